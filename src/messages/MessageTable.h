@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <vector>
+
+// The message table: one row per message of the mailbox, kept in display
+// order, so a position (1-based, as everywhere in the program) is always the
+// row the user sees at that place. Column 0 is the row's own text, the POP3
+// message number; columns 1 to 8 are its sub-items. Besides its cells a row
+// has a stored text (the whole TOP reply), a mark (check box: delete this
+// message) and a selection flag (rows the marking operations apply to).
+class MessageTable : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ColumnCount = 9;
+    enum Column {
+        NumberColumn = 0,
+        FromColumn = 1,
+        ToColumn = 2,
+        SubjectColumn = 3,
+        DateColumn = 4,
+        SizeColumn = 5,
+        EmptyColumn = 6,
+        NumberKeyColumn = 7,
+        SizeKeyColumn = 8,
+    };
+    // The selection flag as a model role, for the view that mirrors it.
+    static constexpr int SelectedRole = Qt::UserRole + 1;
+
+    static QString ColumnCaption(int column);
+    static int ColumnWidthTwips(int column);
+
+    explicit MessageTable(QObject* parent = nullptr);
+
+    // Operations on rows by 1-based position.
+    void RemoveAllRows();            // also switches sorting off
+    void AddRow(int position, const QString& text);
+    void SetSubItem(int position, int column, const QString& text);
+    QString SubItem(int position, int column) const;
+    QString RowText(int position) const { return SubItem(position, NumberColumn); }
+    void SetStoredText(int position, const QString& text);
+    QString StoredText(int position) const;
+    bool IsMarked(int position) const;
+    void SetMarked(int position, bool marked);
+    bool IsSelected(int position) const;
+    void SetSelected(int position, bool selected);
+    int NumberOfRows() const { return int(rows_.size()); }
+
+    // Sort settings. While sorting is on, the rows are ordered by the text of
+    // the sort column; the two hidden key columns compare in numeric order.
+    int SortColumn() const { return sortColumn_; }
+    bool SortAscending() const { return ascending_; }
+    bool IsSorted() const { return sorted_; }
+    void SetSortColumn(int column);
+    void SetSortAscending(bool ascending);
+    void SetSorted(bool sorted);
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Row {
+        std::array<QString, ColumnCount> cells;
+        QByteArray storedText; // UTF-8: half the memory of a QString for mostly ASCII mail
+        bool marked = false;
+        bool selected = false;
+    };
+
+    bool IsValidPosition(int position) const { return position >= 1 && position <= NumberOfRows(); }
+    void SortRows();
+    void EmitRowChanged(int row, int firstColumn, int lastColumn);
+
+    std::vector<Row> rows_;
+    int sortColumn_ = 0;
+    bool ascending_ = true;
+    bool sorted_ = false;
+};

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "session/LogColour.h"
+#include "session/Transport.h"
+#include "util/WireText.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class MessageTable;
+class SessionView;
+
+// The account of the next session: written by the login dialog or the
+// command-line start, read by StartSession.
+struct SessionAccount {
+    QString ServerName;
+    qint32 ServerPort = 0;
+    QString MailboxName;
+    QString MailboxPassword;
+};
+
+// The POP3 session engine. Strictly lock-step: one command is outstanding at
+// any moment, and what a reply means is decided by the step code alone.
+//
+// Step codes name the reply being waited for:
+//   0 no session yet, 1000 greeting, 1001 USER, 1002 PASS, 1003 LIST n,
+//   1004 TOP n 25, 2001 NOOP, 2002 DELE, 2003 QUIT.
+//
+// Logon and listing: greeting, USER, PASS, then LIST n / TOP n 25 for n = 1, 2,
+// ... until the first LIST that is not positive; the connection then stays
+// open for a deletion run (NOOP as pacing, DELE for every marked row, QUIT),
+// after which the mailbox is read anew.
+class Pop3Session : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TimeoutSeconds = 120;
+    // Bounds against a broken or hostile server.
+    static constexpr qsizetype MaxLineLength = 4 * 1024;
+    static constexpr qsizetype MaxTopReplyLength = 4 * 1024 * 1024;
+
+    Pop3Session(MessageTable& table, Transport& transport, SessionView& view, QObject* parent = nullptr);
+
+    SessionAccount& Account() { return account_; }
+    const SessionAccount& Account() const { return account_; }
+
+    qint32 SessionStep() const { return sessionStep_; }
+    qint32 CurrentMsgNo() const { return currentMsgNo_; }
+    qint32 WaitSeconds() const { return waitSeconds_; }
+    bool SessionIdle() const { return sessionIdle_; }
+    const QString& ReplyBuffer() const { return replyBuffer_; }
+    bool WatchdogRunning() const { return tick_.isActive(); }
+
+    // Tests shorten the one-second tick of the watchdog.
+    void SetTickInterval(int milliseconds) { tick_.setInterval(milliseconds); }
+
+    void StartSession();
+    void HandleServerReply(const QString& reply);
+    void SendCommand(const QString& command);
+    void SendNoop();
+    void DeleteMarkedMessages();
+    // Ends the connection without QUIT, as when the program ends: the server
+    // then removes nothing.
+    void CloseConnection();
+
+    void AppendToLog(const QString& text, LogColour colour);
+    void LogNote(const QString& note);
+    void SetStatusText(const QString& text);
+    void AbortSession(const QString& message);
+
+    void StartWatchdog();
+    void StopWatchdog();
+
+private:
+    void OnDataArrived(const QByteArray& bytes);
+    void OnTransportFailed(Transport::Failure failure, const QString& detail);
+    void OnTick();
+
+    void HandleGreeting(const QString& reply);
+    void HandleUserReply(const QString& reply);
+    void HandlePassReply(const QString& reply);
+    void HandleListReply(const QString& reply);
+    void HandleTopPiece(const QString& piece);
+    void StoreCompleteTopReply();
+    void EndOfListing();
+    void HandleNoopReply();
+    void HandleDeleReply(const QString& reply);
+    void HandleQuitReply(const QString& reply);
+
+    bool AwaitsSingleLineReply() const;
+    QString ServerDescription() const;
+
+    MessageTable& table_;
+    Transport& transport_;
+    SessionView& view_;
+    QTimer tick_;
+    WireTextDecoder decoder_;
+
+    SessionAccount account_;
+    qint32 sessionStep_ = 0;
+    qint32 currentMsgNo_ = 0;
+    qint32 waitSeconds_ = 0;
+    bool sessionIdle_ = false;
+    QString replyBuffer_;
+    // Part of a single-line reply whose line end has not arrived yet.
+    QString pendingLine_;
+};

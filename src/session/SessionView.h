@@ -1,0 +1,23 @@
+#pragma once
+
+#include "session/LogColour.h"
+#include "util/MessageBox.h"
+
+#include <QString>
+
+// What the session engine reports to the main window. The window implements
+// it; tests record it.
+class SessionView
+{
+public:
+    virtual ~SessionView() = default;
+
+    virtual void AppendLogText(const QString& text, LogColour colour) = 0;
+    virtual void ShowStatusText(const QString& text) = 0;
+    virtual void SetWindowCaption(const QString& caption) = 0;
+    virtual void SetListCaption(const QString& caption) = 0;
+    virtual void SetLoginButtonEnabled(bool enabled) = 0;
+    virtual void SetDeleteButtonEnabled(bool enabled) = 0;
+    virtual void ShowWaitProgress(int seconds) = 0;
+    virtual MessageAnswer ShowMessage(const MessageRequest& request) = 0;
+};

@@ -1,0 +1,207 @@
+#include "MainWindow.h"
+
+#include "messages/MessageTable.h"
+#include "session/Pop3Session.h"
+#include "ui/LogView.h"
+#include "ui/WidgetMessageBox.h"
+#include "util/ProgramInfo.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+} // namespace
+
+MainWindow::MainWindow(MessageTable& table, QWidget* parent)
+    : QWidget(parent)
+    , table_(table)
+    , messageBox_(WidgetMessageBox(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(ProgramName());
+    setFixedSize(626, 415);
+
+    frame2_ = new QGroupBox(QStringLiteral("Nachrichtenübersicht"), this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    frame2_->setGeometry(4, 4, 617, 213);
+
+    list_ = new QTreeView(frame2_);
+    list_->setObjectName(QStringLiteral("LV"));
+    list_->setGeometry(8, 16, 601, 169);
+    list_->setModel(&table_);
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true); // row inserts stay cheap on a long list
+    list_->setAllColumnsShowFocus(true);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setToolTip(QStringLiteral("Eingabe = Auswahl, Doppelklick = Preview"));
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionsClickable(true);
+    for (int column = 0; column < MessageTable::ColumnCount; ++column)
+        list_->header()->resizeSection(column, MessageTable::ColumnWidthTwips(column) / TwipsPerPixel);
+
+    AddButton(6, frame2_, QStringLiteral("Mar&kierung löschen"), {8, 188, 105, 20});
+    AddButton(5, frame2_, QStringLiteral("Auswahl der &Markierung hinzufügen"), {116, 188, 185, 20});
+    AddButton(2, frame2_, QStringLiteral("Aus&wahl löschen"), {304, 188, 97, 20});
+    AddButton(3, frame2_, QStringLiteral("&Alle auswählen"), {404, 188, 89, 20});
+    AddButton(4, frame2_, QStringLiteral("Auswahl &umkehren"), {496, 188, 113, 20});
+
+    frame3_ = new QGroupBox(QStringLiteral("Kommunikationsprotokoll"), this);
+    frame3_->setObjectName(QStringLiteral("Frame3"));
+    frame3_->setGeometry(4, 224, 617, 101);
+    log_ = new LogView(frame3_);
+    log_->setObjectName(QStringLiteral("T"));
+    log_->setGeometry(8, 16, 601, 73);
+
+    auto* frame1 = new QFrame(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    frame1->setFrameShape(QFrame::Box);
+    frame1->setGeometry(252, 324, 81, 33);
+
+    tickBar_ = new QProgressBar(this);
+    tickBar_->setObjectName(QStringLiteral("TickBar"));
+    tickBar_->setGeometry(252, 364, 81, 25);
+    tickBar_->setTextVisible(false);
+    tickBar_->setToolTip(QStringLiteral("Zeit bis Time-Out"));
+    tickBar_->setMinimum(0);
+    tickBar_->setValue(0);
+    tickBar_->setMaximum(Pop3Session::TimeoutSeconds);
+
+    AddButton(0, this, QStringLiteral("Bei &POP3-Server anmelden"), {340, 332, 169, 25});
+    AddButton(1, this, QStringLiteral("Markierte Mails &löschen"), {340, 364, 169, 25});
+    AddButton(20, this, QStringLiteral("&Info"), {516, 332, 49, 25});
+    AddButton(21, this, QStringLiteral("&Hilfe"), {572, 332, 49, 25});
+    AddButton(22, this, QStringLiteral("&Ende"), {516, 364, 105, 25});
+    Button(1)->setEnabled(false);
+
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("Sbar"));
+    statusBar_->setGeometry(0, 394, 626, 21);
+    statusBar_->setSizeGripEnabled(false);
+    statusPanel_ = new QLabel(statusBar_);
+    statusPanel_->setObjectName(QStringLiteral("StatusPanel"));
+    statusPanel_->setTextFormat(Qt::PlainText);
+    timePanel_ = new QLabel(statusBar_);
+    timePanel_->setObjectName(QStringLiteral("TimePanel"));
+    timePanel_->setFixedWidth(169);
+    datePanel_ = new QLabel(statusBar_);
+    datePanel_->setObjectName(QStringLiteral("DatePanel"));
+    datePanel_->setFixedWidth(169);
+    statusBar_->addWidget(statusPanel_, 1);
+    statusBar_->addPermanentWidget(timePanel_);
+    statusBar_->addPermanentWidget(datePanel_);
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
+    clock->start(1000);
+    UpdateClock();
+
+    setTabOrder(Button(0), Button(1));
+    setTabOrder(Button(1), Button(20));
+    setTabOrder(Button(20), Button(21));
+    setTabOrder(Button(21), Button(22));
+    setTabOrder(Button(22), list_);
+    setTabOrder(list_, Button(6));
+    setTabOrder(Button(6), Button(5));
+    setTabOrder(Button(5), Button(2));
+    setTabOrder(Button(2), Button(3));
+    setTabOrder(Button(3), Button(4));
+    setTabOrder(Button(4), log_);
+    Button(0)->setFocus();
+}
+
+QPushButton* MainWindow::AddButton(int index, QWidget* parent, const QString& caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QStringLiteral("Btn%1").arg(index));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, index] { OnButtonClicked(index); });
+    buttons_[index] = button;
+    return button;
+}
+
+QPushButton* MainWindow::Button(int index) const
+{
+    const auto found = buttons_.find(index);
+    return found != buttons_.end() ? found->second : nullptr;
+}
+
+void MainWindow::OnButtonClicked(int index)
+{
+    switch (index) {
+    case 1:
+        if (ShowMessage({MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
+                         QStringLiteral("Alle markierten Nachrichten löschen?")})
+                == MessageAnswer::Yes
+            && session_) {
+            session_->DeleteMarkedMessages();
+        }
+        break;
+    case 22:
+        if (session_)
+            session_->CloseConnection();
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::UpdateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    timePanel_->setText(now.time().toString(QStringLiteral("HH:mm")));
+    datePanel_->setText(now.date().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void MainWindow::AppendLogText(const QString& text, LogColour colour)
+{
+    log_->Append(text, colour);
+}
+
+void MainWindow::ShowStatusText(const QString& text)
+{
+    statusPanel_->setText(text);
+}
+
+void MainWindow::SetWindowCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void MainWindow::SetListCaption(const QString& caption)
+{
+    frame2_->setTitle(caption);
+}
+
+void MainWindow::SetLoginButtonEnabled(bool enabled)
+{
+    Button(0)->setEnabled(enabled);
+}
+
+void MainWindow::SetDeleteButtonEnabled(bool enabled)
+{
+    Button(1)->setEnabled(enabled);
+}
+
+void MainWindow::ShowWaitProgress(int seconds)
+{
+    tickBar_->setValue(seconds);
+}
+
+MessageAnswer MainWindow::ShowMessage(const MessageRequest& request)
+{
+    return messageBox_(request);
+}

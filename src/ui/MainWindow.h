@@ -1,0 +1,63 @@
+#pragma once
+
+#include "session/SessionView.h"
+
+#include <QWidget>
+#include <map>
+
+class LogView;
+class MessageTable;
+class Pop3Session;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTreeView;
+
+// The main window: message table with its marking buttons, protocol log,
+// watchdog bar, command buttons and status bar. It owns no protocol logic:
+// it shows the table, forwards the user's actions to the session engine and
+// carries out what the engine reports.
+class MainWindow : public QWidget, public SessionView
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(MessageTable& table, QWidget* parent = nullptr);
+
+    void AttachSession(Pop3Session* session) { session_ = session; }
+    // Tests answer the message boxes here.
+    void SetMessageBoxSeam(MessageBoxSeam seam) { messageBox_ = std::move(seam); }
+    QPushButton* Button(int index) const;
+
+    // SessionView
+    void AppendLogText(const QString& text, LogColour colour) override;
+    void ShowStatusText(const QString& text) override;
+    void SetWindowCaption(const QString& caption) override;
+    void SetListCaption(const QString& caption) override;
+    void SetLoginButtonEnabled(bool enabled) override;
+    void SetDeleteButtonEnabled(bool enabled) override;
+    void ShowWaitProgress(int seconds) override;
+    MessageAnswer ShowMessage(const MessageRequest& request) override;
+
+private:
+    QPushButton* AddButton(int index, QWidget* parent, const QString& caption, const QRect& geometry);
+    void OnButtonClicked(int index);
+    void UpdateClock();
+
+    MessageTable& table_;
+    Pop3Session* session_ = nullptr;
+    MessageBoxSeam messageBox_;
+
+    QGroupBox* frame2_ = nullptr;
+    QTreeView* list_ = nullptr;
+    QGroupBox* frame3_ = nullptr;
+    LogView* log_ = nullptr;
+    QProgressBar* tickBar_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* statusPanel_ = nullptr;
+    QLabel* timePanel_ = nullptr;
+    QLabel* datePanel_ = nullptr;
+    std::map<int, QPushButton*> buttons_;
+};

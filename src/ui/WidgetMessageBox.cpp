@@ -1,0 +1,37 @@
+#include "WidgetMessageBox.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+
+MessageBoxSeam WidgetMessageBox(QWidget* owner)
+{
+    QPointer<QWidget> parent(owner);
+    return [parent](const MessageRequest& request) {
+        QMessageBox box(parent);
+        box.setWindowTitle(request.title);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(request.text);
+        switch (request.icon) {
+        case MessageIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        }
+        if (request.buttons == MessageButtons::YesNo) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+            box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
+            return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+        }
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return MessageAnswer::Ok;
+    };
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Every message box of the program goes through one function object, so tests
+// can answer the boxes and read what they said.
+enum class MessageIcon { Error, Information, Question };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+struct MessageRequest {
+    MessageIcon icon = MessageIcon::Information;
+    MessageButtons buttons = MessageButtons::Ok;
+    QString title;
+    QString text;
+};
+
+using MessageBoxSeam = std::function<MessageAnswer(const MessageRequest&)>;

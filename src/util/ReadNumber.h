@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringView>
+#include <optional>
+
+// Lenient reading of a number from text, as used for sizes in LIST replies,
+// message numbers in row texts and ports typed by the user:
+// - blanks, tabs and line feeds are skipped wherever they stand;
+// - the longest leading part that forms a number is read: optional sign,
+//   digits, optional "." and fraction (whatever the locale), optional exponent;
+// - "&H" introduces hexadecimal digits, "&O" octal digits;
+// - text that does not begin with a number reads as 0.
+double ReadNumber(QStringView text);
+
+// Rounds to the nearest integer, a tie going to the even one. Gives nothing
+// when the result does not fit the target type, so callers never wrap.
+std::optional<qint32> RoundToInt32(double value);
+std::optional<qint64> RoundToInt64(double value);

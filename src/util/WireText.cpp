@@ -1,0 +1,139 @@
+#include "WireText.h"
+
+namespace {
+
+// Length a UTF-8 sequence announces by its lead byte, 0 for a byte that cannot lead.
+int SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Number of bytes at the end of `bytes` that start a multi-byte sequence which
+// has not yet received all its continuation bytes.
+qsizetype IncompleteTailLength(const QByteArray& bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
+        const auto c = static_cast<unsigned char>(bytes.at(size - back));
+        if ((c & 0xC0) == 0x80)
+            continue; // continuation byte, look further back for the lead
+        const int needed = SequenceLength(c);
+        return needed > back ? back : 0;
+    }
+    return 0;
+}
+
+QString DecodeSegment(const char* data, qsizetype size)
+{
+    if (IsValidUtf8(data, size))
+        return QString::fromUtf8(data, size);
+    return DecodeWindows1252(data, size);
+}
+
+} // namespace
+
+bool IsValidUtf8(const char* data, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = SequenceLength(c);
+        if (length == 0 || i + length > size)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        // Overlong forms, surrogates and code points beyond U+10FFFF.
+        if (c == 0xE0 && p[i + 1] < 0xA0)
+            return false;
+        if (c == 0xED && p[i + 1] >= 0xA0)
+            return false;
+        if (c == 0xF0 && p[i + 1] < 0x90)
+            return false;
+        if (c == 0xF4 && p[i + 1] >= 0x90)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+QString DecodeWindows1252(const char* data, qsizetype size)
+{
+    // 0x80..0x9F differ from Latin-1; the five unassigned codes keep their C1 value.
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(high[c - 0x80]) : QChar(c);
+    }
+    return text;
+}
+
+QString WireTextDecoder::Decode(const QByteArray& bytes)
+{
+    QByteArray data = heldBack_ + bytes;
+    heldBack_.clear();
+    if (!data.endsWith('\n')) {
+        const qsizetype tail = IncompleteTailLength(data);
+        heldBack_ = data.right(tail);
+        data.chop(tail);
+    }
+
+    QString text;
+    text.reserve(data.size());
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        end = (end < 0) ? data.size() : end + 1;
+        text += DecodeSegment(data.constData() + start, end - start);
+        start = end;
+    }
+    return text;
+}
+
+void WireTextDecoder::Reset()
+{
+    heldBack_.clear();
+}
+
+QByteArray EncodeWireText(const QString& text)
+{
+    return text.toUtf8();
+}
+
+QString PrintableText(const QString& text)
+{
+    QString shown = text;
+    for (QChar& c : shown) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\r' || u == u'\n')
+            continue;
+        if (u < 0x20)
+            c = QChar(char16_t(0x2400 + u));
+        else if (u == 0x7F)
+            c = QChar(char16_t(0x2421));
+        else if (u >= 0x80 && u <= 0x9F)
+            c = QChar(char16_t(0xFFFD));
+    }
+    return shown;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Turns the bytes a POP3 server sends into text. Servers mix encodings freely,
+// so the choice is made per line: a line that is valid UTF-8 is read as UTF-8,
+// any other line as Windows-1252. The network may split a multi-byte character
+// between two arrivals; an incomplete sequence at the very end of an arrival is
+// kept back and decoded with the next one.
+class WireTextDecoder
+{
+public:
+    QString Decode(const QByteArray& bytes);
+    // Forgets bytes kept back from an earlier arrival (new connection).
+    void Reset();
+
+private:
+    QByteArray heldBack_;
+};
+
+bool IsValidUtf8(const char* data, qsizetype size);
+QString DecodeWindows1252(const char* data, qsizetype size);
+
+// Commands go out as UTF-8.
+QByteArray EncodeWireText(const QString& text);
+
+// Server text made safe to draw: control characters other than tab, CR and LF
+// become the visible symbols of the Unicode control-pictures block, so a NUL or
+// an escape byte can never cut off or garble what is shown.
+QString PrintableText(const QString& text);
