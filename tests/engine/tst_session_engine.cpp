@@ -1,0 +1,368 @@
+// The session engine fed with server text in memory: exact commands, log
+// lines, step codes, status texts and table contents.
+#include "FakeTransport.h"
+#include "RecordingView.h"
+#include "messages/MessageTable.h"
+#include "session/Pop3Session.h"
+
+#include <QTest>
+
+namespace {
+
+const QString Separator = QString(90, QLatin1Char('_')) + QStringLiteral("\r\n");
+
+QString Note(const QString& text)
+{
+    return QStringLiteral("     [ ") + text + QStringLiteral(" ]\r\n\r\n");
+}
+
+const QByteArray Top1 = "+OK\r\n"
+                        "Return-Path: <x@example.net>\r\n"
+                        "From: Anna Beispiel <anna@example.org>\r\n"
+                        "To: bob@example.com\r\n"
+                        "Subject: Rechnung\r\n"
+                        "Date: Mon, 7 Dec 2026 10:00:00 +0100\r\n"
+                        "\r\n"
+                        "Hallo Bob,\r\n"
+                        "..punkt\r\n"
+                        ".\r\n";
+const QByteArray Top2 = "+OK\r\n"
+                        "From: carla@example.org\r\n"
+                        "Subject: Zweite\r\n"
+                        "Date: Tue, 8 Dec 2026 11:00:00 +0100\r\n"
+                        "\r\n"
+                        "> To: zitat@example.org\r\n"
+                        "To: zitat@example.org\r\n"
+                        ".\r\n";
+
+// One engine with its table, an in-memory transport and a recording view.
+struct Rig {
+    MessageTable table;
+    FakeTransport transport;
+    RecordingView view;
+    Pop3Session session {table, transport, view};
+
+    Rig()
+    {
+        session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("Geheim 1")};
+        session.SetTickInterval(1);
+    }
+    void Server(const QByteArray& bytes) { transport.Feed(bytes); }
+    void LogOn()
+    {
+        session.StartSession();
+        Server("+OK ready\r\n");
+        Server("+OK\r\n");
+        Server("+OK Logged in.\r\n");
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Transport::Failure)
+
+class SessionEngineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listingOfTwoMessages()
+    {
+        Rig rig;
+        rig.session.StartSession();
+        QCOMPARE(rig.session.SessionStep(), 1000);
+        QCOMPARE(rig.transport.connects, QStringList {"pop.example.org:110"});
+        rig.Server("+OK ready\r\n");
+        rig.Server("+OK\r\n");
+        rig.Server("+OK Logged in.\r\n");
+        rig.Server("+OK 1 120\r\n");
+        rig.Server(Top1);
+        rig.Server("+OK 2 2000\r\n");
+        rig.Server(Top2);
+        rig.Server("-ERR There's no message 3.\r\n");
+
+        using L = QPair<LogColour, QString>;
+        const auto black = LogColour::Black;
+        const auto red = LogColour::Red;
+        const auto blue = LogColour::Blue;
+        const QList<L> expectedLog = {
+            {black, Separator},
+            {red, "--> Connecting to pop.example.org, Port 110\r\n\r\n"},
+            {blue, "<-- RECEIVED: +OK ready\r\n"},
+            {black, Note("Verbindung zum Server steht")},
+            {red, "--> SEND(1001): USER anna\r\n"},
+            {blue, "<-- RECEIVED: +OK\r\n"},
+            {black, Note("Postfachname akzeptiert")},
+            {red, "--> SEND(1002): PASS <hidden>\r\n"},
+            {blue, "<-- RECEIVED: +OK Logged in.\r\n"},
+            {black, Note("Passwort akzeptiert")},
+            {red, "--> SEND(1003): LIST 1\r\n"},
+            {blue, "<-- RECEIVED: +OK 1 120\r\n"},
+            {black, Note("Info über Nachricht 1 eingelesen")},
+            {red, "--> SEND(1004): TOP 1 25\r\n"},
+            {blue, "<-- RECEIVED: " + QString::fromUtf8(Top1)},
+            {black, Note("Kopf und etwas Text der Nachricht 1 eingelesen")},
+            {red, "--> SEND(1003): LIST 2\r\n"},
+            {blue, "<-- RECEIVED: +OK 2 2000\r\n"},
+            {black, Note("Info über Nachricht 2 eingelesen")},
+            {red, "--> SEND(1004): TOP 2 25\r\n"},
+            {blue, "<-- RECEIVED: " + QString::fromUtf8(Top2)},
+            {black, Note("Kopf und etwas Text der Nachricht 2 eingelesen")},
+            {red, "--> SEND(1003): LIST 3\r\n"},
+            {blue, "<-- RECEIVED: -ERR There's no message 3.\r\n"},
+            {black, Note("Ende der Nachrichtenliste erreicht (Trotz ''-ERR'' ist dies KEIN Fehler!)")},
+        };
+        QCOMPARE(rig.view.log, expectedLog);
+        QCOMPARE(rig.transport.sent, (QStringList {"USER anna\r\n", "PASS Geheim 1\r\n", "LIST 1\r\n", "TOP 1 25\r\n",
+                                                   "LIST 2\r\n", "TOP 2 25\r\n", "LIST 3\r\n"}));
+        QCOMPARE(rig.view.events, (QStringList {
+                                      "caption:Mailvane - POP.EXAMPLE.ORG für ANNA",
+                                      "login:off",
+                                      "status: Anmeldung an das Mailkonto läuft ...",
+                                      "status: Das Mailkonto wird eingelesen ...",
+                                      "list:Nachrichtenübersicht (1)",
+                                      "list:Nachrichtenübersicht (2)",
+                                      "status: Konto komplett eingelesen",
+                                      "delete:on",
+                                  }));
+
+        const QStringList row1 = {"1", "anna@example.org", "bob@example.com", "Rechnung",
+                                  "Mon, 7 Dec 2026 10:00:00 +0100", "120", "", "00000001", "00000078"};
+        const QStringList row2 = {"2", "carla@example.org", "zitat@example.org", "Zweite",
+                                  "Tue, 8 Dec 2026 11:00:00 +0100", "2000", "", "00000002", "000007D0"};
+        QCOMPARE(rig.table.NumberOfRows(), 2);
+        for (int column = 0; column < MessageTable::ColumnCount; ++column) {
+            QCOMPARE(rig.table.SubItem(1, column), row1.at(column));
+            QCOMPARE(rig.table.SubItem(2, column), row2.at(column));
+        }
+        QCOMPARE(rig.table.StoredText(1), QString::fromUtf8(Top1));
+        QCOMPARE(rig.table.StoredText(2), QString::fromUtf8(Top2));
+
+        QCOMPARE(rig.session.SessionStep(), 1003);
+        QCOMPARE(rig.session.CurrentMsgNo(), 3);
+        QVERIFY(rig.session.SessionIdle());
+        QVERIFY(!rig.session.WatchdogRunning());
+        QVERIFY(rig.transport.IsConnected());
+        QVERIFY(rig.view.messages.isEmpty());
+    }
+
+    void topReplyInThreePieces()
+    {
+        Rig rig;
+        rig.LogOn();
+        rig.Server("+OK 1 120\r\n");
+        const int logBefore = rig.view.log.size();
+        rig.Server(Top1.left(20));
+        rig.Server(Top1.mid(20, 40));
+        QCOMPARE(rig.table.SubItem(1, MessageTable::SubjectColumn), QString());
+        QVERIFY2(rig.session.WatchdogRunning(), "the rest of a reply is watched too");
+        rig.Server(Top1.mid(60));
+
+        const auto log = rig.view.log.mid(logBefore);
+        QCOMPARE(log.size(), 7); // three pieces, three notes, then LIST 2
+        for (int piece = 0; piece < 3; ++piece) {
+            QVERIFY(log.at(2 * piece).second.startsWith("<-- RECEIVED: "));
+            QCOMPARE(log.at(2 * piece + 1).second, Note("Kopf und etwas Text der Nachricht 1 eingelesen"));
+        }
+        QCOMPARE(log.at(6).second, QStringLiteral("--> SEND(1003): LIST 2\r\n"));
+        QCOMPARE(rig.table.StoredText(1), QString::fromUtf8(Top1));
+        QCOMPARE(rig.table.SubItem(1, MessageTable::SubjectColumn), QStringLiteral("Rechnung"));
+        QCOMPARE(rig.transport.sent.count("LIST 2\r\n"), 1);
+    }
+
+    void singleLineReplyInPiecesIsHandledOnce()
+    {
+        Rig rig;
+        rig.LogOn();
+        rig.Server("+OK 1 1");
+        QCOMPARE(rig.table.NumberOfRows(), 0);
+        rig.Server("20\r\n");
+        QCOMPARE(rig.table.SubItem(1, MessageTable::SizeColumn), QStringLiteral("120"));
+        QCOMPARE(rig.view.log.at(rig.view.log.size() - 3).second, QStringLiteral("<-- RECEIVED: +OK 1 120\r\n"));
+        QCOMPARE(rig.transport.sent.last(), QStringLiteral("TOP 1 25\r\n"));
+    }
+
+    void listReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("sizeKey");
+        QTest::newRow("negative: empty mailbox") << QByteArray("-ERR no such message\r\n") << 0 << "" << "";
+        QTest::newRow("one word ends the listing") << QByteArray("+OK\r\n") << 0 << "" << "";
+        QTest::newRow("trailing blank gives size 0") << QByteArray("+OK 1 \r\n") << 1 << "0" << "00000000";
+        QTest::newRow("text after the digits") << QByteArray("+OK 1 120abc\r\n") << 1 << "120" << "00000078";
+        QTest::newRow("size beyond 32 bits") << QByteArray("+OK 1 5000000000\r\n") << 1 << "5000000000" << "12A05F200";
+        QTest::newRow("negative size sorts as 0") << QByteArray("+OK 1 -5\r\n") << 1 << "-5" << "00000000";
+    }
+    void listReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, rows);
+        QFETCH(QString, size);
+        QFETCH(QString, sizeKey);
+        Rig rig;
+        rig.LogOn();
+        rig.Server(reply);
+        QCOMPARE(rig.table.NumberOfRows(), rows);
+        if (rows == 0) {
+            QVERIFY(rig.session.SessionIdle());
+            QCOMPARE(rig.view.statusText, QStringLiteral(" Konto komplett eingelesen"));
+            QVERIFY(rig.view.deleteEnabled);
+            QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht")); // unchanged
+            QCOMPARE(rig.transport.sent.last(), QStringLiteral("LIST 1\r\n"));
+            return;
+        }
+        QCOMPARE(rig.table.SubItem(1, MessageTable::SizeColumn), size);
+        QCOMPARE(rig.table.SubItem(1, MessageTable::SizeKeyColumn), sizeKey);
+        QCOMPARE(rig.transport.sent.last(), QStringLiteral("TOP 1 25\r\n"));
+    }
+
+    void lineAfterTheListingOnlyRepeatsTheEnd()
+    {
+        Rig rig;
+        rig.LogOn();
+        rig.Server("-ERR no\r\n");
+        const int sent = rig.transport.sent.size();
+        rig.Server("-ERR idle\r\n");
+        QCOMPARE(rig.view.log.last().second,
+                 Note("Ende der Nachrichtenliste erreicht (Trotz ''-ERR'' ist dies KEIN Fehler!)"));
+        QCOMPARE(rig.view.events.last(), QStringLiteral("delete:on"));
+        QCOMPARE(rig.transport.sent.size(), sent);
+        QCOMPARE(rig.session.SessionStep(), 1003);
+    }
+
+    void dataBeforeAnySessionIsOnlyLogged()
+    {
+        Rig rig;
+        rig.Server("+OK hello\r\n");
+        QCOMPARE(rig.view.log.size(), 1);
+        QCOMPARE(rig.session.SessionStep(), 0);
+        QVERIFY(rig.transport.sent.isEmpty());
+    }
+
+    void secondSessionAppendsBelowTheFirst()
+    {
+        Rig rig;
+        rig.LogOn();
+        rig.Server("+OK 1 10\r\n");
+        rig.Server(Top1);
+        rig.Server("-ERR\r\n");
+        const int before = rig.view.log.size();
+        rig.session.StartSession();
+        QCOMPARE(rig.view.log.size(), before + 2);
+        QCOMPARE(rig.view.log.at(before).second, Separator);
+        QCOMPARE(rig.table.NumberOfRows(), 0);
+        QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht (1)")); // until the first new row
+        QCOMPARE(rig.transport.closes, 2); // the old connection is closed before connecting
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("server");
+        QTest::addColumn<int>("failure"); // a Transport::Failure, or -1
+        QTest::addColumn<QString>("message");
+        const QList<QByteArray> logon = {"+OK ready\r\n", "+OK\r\n", "+OK\r\n"};
+        QTest::newRow("negative greeting") << QList<QByteArray> {"-ERR busy\r\n"} << -1 << "Host antwortet nicht";
+        QTest::newRow("negative USER") << QList<QByteArray> {"+OK\r\n", "-ERR who?\r\n"} << -1
+                                       << "Postfach nicht bekannt.";
+        QTest::newRow("negative PASS")
+            << QList<QByteArray> {"+OK\r\n", "+OK\r\n", "-ERR [AUTH] Authentication failed.\r\n"} << -1
+            << "Postfach und/oder Passwort nicht korrekt - oder Mailbox wird gerade von einem anderen Client benutzt.";
+        QTest::newRow("negative TOP") << (logon + QList<QByteArray> {"+OK 1 10\r\n", "-ERR gone\r\n"}) << -1
+                                      << "TOP nicht OK";
+        QTest::newRow("silence after USER") << QList<QByteArray> {"+OK\r\n"} << -1
+                                            << "Keine Antwort seit 120 sec. Die Verbindung wird daher abgebrochen.";
+        QTest::newRow("stall inside TOP") << (logon + QList<QByteArray> {"+OK 1 10\r\n", "+OK\r\nFrom: a"}) << -1
+                                          << "Keine Antwort seit 120 sec. Die Verbindung wird daher abgebrochen.";
+        QTest::newRow("host not found") << QList<QByteArray> {} << int(Transport::Failure::HostNotFound)
+                                        << "Der POP3-Server „pop.example.org“ wurde nicht gefunden. "
+                                           "Bitte prüfen Sie den Namen des Servers.";
+        QTest::newRow("connection refused")
+            << QList<QByteArray> {} << int(Transport::Failure::ConnectionRefused)
+            << "Der POP3-Server „pop.example.org“ hat die Verbindung auf Port 110 abgelehnt. "
+               "Bitte prüfen Sie Server und Port.";
+        QTest::newRow("closed inside TOP")
+            << (logon + QList<QByteArray> {"+OK 1 10\r\n", "+OK\r\n"}) << int(Transport::Failure::ClosedByServer)
+            << "Der POP3-Server „pop.example.org“ hat die Verbindung unerwartet beendet.";
+        QTest::newRow("closed while idle")
+            << (logon + QList<QByteArray> {"-ERR\r\n"}) << int(Transport::Failure::ClosedByServer)
+            << "Der POP3-Server „pop.example.org“ hat die Verbindung beendet. Es wurde nichts gelöscht. "
+               "Bitte melden Sie sich erneut an.";
+        QTest::newRow("over-long line") << QList<QByteArray> {QByteArray(5000, 'x')} << -1
+                                        << "Der POP3-Server „pop.example.org“ hat eine Antwortzeile von mehr als "
+                                           "4 KB ohne Zeilenende geschickt. Die Verbindung wird daher abgebrochen.";
+        QByteArray huge = "+OK\r\n";
+        huge += QByteArray(70, 'y').append("\r\n").repeated(60000);
+        QTest::newRow("TOP reply beyond 4 MB")
+            << (logon + QList<QByteArray> {"+OK 1 10\r\n", huge}) << -1
+            << "Die Antwort auf TOP 1 25 ist größer als 4 MB. Die Verbindung wird daher abgebrochen.";
+    }
+    void faults()
+    {
+        QFETCH(QList<QByteArray>, server);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        Rig rig;
+        rig.session.StartSession();
+        for (const QByteArray& bytes : server)
+            rig.Server(bytes);
+        if (failure >= 0)
+            rig.transport.Fail(Transport::Failure(failure));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.MessageTexts(), QStringList {message}, 5000);
+
+        const MessageRequest& box = rig.view.messages.first();
+        QCOMPARE(box.icon, MessageIcon::Error);
+        QCOMPARE(box.title, QStringLiteral("Mailvane"));
+        QCOMPARE(rig.view.statusText, QStringLiteral(" Abbruch wegen Fehler"));
+        QVERIFY(rig.view.loginEnabled);
+        QVERIFY(!rig.view.deleteEnabled);
+        QVERIFY(rig.session.SessionIdle());
+        QVERIFY(!rig.session.WatchdogRunning());
+        QCOMPARE(rig.view.waitProgress, 0);
+        QVERIFY(!rig.transport.IsConnected());
+        QVERIFY(!rig.view.LogText().contains("Geheim"));
+    }
+
+    void accountsThatCannotStart_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("mailbox");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        const QString lineBreak = QStringLiteral("Postfachname und Passwort dürfen keinen Zeilenumbruch enthalten. "
+                                                 "Die Anmeldung wurde nicht gestartet.");
+        QTest::newRow("LF in password") << "pop.example.org" << "anna" << "x\nDELE 1" << lineBreak;
+        QTest::newRow("CR in mailbox") << "pop.example.org" << "anna\rDELE 1" << "x" << lineBreak;
+        QTest::newRow("empty server") << "" << "anna" << "x"
+                                      << "Es wurde kein POP3-Server angegeben. "
+                                         "Bitte tragen Sie den Namen des POP3-Servers ein.";
+    }
+    void accountsThatCannotStart()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, mailbox);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        Rig rig;
+        rig.session.Account() = {server, 110, mailbox, password};
+        rig.session.StartSession();
+        QCOMPARE(rig.view.MessageTexts(), QStringList {message});
+        QVERIFY(rig.transport.connects.isEmpty());
+        QVERIFY(rig.transport.sent.isEmpty());
+        QVERIFY(rig.view.loginEnabled);
+        QVERIFY(!rig.session.WatchdogRunning());
+    }
+
+    void passwordIsMaskedInAnyCase()
+    {
+        Rig rig;
+        rig.session.StartSession();
+        rig.session.SendCommand(QStringLiteral("pAsS geheim\r\n"));
+        QCOMPARE(rig.view.log.last().second, QStringLiteral("--> SEND(1000): PASS <hidden>\r\n"));
+        QCOMPARE(rig.transport.sent.last(), QStringLiteral("pAsS geheim\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SessionEngineTest)
+#include "tst_session_engine.moc"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "MailboxGenerator.h"
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A throwaway Dovecot POP3 server on 127.0.0.1 at a free port: its own
+// configuration, runtime and state folders in a temporary directory, a
+// passwd-file with a plain password, one maildir. Works as root (mail owned by
+// "nobody") and as an ordinary user (Dovecot then runs entirely as that user).
+class DovecotFixture
+{
+public:
+    DovecotFixture();
+    ~DovecotFixture();
+
+    static QString DovecotBinary();
+
+    // Writes the maildir and the configuration, starts Dovecot and waits until
+    // it accepts connections. On failure ErrorText() says why.
+    bool Start(const QList<GeneratedMessage>& messages, const QString& directory = {});
+    void Stop();
+
+    quint16 Port() const { return port_; }
+    QString User() const { return QStringLiteral("mailvane"); }
+    QString Password() const { return QStringLiteral("Geheim 123"); }
+    QString ErrorText() const { return error_; }
+    QString MaildirPath() const;
+
+    // Sequence numbers (X-Mailvane-Seq) of the messages the maildir still holds, sorted.
+    QList<int> RemainingSequences() const;
+
+private:
+    bool WriteMaildir(const QList<GeneratedMessage>& messages);
+    bool WriteConfiguration();
+    bool WaitUntilListening();
+
+    std::unique_ptr<QTemporaryDir> temporary_;
+    QString root_;
+    QProcess process_;
+    quint16 port_ = 0;
+    QString error_;
+};

@@ -1,0 +1,228 @@
+#include "messages/MessageTable.h"
+#include "session/HeaderExtraction.h"
+#include "session/ReplyText.h"
+#include "util/Counters.h"
+#include "util/HexPad.h"
+#include "util/ReadNumber.h"
+#include "util/WireText.h"
+
+#include <QTest>
+#include <limits>
+
+class HelperTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hexPad_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nine") << qint64(9) << 8 << "00000009";
+        QTest::newRow("ten") << qint64(10) << 8 << "0000000A";
+        QTest::newRow("1024") << qint64(1024) << 8 << "00000400";
+        QTest::newRow("zero") << qint64(0) << 8 << "00000000";
+        QTest::newRow("max int32") << qint64(2147483647) << 8 << "7FFFFFFF";
+        QTest::newRow("minus one") << qint64(-1) << 8 << "FFFFFFFF";
+        QTest::newRow("minus one, width 4") << qint64(-1) << 4 << "FFFFFFFF";
+        QTest::newRow("at width") << qint64(0xABCD) << 4 << "ABCD";
+        QTest::newRow("beyond width") << qint64(0x12345) << 4 << "12345";
+        QTest::newRow("beyond 32 bits") << qint64(0x100000000) << 8 << "100000000";
+    }
+    void hexPad()
+    {
+        QFETCH(qint64, value);
+        QFETCH(int, width);
+        QFETCH(QString, expected);
+        QCOMPARE(HexPad(value, width), expected);
+    }
+
+    void readNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("plain") << "995" << 995.0;
+        QTest::newRow("text after digits") << "995abc" << 995.0;
+        QTest::newRow("blank inside") << "9 95" << 995.0;
+        QTest::newRow("tab and line feed") << "\t1\n2" << 12.0;
+        QTest::newRow("carriage return stops") << "1\r2" << 1.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("no number") << "abc" << 0.0;
+        QTest::newRow("sign") << "-5" << -5.0;
+        QTest::newRow("plus") << "+7x" << 7.0;
+        QTest::newRow("fraction") << "2.5" << 2.5;
+        QTest::newRow("leading point") << ".5" << 0.5;
+        QTest::newRow("exponent") << "1e3" << 1000.0;
+        QTest::newRow("exponent with blanks") << "1 2.5 e 1" << 125.0;
+        QTest::newRow("exponent without digits") << "4e" << 4.0;
+        QTest::newRow("hex") << "&HFF" << 255.0;
+        QTest::newRow("hex lower case") << "&hff" << 255.0;
+        QTest::newRow("octal") << "&O17" << 15.0;
+        QTest::newRow("octal stops at 8") << "&O78" << 7.0;
+        QTest::newRow("sign alone") << "-" << 0.0;
+    }
+    void readNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(ReadNumber(text), expected);
+    }
+
+    void rounding_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("0.5 to even 0") << 0.5 << 0;
+        QTest::newRow("1.5 to even 2") << 1.5 << 2;
+        QTest::newRow("2.5 to even 2") << 2.5 << 2;
+        QTest::newRow("-2.5 to even -2") << -2.5 << -2;
+        QTest::newRow("2.6 up") << 2.6 << 3;
+    }
+    void rounding()
+    {
+        QFETCH(double, value);
+        QFETCH(int, expected);
+        QCOMPARE(RoundToInt32(value).value(), expected);
+    }
+
+    void valuesBeyond32BitsAreReported()
+    {
+        QVERIFY(!RoundToInt32(ReadNumber(u"2147483648")));
+        QVERIFY(!RoundToInt32(ReadNumber(u"-2147483649")));
+        QCOMPARE(RoundToInt32(ReadNumber(u"2147483647")).value(), 2147483647);
+        QCOMPARE(RoundToInt64(ReadNumber(u"5000000000")).value(), qint64(5000000000));
+        QVERIFY(!RoundToInt64(ReadNumber(u"1e30")));
+    }
+
+    void countersDoNotWrap()
+    {
+        qint32 value = 1003;
+        IncrementValue(value);
+        QCOMPARE(value, 1004);
+        DecrementValue(value);
+        QCOMPARE(value, 1003);
+        value = std::numeric_limits<qint32>::max();
+        IncrementValue(value);
+        QCOMPARE(value, std::numeric_limits<qint32>::max());
+        value = std::numeric_limits<qint32>::min();
+        DecrementValue(value);
+        QCOMPARE(value, std::numeric_limits<qint32>::min());
+    }
+
+    void wireTextChoosesEncodingPerLine()
+    {
+        WireTextDecoder decoder;
+        const QByteArray mixed = "Subject: Gr\xc3\xbc\xc3\x9f" "e\r\nSubject: Caf\xe9 \x80\r\n";
+        QCOMPARE(decoder.Decode(mixed), QStringLiteral("Subject: Grüße\r\nSubject: Café €\r\n"));
+    }
+
+    void wireTextCarriesSplitCharacterOver()
+    {
+        WireTextDecoder decoder;
+        // "ü" is C3 BC; the network cuts between the two bytes.
+        QCOMPARE(decoder.Decode("Gr\xc3"), QStringLiteral("Gr"));
+        QCOMPARE(decoder.Decode("\xbc\xc3\x9f" "e\r\n"), QStringLiteral("üße\r\n"));
+        // A lone lead byte at the end of a line is not UTF-8: read as Windows-1252.
+        QCOMPARE(decoder.Decode("x\xc3\r\n"), QStringLiteral("xÃ\r\n"));
+    }
+
+    void wireTextRejectsInvalidUtf8()
+    {
+        QVERIFY(IsValidUtf8("plain", 5));
+        QVERIFY(IsValidUtf8("\xf0\x9f\x98\x80", 4));
+        QVERIFY(!IsValidUtf8("\xc0\xaf", 2));         // overlong
+        QVERIFY(!IsValidUtf8("\xed\xa0\x80", 3));     // surrogate
+        QVERIFY(!IsValidUtf8("\xf4\x90\x80\x80", 4)); // beyond U+10FFFF
+        QVERIFY(!IsValidUtf8("\xe4", 1));
+    }
+
+    void printableTextShowsControlCharacters()
+    {
+        const QString shown = PrintableText(QStringLiteral("a") + QChar(0) + QStringLiteral("b\x1b\t\r\n"));
+        QCOMPARE(shown, QStringLiteral("a\u2400b\u241b\t\r\n"));
+    }
+
+    void okReply_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("positive");
+        QTest::newRow("plain") << "+OK 2 320\r\n" << true;
+        QTest::newRow("leading blanks") << "   +OK\r\n" << true;
+        QTest::newRow("mixed case") << "+Ok\r\n" << false;
+        QTest::newRow("no plus") << "OK\r\n" << false;
+        QTest::newRow("negative") << "-ERR no\r\n" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("leading tab") << "\t+OK\r\n" << false;
+    }
+    void okReply()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, positive);
+        QCOMPARE(IsOkReply(text), positive);
+    }
+
+    void stripCrLfRemovesOnlyOne()
+    {
+        QCOMPARE(StripCrLf(QStringLiteral("+OK\r\n\r\n")), QStringLiteral("+OK\r\n"));
+        QCOMPARE(StripCrLf(QStringLiteral("+OK\n")), QStringLiteral("+OK\n"));
+        QCOMPARE(StripCrLf(QStringLiteral("+OK\r")), QStringLiteral("+OK\r"));
+    }
+
+    void extractAddress_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("display name") << "Anna Beispiel <anna@example.org>" << "anna@example.org";
+        QTest::newRow("bare") << "anna@example.org" << "anna@example.org";
+        QTest::newRow("comment") << "news@example.com (Newsletter)" << "news@example.com";
+        QTest::newRow("two addresses") << "a@example.org, b@example.org" << "a@example.org,";
+        QTest::newRow("quoted name with @") << "\"x@y\" <a@example.org>" << "\"x@y\"";
+        QTest::newRow("no @") << "Undisclosed recipients:;" << "Undisclosed recipients:;";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("double blank") << "Anna  <a@example.org>" << "a@example.org";
+    }
+    void extractAddress()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(ExtractAddress(value), expected);
+    }
+
+    void storeHeaderLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("expected"); // "(unchanged)" when nothing is written
+        QTest::newRow("subject") << "Subject: Hallo Welt " << "subject" << 3 << "Hallo Welt";
+        QTest::newRow("any case") << "SUBJECT: x" << "subject" << 3 << "x";
+        QTest::newRow("empty value replaces") << "Subject: " << "subject" << 3 << "";
+        QTest::newRow("no blank after colon") << "Subject:" << "subject" << 3 << "(unchanged)";
+        QTest::newRow("blank before colon") << "Subject : x" << "subject" << 3 << "(unchanged)";
+        QTest::newRow("tab after colon") << "Date:\tMon" << "date" << 4 << "(unchanged)";
+        QTest::newRow("several blanks") << "Date:    Mon, 1 Nov" << "date" << 4 << "Mon, 1 Nov";
+        QTest::newRow("tab kept inside") << "Date: \tMon" << "date" << 4 << "\tMon";
+        QTest::newRow("address reduced") << "From: Anna <a@example.org>" << "from" << 1 << "a@example.org";
+        QTest::newRow("reply-to is not to") << "Reply-To: r@example.org" << "to" << 2 << "(unchanged)";
+        QTest::newRow("delivered-to is not to") << "Delivered-To: d@example.org" << "to" << 2 << "(unchanged)";
+        QTest::newRow("status line") << "+OK" << "to" << 2 << "(unchanged)";
+        QTest::newRow("closing dot") << "." << "subject" << 3 << "(unchanged)";
+        QTest::newRow("three recipients") << "To: a@x.org, b@x.org, c@x.org" << "to" << 2 << "a@x.org,";
+    }
+    void storeHeaderLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, field);
+        QFETCH(int, column);
+        QFETCH(QString, expected);
+        MessageTable table;
+        table.AddRow(1, QStringLiteral("1"));
+        table.SetSubItem(1, column, QStringLiteral("(unchanged)"));
+        StoreHeaderLine(table, 1, line, field, column);
+        QCOMPARE(table.SubItem(1, column), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(HelperTest)
+#include "tst_helpers.moc"
