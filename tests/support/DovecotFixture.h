@@ -27,7 +27,7 @@ public:
 
     quint16 Port() const { return port_; }
     QString User() const { return QStringLiteral("mailvane"); }
-    QString Password() const { return QStringLiteral("Geheim 123"); }
+    QString Password() const { return QStringLiteral("Geheim123"); }
     QString ErrorText() const { return error_; }
     QString MaildirPath() const;
 
