@@ -13,6 +13,7 @@ if [ $# -gt 0 ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 demo_dir=$(mktemp -d "${TMPDIR:-/tmp}/mailvane-demo-XXXXXX")
+chmod 755 "$demo_dir" # Dovecot's helper processes must reach the mailbox
 coproc DEMO { exec build/tools/mailvane-demo-mailbox "$demo_dir/mailbox"; }
 demo_pid=$DEMO_PID
 trap 'kill "$demo_pid" 2>/dev/null; wait "$demo_pid" 2>/dev/null; rm -rf "$demo_dir"' EXIT
