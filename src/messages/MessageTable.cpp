@@ -43,13 +43,28 @@ int MessageTable::ColumnWidthTwips(int column)
 MessageTable::MessageTable(QObject* parent)
     : QAbstractTableModel(parent)
 {
+    reportTimer_.setSingleShot(true);
+    reportTimer_.setInterval(ReportIntervalMs);
+    connect(&reportTimer_, &QTimer::timeout, this, &MessageTable::ReportPendingRows);
+}
+
+void MessageTable::ReportPendingRows()
+{
+    reportTimer_.stop();
+    if (reportedRows_ == NumberOfRows())
+        return;
+    beginInsertRows({}, reportedRows_, NumberOfRows() - 1);
+    reportedRows_ = NumberOfRows();
+    endInsertRows();
 }
 
 void MessageTable::RemoveAllRows()
 {
     beginResetModel();
+    reportTimer_.stop();
     rows_.clear();
     rows_.shrink_to_fit();
+    reportedRows_ = 0;
     sorted_ = false;
     endResetModel();
 }
@@ -58,11 +73,19 @@ void MessageTable::AddRow(int position, const QString& text)
 {
     if (position < 1 || position > NumberOfRows() + 1)
         return;
-    const int row = position - 1;
-    beginInsertRows({}, row, row);
     Row added;
     added.cells[NumberColumn] = text;
+    if (position == NumberOfRows() + 1) {
+        rows_.push_back(std::move(added));
+        if (!reportTimer_.isActive())
+            reportTimer_.start();
+        return;
+    }
+    ReportPendingRows();
+    const int row = position - 1;
+    beginInsertRows({}, row, row);
     rows_.insert(rows_.begin() + row, std::move(added));
+    ++reportedRows_;
     endInsertRows();
 }
 
@@ -83,8 +106,11 @@ QString MessageTable::SubItem(int position, int column) const
 
 void MessageTable::SetStoredText(int position, const QString& text)
 {
-    if (IsValidPosition(position))
-        rows_[position - 1].storedText = text.toUtf8();
+    if (!IsValidPosition(position))
+        return;
+    QByteArray utf8 = text.toUtf8();
+    utf8.squeeze(); // the conversion reserves room for the worst case, three bytes a character
+    rows_[position - 1].storedText = std::move(utf8);
 }
 
 QString MessageTable::StoredText(int position) const
@@ -143,9 +169,9 @@ void MessageTable::SetSorted(bool sorted)
 
 void MessageTable::SortRows()
 {
+    ReportPendingRows();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    // Remember which row each persistent index pointed to by tagging rows.
     std::vector<int> order(rows_.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
@@ -173,12 +199,14 @@ void MessageTable::SortRows()
 
 void MessageTable::EmitRowChanged(int row, int firstColumn, int lastColumn)
 {
+    if (row >= reportedRows_)
+        return;
     emit dataChanged(index(row, firstColumn), index(row, lastColumn));
 }
 
 int MessageTable::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : NumberOfRows();
+    return parent.isValid() ? 0 : reportedRows_;
 }
 
 int MessageTable::columnCount(const QModelIndex& parent) const
@@ -188,7 +216,7 @@ int MessageTable::columnCount(const QModelIndex& parent) const
 
 QVariant MessageTable::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= NumberOfRows())
+    if (!index.isValid() || index.row() >= reportedRows_)
         return {};
     const Row& row = rows_[index.row()];
     switch (role) {
@@ -207,7 +235,7 @@ QVariant MessageTable::data(const QModelIndex& index, int role) const
 
 bool MessageTable::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || index.row() >= NumberOfRows())
+    if (!index.isValid() || index.row() >= reportedRows_)
         return false;
     if (role == Qt::CheckStateRole && index.column() == NumberColumn) {
         SetMarked(index.row() + 1, value.toInt() == Qt::Checked);

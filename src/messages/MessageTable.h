@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <vector>
 
@@ -36,6 +37,13 @@ public:
     static int ColumnWidthTwips(int column);
 
     explicit MessageTable(QObject* parent = nullptr);
+
+    // Rows added at the end reach the views in batches, a few times a second:
+    // a view that learns of every row at once repaints and relayouts more
+    // often than the protocol exchange itself takes. The table's own
+    // operations always see every row.
+    static constexpr int ReportIntervalMs = 200;
+    void ReportPendingRows();
 
     // Operations on rows by 1-based position.
     void RemoveAllRows();            // also switches sorting off
@@ -81,6 +89,8 @@ private:
     void EmitRowChanged(int row, int firstColumn, int lastColumn);
 
     std::vector<Row> rows_;
+    int reportedRows_ = 0; // rows the views know of
+    QTimer reportTimer_;
     int sortColumn_ = 0;
     bool ascending_ = true;
     bool sorted_ = false;

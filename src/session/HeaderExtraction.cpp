@@ -29,12 +29,16 @@ QString ExtractAddress(const QString& value)
     return value;
 }
 
-void StoreHeaderLine(MessageTable& table, int position, const QString& line, const QString& field, int column)
+void StoreHeaderLine(MessageTable& table, int position, QStringView line, QLatin1StringView field, int column)
 {
-    const QString prefix = field + QLatin1String(": ");
-    if (QStringView(line).left(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0)
+    // The prefix is the field name, a colon and one blank; comparing the name
+    // and the two characters apart saves building the prefix for every line.
+    const qsizetype nameLength = field.size();
+    if (line.size() < nameLength + 2 || line.at(nameLength) != QLatin1Char(':')
+        || line.at(nameLength + 1) != QLatin1Char(' ')
+        || line.left(nameLength).compare(field, Qt::CaseInsensitive) != 0)
         return;
-    QString value = TrimBlanks(line.mid(prefix.size()));
+    QString value = TrimBlanks(line.mid(nameLength + 2).toString());
     if (column == 1 || column == 2)
         value = ExtractAddress(value);
     table.SetSubItem(position, column, value);

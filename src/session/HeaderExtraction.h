@@ -11,7 +11,7 @@ class MessageTable;
 // If `line` starts with `field` + ": " (name compared without regard to case),
 // writes the value (blanks trimmed; reduced by ExtractAddress for columns 1 and
 // 2) into sub-item `column` of the row at `position`. Otherwise nothing.
-void StoreHeaderLine(MessageTable& table, int position, const QString& line, const QString& field, int column);
+void StoreHeaderLine(MessageTable& table, int position, QStringView line, QLatin1StringView field, int column);
 
 // The first blank-separated word that contains "@", with every ">" and "<"
 // removed; the value unchanged when no word contains "@".

@@ -277,12 +277,11 @@ void Pop3Session::StoreCompleteTopReply()
 {
     const int n = currentMsgNo_;
     table_.SetStoredText(n, replyBuffer_);
-    const QStringList lines = replyBuffer_.split(CrLf, Qt::KeepEmptyParts);
-    for (const QString& line : lines) {
-        StoreHeaderLine(table_, n, line, QStringLiteral("subject"), MessageTable::SubjectColumn);
-        StoreHeaderLine(table_, n, line, QStringLiteral("from"), MessageTable::FromColumn);
-        StoreHeaderLine(table_, n, line, QStringLiteral("to"), MessageTable::ToColumn);
-        StoreHeaderLine(table_, n, line, QStringLiteral("date"), MessageTable::DateColumn);
+    for (const QStringView line : QStringView(replyBuffer_).split(CrLf, Qt::KeepEmptyParts)) {
+        StoreHeaderLine(table_, n, line, QLatin1StringView("subject"), MessageTable::SubjectColumn);
+        StoreHeaderLine(table_, n, line, QLatin1StringView("from"), MessageTable::FromColumn);
+        StoreHeaderLine(table_, n, line, QLatin1StringView("to"), MessageTable::ToColumn);
+        StoreHeaderLine(table_, n, line, QLatin1StringView("date"), MessageTable::DateColumn);
     }
     replyBuffer_.clear();
     DecrementValue(sessionStep_);
@@ -365,6 +364,7 @@ void Pop3Session::HandleQuitReply(const QString& reply)
 void Pop3Session::CloseConnection()
 {
     StopWatchdog();
+    tick_.stop();
     transport_.Close();
 }
 
@@ -389,6 +389,7 @@ void Pop3Session::SetStatusText(const QString& text)
 void Pop3Session::AbortSession(const QString& message)
 {
     StopWatchdog();
+    tick_.stop(); // no tick reaches the engine while the message box is open
     transport_.Close();
     pendingLine_.clear();
     view_.SetLoginButtonEnabled(true);
@@ -438,21 +439,31 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
 // ---------------------------------------------------------------------------
 // Watchdog
 
+// The tick timer is not restarted for every command: starting and stopping a
+// timer twice per message costs more than the rest of the bookkeeping. A new
+// waiting period therefore begins at 0 within the current second's phase, and
+// a silent server is given up on between 119 and 120 seconds.
 void Pop3Session::StartWatchdog()
 {
     waitSeconds_ = 0;
-    tick_.start();
+    watchdogOn_ = true;
+    if (!tick_.isActive())
+        tick_.start();
     view_.ShowWaitProgress(0);
 }
 
 void Pop3Session::StopWatchdog()
 {
-    tick_.stop();
+    watchdogOn_ = false;
     view_.ShowWaitProgress(0);
 }
 
 void Pop3Session::OnTick()
 {
+    if (!watchdogOn_) {
+        tick_.stop(); // idle: no ticks until the next command
+        return;
+    }
     IncrementValue(waitSeconds_);
     view_.ShowWaitProgress(waitSeconds_);
     if (waitSeconds_ > TimeoutSeconds - 1) {

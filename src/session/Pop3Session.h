@@ -51,7 +51,7 @@ public:
     qint32 WaitSeconds() const { return waitSeconds_; }
     bool SessionIdle() const { return sessionIdle_; }
     const QString& ReplyBuffer() const { return replyBuffer_; }
-    bool WatchdogRunning() const { return tick_.isActive(); }
+    bool WatchdogRunning() const { return watchdogOn_; }
 
     // Tests shorten the one-second tick of the watchdog.
     void SetTickInterval(int milliseconds) { tick_.setInterval(milliseconds); }
@@ -102,6 +102,7 @@ private:
     qint32 sessionStep_ = 0;
     qint32 currentMsgNo_ = 0;
     qint32 waitSeconds_ = 0;
+    bool watchdogOn_ = false;
     bool sessionIdle_ = false;
     QString replyBuffer_;
     // Part of a single-line reply whose line end has not arrived yet.

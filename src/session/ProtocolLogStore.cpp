@@ -6,21 +6,61 @@ void ProtocolLogStore::Append(const QString& text, LogColour colour)
 {
     if (text.isEmpty())
         return;
-    const qsizetype start = text_.size();
-    if (runs_.empty() || runs_.back().colour != colour)
-        runs_.push_back({start, colour});
-    text_ += text.toUtf8();
-    for (qsizetype i = text_.indexOf('\n', start); i >= 0; i = text_.indexOf('\n', i + 1)) {
-        longestLine_ = std::max(longestLine_, i - lineStarts_.back());
-        lineStarts_.push_back(i + 1);
+    const QByteArray bytes = text.toUtf8();
+    if (chunks_.empty() || chunks_.back().size() + bytes.size() > ChunkSize) {
+        chunks_.emplace_back();
+        chunks_.back().reserve(std::max(ChunkSize, bytes.size()));
+        chunkStarts_.push_back(size_);
     }
-    longestLine_ = std::max(longestLine_, text_.size() - lineStarts_.back());
+    if (runs_.empty() || runs_.back().colour != colour)
+        runs_.push_back({size_, colour});
+
+    const qsizetype start = size_;
+    chunks_.back().append(bytes);
+    size_ += bytes.size();
+    for (qsizetype i = bytes.indexOf('\n'); i >= 0; i = bytes.indexOf('\n', i + 1)) {
+        const qsizetype lineEnd = start + i;
+        longestLine_ = std::max(longestLine_, lineEnd - lineStarts_.back());
+        lineStarts_.push_back(lineEnd + 1);
+    }
+    longestLine_ = std::max(longestLine_, size_ - lineStarts_.back());
+}
+
+char ProtocolLogStore::ByteAt(qsizetype offset) const
+{
+    const auto chunk = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), offset) - 1;
+    return chunks_[chunk - chunkStarts_.begin()].at(offset - *chunk);
+}
+
+QString ProtocolLogStore::Decode(qsizetype start, qsizetype end) const
+{
+    if (start >= end)
+        return {};
+    auto chunk = size_t(std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), start) - chunkStarts_.begin() - 1);
+    const qsizetype offset = start - chunkStarts_[chunk];
+    if (end <= chunkStarts_[chunk] + chunks_[chunk].size())
+        return QString::fromUtf8(chunks_[chunk].constData() + offset, end - start);
+    // The range runs over into the next chunks: join the bytes first, so a
+    // character cut by a chunk border is decoded whole.
+    QByteArray joined;
+    for (qsizetype from = start; from < end; ++chunk) {
+        const qsizetype chunkEnd = chunkStarts_[chunk] + chunks_[chunk].size();
+        const qsizetype to = std::min(end, chunkEnd);
+        joined.append(chunks_[chunk].constData() + (from - chunkStarts_[chunk]), to - from);
+        from = to;
+    }
+    return QString::fromUtf8(joined);
+}
+
+QString ProtocolLogStore::Text() const
+{
+    return Decode(0, size_);
 }
 
 qsizetype ProtocolLogStore::LineEnd(qsizetype line) const
 {
-    qsizetype end = (line + 1 < LineCount()) ? lineStarts_[line + 1] : text_.size();
-    while (end > lineStarts_[line] && (text_.at(end - 1) == '\n' || text_.at(end - 1) == '\r'))
+    qsizetype end = (line + 1 < LineCount()) ? lineStarts_[line + 1] : size_;
+    while (end > lineStarts_[line] && (ByteAt(end - 1) == '\n' || ByteAt(end - 1) == '\r'))
         --end;
     return end;
 }
@@ -29,8 +69,7 @@ QString ProtocolLogStore::LineText(qsizetype line) const
 {
     if (line < 0 || line >= LineCount())
         return {};
-    const qsizetype start = lineStarts_[line];
-    return QString::fromUtf8(text_.constData() + start, LineEnd(line) - start);
+    return Decode(lineStarts_[line], LineEnd(line));
 }
 
 std::vector<ProtocolLogStore::Segment> ProtocolLogStore::LineSegments(qsizetype line) const
@@ -50,7 +89,7 @@ std::vector<ProtocolLogStore::Segment> ProtocolLogStore::LineSegments(qsizetype 
         const auto next = run + 1;
         const qsizetype to = (next != runs_.end()) ? std::min(next->start, end) : end;
         if (to > from)
-            segments.push_back({QString::fromUtf8(text_.constData() + from, to - from), run->colour});
+            segments.push_back({Decode(from, to), run->colour});
         from = to;
         if (next == runs_.end())
             break;

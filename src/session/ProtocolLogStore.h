@@ -6,10 +6,11 @@
 #include <QString>
 #include <vector>
 
-// The whole protocol log of a program run, kept compact: the text as UTF-8,
-// where each line starts, and where the colour changes. Appending costs the
-// same at the end of a long run as at its start, and a view draws only the
-// lines it shows. A listing of 10,000 messages puts some 25 MB into it.
+// The whole protocol log of a program run, kept compact: the text as UTF-8 in
+// chunks of about a megabyte, where each line starts, and where the colour
+// changes. Appending costs the same at the end of a long run as at its start
+// (no buffer is ever copied to grow), and a view draws only the lines it
+// shows. A listing of 10,000 messages puts some 25 MB into it.
 class ProtocolLogStore
 {
 public:
@@ -27,18 +28,24 @@ public:
     // Longest line so far in bytes, for the width a view must allow.
     qsizetype LongestLineBytes() const { return longestLine_; }
 
-    QString Text() const { return QString::fromUtf8(text_); }
-    qsizetype ByteSize() const { return text_.size(); }
+    QString Text() const;
+    qsizetype ByteSize() const { return size_; }
 
 private:
+    static constexpr qsizetype ChunkSize = 1 << 20;
+
     struct ColourRun {
         qsizetype start;
         LogColour colour;
     };
 
+    char ByteAt(qsizetype offset) const;
+    QString Decode(qsizetype start, qsizetype end) const;
     qsizetype LineEnd(qsizetype line) const;
 
-    QByteArray text_;
+    std::vector<QByteArray> chunks_;
+    std::vector<qsizetype> chunkStarts_;
+    qsizetype size_ = 0;
     std::vector<qsizetype> lineStarts_ {0};
     std::vector<ColourRun> runs_;
     qsizetype longestLine_ = 0;

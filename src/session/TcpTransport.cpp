@@ -44,8 +44,12 @@ void TcpTransport::ConnectToHost(const QString& host, quint16 port)
 
 void TcpTransport::Send(const QByteArray& bytes)
 {
-    if (socket_)
-        socket_->write(bytes);
+    if (!socket_)
+        return;
+    socket_->write(bytes);
+    // Out at once rather than on the next turn of the event loop: the server
+    // can only answer what it has received.
+    socket_->flush();
 }
 
 void TcpTransport::Close()

@@ -102,6 +102,11 @@ MainWindow::MainWindow(MessageTable& table, QWidget* parent)
     statusBar_->addWidget(statusPanel_, 1);
     statusBar_->addPermanentWidget(timePanel_);
     statusBar_->addPermanentWidget(datePanel_);
+    listCaptionTimer_ = new QTimer(this);
+    listCaptionTimer_->setSingleShot(true);
+    listCaptionTimer_->setInterval(MessageTable::ReportIntervalMs);
+    connect(listCaptionTimer_, &QTimer::timeout, this, &MainWindow::ShowPendingListState);
+
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
     clock->start(1000);
@@ -173,7 +178,19 @@ void MainWindow::AppendLogText(const QString& text, LogColour colour)
 
 void MainWindow::ShowStatusText(const QString& text)
 {
+    // A new phase: everything the user sees is brought up to date at once.
+    ShowPendingListState();
     statusPanel_->setText(text);
+}
+
+void MainWindow::ShowPendingListState()
+{
+    listCaptionTimer_->stop();
+    table_.ReportPendingRows();
+    if (!pendingListCaption_.isNull()) {
+        frame2_->setTitle(pendingListCaption_);
+        pendingListCaption_ = QString();
+    }
 }
 
 void MainWindow::SetWindowCaption(const QString& caption)
@@ -183,7 +200,9 @@ void MainWindow::SetWindowCaption(const QString& caption)
 
 void MainWindow::SetListCaption(const QString& caption)
 {
-    frame2_->setTitle(caption);
+    pendingListCaption_ = caption;
+    if (!listCaptionTimer_->isActive())
+        listCaptionTimer_->start();
 }
 
 void MainWindow::SetLoginButtonEnabled(bool enabled)

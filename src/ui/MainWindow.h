@@ -13,6 +13,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 class QTreeView;
 
 // The main window: message table with its marking buttons, protocol log,
@@ -45,6 +46,7 @@ private:
     QPushButton* AddButton(int index, QWidget* parent, const QString& caption, const QRect& geometry);
     void OnButtonClicked(int index);
     void UpdateClock();
+    void ShowPendingListState();
 
     MessageTable& table_;
     Pop3Session* session_ = nullptr;
@@ -60,4 +62,8 @@ private:
     QLabel* timePanel_ = nullptr;
     QLabel* datePanel_ = nullptr;
     std::map<int, QPushButton*> buttons_;
+    // The frame caption changes with every row; it is shown a few times a
+    // second, like the rows themselves.
+    QString pendingListCaption_;
+    QTimer* listCaptionTimer_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "WireText.h"
 
+#include <cstring>
+
 namespace {
 
 // Length a UTF-8 sequence announces by its lead byte, 0 for a byte that cannot lead.
@@ -45,6 +47,16 @@ bool IsValidUtf8(const char* data, qsizetype size)
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     qsizetype i = 0;
     while (i < size) {
+        // Mail is mostly ASCII: skip it eight bytes at a time.
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= size)
+            break;
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
@@ -99,6 +111,9 @@ QString WireTextDecoder::Decode(const QByteArray& bytes)
         data.chop(tail);
     }
 
+    // The common case, an arrival that is UTF-8 throughout, is decoded in one go.
+    if (IsValidUtf8(data.constData(), data.size()))
+        return QString::fromUtf8(data);
     QString text;
     text.reserve(data.size());
     qsizetype start = 0;

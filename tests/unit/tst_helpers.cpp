@@ -219,7 +219,7 @@ private slots:
         MessageTable table;
         table.AddRow(1, QStringLiteral("1"));
         table.SetSubItem(1, column, QStringLiteral("(unchanged)"));
-        StoreHeaderLine(table, 1, line, field, column);
+        StoreHeaderLine(table, 1, line, QLatin1StringView(field.toLatin1()), column);
         QCOMPARE(table.SubItem(1, column), expected);
     }
 };

@@ -77,6 +77,9 @@ private slots:
     {
         MessageTable table;
         AddListedRow(table, 1, 10);
+        QCOMPARE(table.rowCount(), 0); // views learn of new rows in batches
+        table.ReportPendingRows();
+        QCOMPARE(table.rowCount(), 1);
         QCOMPARE(table.StoredText(1), QString());
         QVERIFY(!table.IsMarked(1));
         QVERIFY(!table.IsSelected(1));
@@ -90,6 +93,7 @@ private slots:
     {
         MessageTable table;
         AddListedRow(table, 1, 10);
+        table.ReportPendingRows();
         table.SetSubItem(1, MessageTable::SubjectColumn, QStringLiteral("<b>fett</b>") + QChar(0) + QStringLiteral("x"));
         QCOMPARE(table.index(0, MessageTable::SubjectColumn).data().toString(), QStringLiteral("<b>fett</b>\u2400x"));
     }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The yardstick: a plain lock-step POP3 client on blocking sockets. Greeting,
+// USER, PASS, then LIST n / TOP n 25 until the first negative LIST, reading
+// every reply completely. Returns the number of messages listed, -1 on failure.
+int RunMinimalClient(uint16_t port, const std::string& user, const std::string& password);
