@@ -35,10 +35,7 @@ int main(int argc, char** argv)
 
     MailvaneApp mailvane(std::make_unique<TcpTransport>());
     MainWindow& window = mailvane.Window();
-    RunFromCommandLine(ParameterText(QApplication::arguments()), mailvane.Session(), [&window](const QString& reason) {
-        ReportParameterError(
-            reason, [&window](const MessageRequest& request) { return window.ShowMessage(request); }, {});
-    });
+    window.Load(ParameterText(QApplication::arguments()));
     window.show();
     return application.exec();
 }

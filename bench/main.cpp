@@ -92,7 +92,7 @@ int EngineRun(int argc, char** argv)
     MainWindow window(table);
     TimingView view(window);
     Pop3Session session(table, transport, view);
-    window.AttachSession(&session);
+    window.AttachSession(&session, nullptr);
     window.show();
 
     // The event loop's worst lateness, seen by a 10 ms timer.

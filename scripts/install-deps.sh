@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qtkeychain-qt6-dev libsecret-1-0
     dovecot-core dovecot-pop3d
+    dbus dbus-bin gnome-keyring
 )
 
 missing=()

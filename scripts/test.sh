@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure --timeout 900
+# The tests of the password storage need a secret store: a private one.
+scripts/with-secret-store.sh ctest --test-dir build --output-on-failure --timeout 900

@@ -1,9 +1,13 @@
 #include "MailvaneApp.h"
 
-MailvaneApp::MailvaneApp(std::unique_ptr<Transport> transport)
+#include "settings/KeychainPasswordStore.h"
+
+MailvaneApp::MailvaneApp(std::unique_ptr<Transport> transport, std::unique_ptr<PasswordStore> passwords)
     : transport_(std::move(transport))
+    , passwords_(passwords ? std::move(passwords) : std::make_unique<KeychainPasswordStore>())
+    , account_(settings_, *passwords_)
     , window_(table_)
     , session_(table_, *transport_, window_)
 {
-    window_.AttachSession(&session_);
+    window_.AttachSession(&session_, &account_);
 }

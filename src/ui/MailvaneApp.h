@@ -3,25 +3,35 @@
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
 #include "session/Transport.h"
+#include "settings/AccountSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/PasswordStore.h"
 #include "ui/MainWindow.h"
 
 #include <memory>
 
 // The program's objects, built and wired in one place: the message table, the
-// connection, the main window and the session engine that joins them.
+// connection, the remembered account, the main window and the session engine
+// that joins them.
 class MailvaneApp
 {
 public:
-    explicit MailvaneApp(std::unique_ptr<Transport> transport);
+    // Without a password store of its own the desktop's secret store is used.
+    explicit MailvaneApp(std::unique_ptr<Transport> transport, std::unique_ptr<PasswordStore> passwords = {});
 
     MessageTable& Table() { return table_; }
     Transport& Connection() { return *transport_; }
     MainWindow& Window() { return window_; }
+    AppSettings& Settings() { return settings_; }
+    AccountSettings& Account() { return account_; }
     Pop3Session& Session() { return session_; }
 
 private:
     MessageTable table_;
     std::unique_ptr<Transport> transport_;
+    AppSettings settings_;
+    std::unique_ptr<PasswordStore> passwords_;
+    AccountSettings account_;
     MainWindow window_;
     Pop3Session session_;
 };

@@ -2,7 +2,9 @@
 
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
+#include "settings/CommandLine.h"
 #include "ui/LogView.h"
+#include "ui/LoginForm.h"
 #include "ui/WidgetMessageBox.h"
 #include "util/ProgramInfo.h"
 
@@ -143,9 +145,25 @@ QPushButton* MainWindow::Button(int index) const
     return found != buttons_.end() ? found->second : nullptr;
 }
 
+void MainWindow::Load(const QString& parameterText)
+{
+    if (!session_)
+        return;
+    RunFromCommandLine(parameterText, *session_, [this](const QString& reason) {
+        ReportParameterError(reason, messageBox_, {});
+    });
+}
+
 void MainWindow::OnButtonClicked(int index)
 {
     switch (index) {
+    case 0:
+        if (session_ && account_) {
+            LoginForm form(*account_, session_->Account(), messageBox_, this);
+            if (form.exec() == QDialog::Accepted)
+                session_->StartSession();
+        }
+        break;
     case 1:
         if (ShowMessage({MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
                          QStringLiteral("Alle markierten Nachrichten löschen?")})

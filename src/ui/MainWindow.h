@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <map>
 
+class AccountSettings;
 class LogView;
 class MessageTable;
 class Pop3Session;
@@ -27,7 +28,14 @@ class MainWindow : public QWidget, public SessionView
 public:
     explicit MainWindow(MessageTable& table, QWidget* parent = nullptr);
 
-    void AttachSession(Pop3Session* session) { session_ = session; }
+    void AttachSession(Pop3Session* session, AccountSettings* account)
+    {
+        session_ = session;
+        account_ = account;
+    }
+    // The last step of loading the window: a start with an account on the
+    // command line begins reading the mailbox at once.
+    void Load(const QString& parameterText);
     // Tests answer the message boxes here.
     void SetMessageBoxSeam(MessageBoxSeam seam) { messageBox_ = std::move(seam); }
     QPushButton* Button(int index) const;
@@ -50,6 +58,7 @@ private:
 
     MessageTable& table_;
     Pop3Session* session_ = nullptr;
+    AccountSettings* account_ = nullptr;
     MessageBoxSeam messageBox_;
 
     QGroupBox* frame2_ = nullptr;

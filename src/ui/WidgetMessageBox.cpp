@@ -11,7 +11,11 @@ MessageBoxSeam WidgetMessageBox(QWidget* owner)
         QMessageBox box(parent);
         box.setWindowTitle(request.title);
         box.setTextFormat(Qt::PlainText);
-        box.setText(request.text);
+        // Paragraphs may be separated the old way, by CR alone.
+        QString text = request.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        box.setText(text);
         switch (request.icon) {
         case MessageIcon::Error:
             box.setIcon(QMessageBox::Critical);

@@ -83,22 +83,35 @@ bool IsValidUtf8(const char* data, qsizetype size)
     return true;
 }
 
-QString DecodeWindows1252(const char* data, qsizetype size)
-{
-    // 0x80..0x9F differ from Latin-1; the five unassigned codes keep their C1 value.
-    static const char16_t high[32] = {
+// 0x80..0x9F differ from Latin-1; the five unassigned codes keep their C1 value.
+const char16_t Windows1252High[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
+};
+
+QString DecodeWindows1252(const char* data, qsizetype size)
+{
     QString text(size, Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
-        out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(high[c - 0x80]) : QChar(c);
+        out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(Windows1252High[c - 0x80]) : QChar(c);
     }
     return text;
+}
+
+int EncodeWindows1252(QChar character)
+{
+    const char16_t u = character.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i) {
+        if (Windows1252High[i] == u)
+            return 0x80 + i;
+    }
+    return '?';
 }
 
 QString WireTextDecoder::Decode(const QByteArray& bytes)

@@ -21,6 +21,8 @@ private:
 
 bool IsValidUtf8(const char* data, qsizetype size);
 QString DecodeWindows1252(const char* data, qsizetype size);
+// The 8-bit code of a character in Windows-1252; that of "?" for characters it lacks.
+int EncodeWindows1252(QChar character);
 
 // Commands go out as UTF-8.
 QByteArray EncodeWireText(const QString& text);

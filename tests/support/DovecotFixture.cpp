@@ -1,11 +1,12 @@
 #include "DovecotFixture.h"
 
+#include "TestPorts.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -16,19 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The program accepts ports from 1 to 32767 only, so the server must not take
-// one of the system's ephemeral ports (32768 and up on Linux).
-quint16 FreePort()
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto port = quint16(20000 + QRandomGenerator::global()->bounded(12768));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, port))
-            return port;
-    }
-    return 0;
-}
 
 bool WriteFile(const QString& path, const QByteArray& content)
 {
@@ -147,7 +135,7 @@ bool DovecotFixture::WriteMaildir(const QList<GeneratedMessage>& messages)
 
 bool DovecotFixture::WriteConfiguration()
 {
-    port_ = FreePort();
+    port_ = FreeProgramPort();
     const Identity identity = ProcessIdentity();
     const QString passwd = root_ + QStringLiteral("/passwd");
     if (!WriteFile(passwd, (User() + QStringLiteral(":{PLAIN}") + Password() + QLatin1Char('\n')).toUtf8()))

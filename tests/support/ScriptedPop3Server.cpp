@@ -50,9 +50,9 @@ ScriptedPop3Server::~ScriptedPop3Server()
     qDeleteAll(sessions_);
 }
 
-bool ScriptedPop3Server::Listen()
+bool ScriptedPop3Server::Listen(quint16 port)
 {
-    return server_.listen(QHostAddress::LocalHost, 0);
+    return server_.listen(QHostAddress::LocalHost, port);
 }
 
 ScriptedPop3Server::Conversation ScriptedPop3Server::Parse(const QString& table)

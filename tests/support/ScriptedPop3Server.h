@@ -34,7 +34,9 @@ public:
     explicit ScriptedPop3Server(QObject* parent = nullptr);
     ~ScriptedPop3Server() override;
 
-    bool Listen();
+    // Port 0: any free port. Tests that pass the port through the program's
+    // own parsing take FreeProgramPort().
+    bool Listen(quint16 port = 0);
     quint16 Port() const { return server_.serverPort(); }
 
     void AddConversation(const QString& table);

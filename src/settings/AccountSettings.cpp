@@ -1,0 +1,89 @@
+#include "AccountSettings.h"
+
+#include "session/HeaderExtraction.h"
+#include "session/Pop3Session.h"
+#include "settings/AppSettings.h"
+#include "settings/ExampleAccount.h"
+#include "settings/PasswordStore.h"
+#include "settings/ScrambleText.h"
+#include "settings/ServerEntry.h"
+#include "util/ReadNumber.h"
+
+namespace {
+
+const QString HostKey = QStringLiteral("POP3");
+const QString PortKey = QStringLiteral("PORT");
+const QString MailboxKey = QStringLiteral("MBOX");
+const QString LegacyPasswordKey = QStringLiteral("PASS");
+
+bool IsAcceptedPort(qint32 port)
+{
+    return port >= 1 && port <= 32767;
+}
+
+} // namespace
+
+AccountSettings::AccountSettings(AppSettings& store, PasswordStore& passwords)
+    : store_(store)
+    , passwords_(passwords)
+{
+}
+
+QString AccountSettings::PasswordKey(const QString& mailbox, const QString& host, qint32 port)
+{
+    return mailbox + QLatin1Char('@') + host + QLatin1Char(':') + QString::number(port);
+}
+
+AccountEntries AccountSettings::LoadAccountSettings()
+{
+    const QString host = store_.GetAppSetting(HostKey, ExampleServerName());
+    const qint32 port = RoundToInt32(ReadNumber(store_.GetAppSetting(PortKey, QStringLiteral("110")))).value_or(0);
+    const QString mailbox = store_.GetAppSetting(MailboxKey, ExampleMailboxName());
+
+    AccountEntries entries;
+    entries.ServerEntry = host;
+    if (port != DefaultPop3Port && IsAcceptedPort(port))
+        entries.ServerEntry += QLatin1Char(':') + QString::number(port);
+    entries.MailboxEntry = mailbox;
+
+    const QString key = PasswordKey(mailbox, host, IsAcceptedPort(port) ? port : DefaultPop3Port);
+    if (store_.HasAppSetting(LegacyPasswordKey)) {
+        entries.PasswordEntry = ScrambleText(store_.GetAppSetting(LegacyPasswordKey, QString()), false);
+        // Gone from the settings file only once it is safe in the secret store.
+        if (passwords_.Write(key, entries.PasswordEntry) == PasswordStore::Result::Ok) {
+            store_.RemoveAppSetting(LegacyPasswordKey);
+            store_.Flush();
+        }
+        return entries;
+    }
+    if (passwords_.Read(key, entries.PasswordEntry) != PasswordStore::Result::Ok)
+        entries.PasswordEntry.clear();
+    return entries;
+}
+
+QString AccountSettings::SaveAccountSettings(const AccountEntries& entries, SessionAccount& account)
+{
+    SplitServerPort(TrimBlanks(entries.ServerEntry), account);
+    account.MailboxName = TrimBlanks(entries.MailboxEntry);
+    account.MailboxPassword = entries.PasswordEntry;
+
+    store_.SaveAppSetting(HostKey, account.ServerName);
+    store_.SaveAppSetting(PortKey, QString::number(account.ServerPort));
+    store_.SaveAppSetting(MailboxKey, account.MailboxName);
+    store_.RemoveAppSetting(LegacyPasswordKey);
+
+    QStringList notices;
+    const QString key = PasswordKey(account.MailboxName, account.ServerName, account.ServerPort);
+    const PasswordStore::Result kept = account.MailboxPassword.isEmpty()
+        ? (passwords_.Remove(key) == PasswordStore::Result::Unavailable ? PasswordStore::Result::Unavailable
+                                                                          : PasswordStore::Result::Ok)
+        : passwords_.Write(key, account.MailboxPassword);
+    if (kept == PasswordStore::Result::Unavailable)
+        notices.append(QStringLiteral("Das Passwort wurde nicht gespeichert, weil kein Schlüsselbund des Desktops "
+                                      "(Secret Service) erreichbar ist. Die Anmeldung läuft trotzdem; beim "
+                                      "nächsten Mal geben Sie das Passwort bitte erneut ein.\n\n(")
+                       + passwords_.LastError() + QLatin1Char(')'));
+    if (!store_.Flush())
+        notices.append(QStringLiteral("Die Anmeldedaten konnten nicht gespeichert werden:\n") + store_.FilePath());
+    return notices.join(QStringLiteral("\n\n"));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class AppSettings;
+class PasswordStore;
+struct SessionAccount;
+
+// The three texts of the login dialog.
+struct AccountEntries {
+    QString ServerEntry;
+    QString MailboxEntry;
+    QString PasswordEntry;
+};
+
+// The remembered account: server host ("POP3"), port ("PORT") and mailbox
+// ("MBOX") in the settings store, the password in the desktop's secret store
+// under a key that names the account. Nothing is written in the clear.
+class AccountSettings
+{
+public:
+    AccountSettings(AppSettings& store, PasswordStore& passwords);
+
+    // What the dialog shows. A password that an older installation kept
+    // scrambled under "PASS" is moved into the secret store on the way.
+    AccountEntries LoadAccountSettings();
+
+    // Sets the account of the next session and remembers it. Returns what the
+    // user must be told (the password could not be kept, the store could not
+    // be written), or an empty text.
+    QString SaveAccountSettings(const AccountEntries& entries, SessionAccount& account);
+
+    static QString PasswordKey(const QString& mailbox, const QString& host, qint32 port);
+
+private:
+    AppSettings& store_;
+    PasswordStore& passwords_;
+};

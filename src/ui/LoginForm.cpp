@@ -1,0 +1,121 @@
+#include "LoginForm.h"
+
+#include "settings/ExampleAccount.h"
+#include "util/ProgramInfo.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, MessageBoxSeam messageBox, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , settings_(settings)
+    , account_(account)
+    , messageBox_(std::move(messageBox))
+{
+    setObjectName(QStringLiteral("LoginForm"));
+    setModal(true);
+    setFixedSize(313, 161);
+    setWindowTitle(ProgramName() + QStringLiteral(": Anmeldungsdaten"));
+
+    const QStringList labels = {QStringLiteral("POP3-Server"), QStringLiteral("Postfach"), QStringLiteral("Passwort")};
+    const int tops[] = {12, 52, 84};
+    QLineEdit* boxes[3];
+    const char* boxNames[] = {"ServerNameTB", "PostfachNameTB", "PasswortTB"};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(labels.at(i), this);
+        label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        label->setGeometry(8, tops[i], 105, 21);
+        boxes[i] = new QLineEdit(this);
+        boxes[i]->setObjectName(QLatin1String(boxNames[i]));
+        boxes[i]->setGeometry(112, tops[i], 193, 21);
+        boxes[i]->installEventFilter(this);
+    }
+    serverBox_ = boxes[0];
+    mailboxBox_ = boxes[1];
+    passwordBox_ = boxes[2];
+    passwordBox_->setEchoMode(QLineEdit::Password);
+
+    okButton_ = AddButton(0, QStringLiteral("&OK"), {232, 124, 73, 29});
+    auto* cancelButton = AddButton(1, QStringLiteral("&Abbruch"), {152, 124, 73, 29});
+    auto* infoButton = AddButton(2, QStringLiteral("&Zusatzinfo"), {8, 124, 73, 29});
+    setTabOrder(serverBox_, mailboxBox_);
+    setTabOrder(mailboxBox_, passwordBox_);
+    setTabOrder(passwordBox_, okButton_);
+    setTabOrder(okButton_, cancelButton);
+    setTabOrder(cancelButton, infoButton);
+
+    const AccountEntries entries = settings_.LoadAccountSettings();
+    serverBox_->setText(entries.ServerEntry);
+    mailboxBox_->setText(entries.MailboxEntry);
+    passwordBox_->setText(entries.PasswordEntry);
+    serverBox_->setFocus();
+}
+
+QPushButton* LoginForm::AddButton(int index, const QString& caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QStringLiteral("Btn%1").arg(index));
+    button->setGeometry(geometry);
+    // Enter presses the focused button, and only that one: there is no default button.
+    button->setAutoDefault(true);
+    connect(button, &QPushButton::clicked, this, [this, index] { OnButtonClicked(index); });
+    return button;
+}
+
+void LoginForm::OnButtonClicked(int index)
+{
+    switch (index) {
+    case 0: {
+        const QString notice = settings_.SaveAccountSettings(
+            {serverBox_->text(), mailboxBox_->text(), passwordBox_->text()}, account_);
+        if (!notice.isEmpty())
+            messageBox_({MessageIcon::Information, MessageButtons::Ok, ProgramName(), notice});
+        accept();
+        break;
+    }
+    case 1:
+        reject();
+        break;
+    case 2:
+        messageBox_({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
+                     QStringLiteral("Zusatzinfo:\r\r"
+                                    "Normalerweise verläuft die Kommunikation zwischen POP3-Client und Server über "
+                                    "den Port 110, auf den das Programm auch standardmäßig eingestellt ist.\r\r"
+                                    "Nichtsdestotrotz können Sie Ihr Mailkonto (falls nötig) auch über einen anderen "
+                                    "Port ansteuern. Geben Sie direkt nach dem Server-Namen einen Doppelpunkt ein, "
+                                    "gefolgt von der zu verwendenden Portnummer.\r\r"
+                                    "Hier ein Beispiel für den Port 3125:\r\r")
+                         + ExampleServerName() + QStringLiteral(":3125")});
+        break;
+    default:
+        break;
+    }
+}
+
+bool LoginForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == serverBox_)
+                mailboxBox_->setFocus();
+            else if (watched == mailboxBox_)
+                passwordBox_->setFocus();
+            else if (watched == passwordBox_)
+                okButton_->setFocus();
+            return true; // consumed: the dialog does not close
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LoginForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept(); // Escape does nothing at all
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

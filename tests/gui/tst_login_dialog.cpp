@@ -1,0 +1,202 @@
+// The login dialog, driven offscreen through the main window.
+#include "FakePasswordStore.h"
+#include "ScriptedPop3Server.h"
+#include "TestPorts.h"
+#include "session/TcpTransport.h"
+#include "ui/LoginForm.h"
+#include "ui/MailvaneApp.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Runs `action` on the login dialog once it is open and modal.
+void WhenDialogOpens(std::function<void(LoginForm*)> action)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        auto* form = qobject_cast<LoginForm*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(form);
+    });
+    poll->start(10);
+}
+
+QLineEdit* Box(LoginForm* form, const char* name)
+{
+    return form->findChild<QLineEdit*>(QLatin1String(name));
+}
+
+QPushButton* Button(LoginForm* form, int index)
+{
+    return form->findChild<QPushButton*>(QStringLiteral("Btn%1").arg(index));
+}
+
+QByteArray SettingsFile()
+{
+    QFile file(AppSettings::DefaultFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+struct App {
+    FakePasswordStore* passwords = new FakePasswordStore;
+    MailvaneApp app {std::make_unique<TcpTransport>(), std::unique_ptr<PasswordStore>(passwords)};
+    QList<MessageRequest> boxes;
+
+    App()
+    {
+        app.Window().SetMessageBoxSeam([this](const MessageRequest& request) {
+            boxes.append(request);
+            return MessageAnswer::Ok;
+        });
+        app.Window().show();
+    }
+    void OpenLogin() { app.Window().Button(0)->click(); }
+    QString Status()
+    {
+        return app.Window().findChild<QLabel*>(QStringLiteral("StatusPanel"))->text();
+    }
+};
+
+} // namespace
+
+class LoginDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QFile::remove(AppSettings::DefaultFilePath());
+    }
+
+    void firstOpeningShowsTheExamples()
+    {
+        App app;
+        bool checked = false;
+        WhenDialogOpens([&](LoginForm* form) {
+            QCOMPARE(form->windowTitle(), QStringLiteral("Mailvane: Anmeldungsdaten"));
+            QCOMPARE(Box(form, "ServerNameTB")->text(), QStringLiteral("pop3.example.org"));
+            QCOMPARE(Box(form, "PostfachNameTB")->text(), QStringLiteral("ihr.name@example.com"));
+            QCOMPARE(Box(form, "PasswortTB")->text(), QString());
+            QCOMPARE(Box(form, "PasswortTB")->echoMode(), QLineEdit::Password);
+            QTRY_COMPARE(QApplication::focusWidget(), Box(form, "ServerNameTB"));
+            checked = true;
+            Button(form, 1)->click();
+        });
+        app.OpenLogin();
+        QVERIFY(checked);
+        QCOMPARE(SettingsFile(), QByteArray("(none)"));
+        QCOMPARE(app.app.Session().SessionStep(), 0);
+        QVERIFY(app.boxes.isEmpty());
+    }
+
+    void enterMovesOnAndConfirms()
+    {
+        ScriptedPop3Server server;
+        const quint16 port = FreeProgramPort();
+        QVERIFY(server.Listen(port));
+        server.AddConversation(QStringLiteral("S: +OK\nC: USER anna\nS: +OK\nC: PASS Geheim 1\nS: +OK\n"
+                                              "C: LIST 1\nS: -ERR no such message\n"));
+        App app;
+        WhenDialogOpens([&](LoginForm* form) {
+            QLineEdit* serverBox = Box(form, "ServerNameTB");
+            QTRY_COMPARE(QApplication::focusWidget(), serverBox);
+            serverBox->clear();
+            QTest::keyClicks(serverBox, QStringLiteral("127.0.0.1:%1").arg(port));
+            QTest::keyClick(serverBox, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), Box(form, "PostfachNameTB"));
+            QVERIFY(form->isVisible());
+            Box(form, "PostfachNameTB")->clear();
+            QTest::keyClicks(Box(form, "PostfachNameTB"), QStringLiteral(" anna"));
+            QTest::keyClick(Box(form, "PostfachNameTB"), Qt::Key_Enter);
+            QCOMPARE(QApplication::focusWidget(), Box(form, "PasswortTB"));
+            QTest::keyClicks(Box(form, "PasswortTB"), QStringLiteral("Geheim 1"));
+            QTest::keyClick(Box(form, "PasswortTB"), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), Button(form, 0));
+            QVERIFY(form->isVisible()); // Enter in the password box only moved on
+            QTest::keyClick(Button(form, 0), Qt::Key_Return);
+        });
+        app.OpenLogin();
+        QTRY_COMPARE_WITH_TIMEOUT(app.Status(), QStringLiteral(" Konto komplett eingelesen"), 10000);
+        QCOMPARE(server.Problems(), QStringList());
+        QVERIFY(app.boxes.isEmpty());
+
+        AppSettings& settings = app.app.Settings();
+        QCOMPARE(settings.GetAppSetting("POP3", {}), QStringLiteral("127.0.0.1"));
+        QCOMPARE(settings.GetAppSetting("PORT", {}), QString::number(port));
+        QCOMPARE(settings.GetAppSetting("MBOX", {}), QStringLiteral("anna"));
+        QVERIFY(!SettingsFile().contains("Geheim"));
+        QCOMPARE(app.passwords->secrets.value(AccountSettings::PasswordKey("anna", "127.0.0.1", port)),
+                 QStringLiteral("Geheim 1"));
+    }
+
+    void leavingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Abbruch") << "cancel";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("Zusatzinfo, Escape, then Abbruch") << "info";
+    }
+    void leavingChangesNothing()
+    {
+        QFETCH(QString, way);
+        App app;
+        app.app.Settings().SaveAppSetting("POP3", "stored.example.org");
+        app.app.Settings().SaveAppSetting("PORT", "995");
+        app.app.Settings().Flush();
+        const QByteArray before = SettingsFile();
+        app.app.Session().Account() = {QStringLiteral("before.example.org"), 110, QStringLiteral("vorher"), {}};
+
+        WhenDialogOpens([&](LoginForm* form) {
+            QCOMPARE(Box(form, "ServerNameTB")->text(), QStringLiteral("stored.example.org:995"));
+            Box(form, "ServerNameTB")->setText(QStringLiteral("other.example.org"));
+            Box(form, "PasswortTB")->setText(QStringLiteral("neu"));
+            if (way == QLatin1String("cancel")) {
+                Button(form, 1)->click();
+            } else if (way == QLatin1String("close")) {
+                form->close();
+            } else {
+                Button(form, 2)->click();
+                QVERIFY(form->isVisible());
+                QTest::keyClick(form, Qt::Key_Escape);
+                QVERIFY(form->isVisible());
+                Button(form, 1)->click();
+            }
+        });
+        app.OpenLogin();
+        QCOMPARE(SettingsFile(), before);
+        QCOMPARE(app.app.Session().Account().ServerName, QStringLiteral("before.example.org"));
+        QCOMPARE(app.app.Session().Account().MailboxName, QStringLiteral("vorher"));
+        QVERIFY(app.passwords->secrets.isEmpty());
+        QCOMPARE(app.app.Session().SessionStep(), 0);
+        if (way == QLatin1String("info")) {
+            QCOMPARE(app.boxes.size(), 1);
+            QCOMPARE(app.boxes.first().icon, MessageIcon::Information);
+            QCOMPARE(app.boxes.first().text,
+                     QStringLiteral("Zusatzinfo:\r\r"
+                                    "Normalerweise verläuft die Kommunikation zwischen POP3-Client und Server über "
+                                    "den Port 110, auf den das Programm auch standardmäßig eingestellt ist.\r\r"
+                                    "Nichtsdestotrotz können Sie Ihr Mailkonto (falls nötig) auch über einen anderen "
+                                    "Port ansteuern. Geben Sie direkt nach dem Server-Namen einen Doppelpunkt ein, "
+                                    "gefolgt von der zu verwendenden Portnummer.\r\r"
+                                    "Hier ein Beispiel für den Port 3125:\r\r"
+                                    "pop3.example.org:3125"));
+        } else {
+            QVERIFY(app.boxes.isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(LoginDialogTest)
+#include "tst_login_dialog.moc"
