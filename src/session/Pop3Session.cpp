@@ -420,7 +420,17 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
                          .arg(account_.ServerPort));
         return;
     case Transport::Failure::ClosedByServer:
-        if (WatchdogRunning() || !pendingLine_.isEmpty()) {
+        if (sessionStep_ == 2001 || sessionStep_ == 2002) {
+            // RFC 1939: without QUIT the server removes nothing.
+            AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung während des Löschens beendet. "
+                                        "Es wurde nichts gelöscht. Bitte melden Sie sich erneut an.")
+                             .arg(server));
+        } else if (sessionStep_ == 2003) {
+            AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung nach QUIT ohne Antwort beendet. "
+                                        "Ob die markierten Nachrichten gelöscht wurden, ist nicht sicher. "
+                                        "Bitte melden Sie sich erneut an und prüfen Sie die Liste.")
+                             .arg(server));
+        } else if (WatchdogRunning() || !pendingLine_.isEmpty()) {
             AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung unerwartet beendet.").arg(server));
         } else if (sessionStep_ == 1003 && sessionIdle_) {
             // Servers log idle clients out; a deletion run on this connection

@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
+#include "messages/Marking.h"
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
 #include "settings/CommandLine.h"
+#include "ui/BodyForm.h"
 #include "ui/LogView.h"
 #include "ui/LoginForm.h"
 #include "ui/WidgetMessageBox.h"
@@ -12,6 +14,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,6 +33,7 @@ MainWindow::MainWindow(MessageTable& table, QWidget* parent)
     : QWidget(parent)
     , table_(table)
     , messageBox_(WidgetMessageBox(this))
+    , sorter_(table)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ProgramName());
@@ -53,6 +58,12 @@ MainWindow::MainWindow(MessageTable& table, QWidget* parent)
     list_->header()->setSectionsClickable(true);
     for (int column = 0; column < MessageTable::ColumnCount; ++column)
         list_->header()->resizeSection(column, MessageTable::ColumnWidthTwips(column) / TwipsPerPixel);
+    list_->header()->setSortIndicatorShown(false);
+    connect(list_->header(), &QHeaderView::sectionClicked, this, &MainWindow::OnHeaderClicked);
+    connect(list_, &QTreeView::doubleClicked, this, &MainWindow::ShowPreview);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::OnViewSelectionChanged);
+    list_->installEventFilter(this);
 
     AddButton(6, frame2_, QStringLiteral("Mar&kierung löschen"), {8, 188, 105, 20});
     AddButton(5, frame2_, QStringLiteral("Auswahl der &Markierung hinzufügen"), {116, 188, 185, 20});
@@ -172,6 +183,14 @@ void MainWindow::OnButtonClicked(int index)
             session_->DeleteMarkedMessages();
         }
         break;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        ApplyMarking(table_, index - 1);
+        SelectRowsFromTable();
+        break;
     case 22:
         if (session_)
             session_->CloseConnection();
@@ -180,6 +199,75 @@ void MainWindow::OnButtonClicked(int index)
     default:
         break;
     }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            ToggleSelectedMarks(table_); // and the list still gets the key
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::OnHeaderClicked(int logicalIndex)
+{
+    if (!session_)
+        return;
+    sorter_.HeaderClicked(logicalIndex + 1, session_->SessionIdle());
+    if (table_.IsSorted() && sorter_.LastSortColumn() > 0) {
+        list_->header()->setSortIndicatorShown(true);
+        list_->header()->setSortIndicator(sorter_.LastSortColumn() - 1,
+                                          table_.SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+}
+
+void MainWindow::ShowPreview()
+{
+    const QModelIndex current = list_->currentIndex();
+    if (!current.isValid())
+        return;
+    const int position = current.row() + 1;
+    if (!preview_)
+        preview_ = new BodyForm(this);
+    preview_->ShowMessageText(windowTitle() + QStringLiteral(", Nachricht ") + QString::number(position),
+                              table_.StoredText(position));
+}
+
+void MainWindow::OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (selectingFromTable_)
+        return;
+    for (const QModelIndex& index : deselected.indexes()) {
+        if (index.column() == 0)
+            table_.SetSelected(index.row() + 1, false);
+    }
+    for (const QModelIndex& index : selected.indexes()) {
+        if (index.column() == 0)
+            table_.SetSelected(index.row() + 1, true);
+    }
+}
+
+void MainWindow::SelectRowsFromTable()
+{
+    table_.ReportPendingRows();
+    // One range per run of selected rows, not one per row.
+    QItemSelection selection;
+    const int last = MessageTable::ColumnCount - 1;
+    const int count = table_.NumberOfRows();
+    for (int first = 1; first <= count; ++first) {
+        if (!table_.IsSelected(first))
+            continue;
+        int end = first;
+        while (end < count && table_.IsSelected(end + 1))
+            ++end;
+        selection.select(table_.index(first - 1, 0), table_.index(end - 1, last));
+        first = end;
+    }
+    selectingFromTable_ = true;
+    list_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    selectingFromTable_ = false;
 }
 
 void MainWindow::UpdateClock()

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "messages/ColumnSorter.h"
 #include "session/SessionView.h"
+#include "ui/BodyForm.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <map>
 
 class AccountSettings;
+class QItemSelection;
 class LogView;
 class MessageTable;
 class Pop3Session;
@@ -39,6 +43,8 @@ public:
     // Tests answer the message boxes here.
     void SetMessageBoxSeam(MessageBoxSeam seam) { messageBox_ = std::move(seam); }
     QPushButton* Button(int index) const;
+    // The preview window while it is open.
+    BodyForm* Preview() const { return preview_; }
 
     // SessionView
     void AppendLogText(const QString& text, LogColour colour) override;
@@ -54,12 +60,25 @@ private:
     QPushButton* AddButton(int index, QWidget* parent, const QString& caption, const QRect& geometry);
     void OnButtonClicked(int index);
     void UpdateClock();
+    void OnHeaderClicked(int logicalIndex);
+    void ShowPreview();
+    // The list's selection and the table's selection flags are kept equal.
+    void OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void SelectRowsFromTable();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void ShowPendingListState();
 
     MessageTable& table_;
     Pop3Session* session_ = nullptr;
     AccountSettings* account_ = nullptr;
     MessageBoxSeam messageBox_;
+    ColumnSorter sorter_;
+    QPointer<BodyForm> preview_;
+    bool selectingFromTable_ = false;
 
     QGroupBox* frame2_ = nullptr;
     QTreeView* list_ = nullptr;

@@ -1,9 +1,12 @@
 // The real program against a real Dovecot on loopback.
 #include "DovecotFixture.h"
+#include "WindowRig.h"
+#include "ui/LogView.h"
 #include "messages/MessageTable.h"
 #include "session/TcpTransport.h"
 #include "ui/MailvaneApp.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -18,6 +21,21 @@ QByteArray Exchange(QTcpSocket& socket, const QByteArray& command)
     socket.waitForReadyRead(5000);
     return socket.readAll();
 }
+
+const QString Complete = QStringLiteral(" Konto komplett eingelesen");
+
+struct DovecotRig : WindowRig {
+    DovecotRig()
+        : WindowRig(std::make_unique<TcpTransport>())
+    {
+    }
+    void Start(const DovecotFixture& dovecot)
+    {
+        WindowRig::Start(QStringLiteral("127.0.0.1"), dovecot.Port(), dovecot.User(), dovecot.Password());
+    }
+    QString LogText() { return app.Window().findChild<LogView*>(QStringLiteral("T"))->Store().Text(); }
+    bool RereadComplete(int rows) { return Status() == Complete && app.Table().NumberOfRows() == rows; }
+};
 
 } // namespace
 
@@ -83,6 +101,75 @@ private slots:
         QVERIFY(app.Connection().IsConnected());
         QCOMPARE(app.Session().SessionStep(), 1003);
         QCOMPARE(app.Window().windowTitle(), QStringLiteral("Mailvane - 127.0.0.1 für MAILVANE"));
+    }
+
+    void deletesExactlyTheMarkedMessages()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(10)), qPrintable(dovecot.ErrorText()));
+        DovecotRig rig;
+        rig.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        MessageTable& table = rig.app.Table();
+        table.ReportPendingRows();
+
+        // "Größe:" twice: by size, descending.
+        emit rig.List()->header()->sectionClicked(5);
+        emit rig.List()->header()->sectionClicked(5);
+        for (int position = 1; position < table.NumberOfRows(); ++position)
+            QVERIFY(table.SubItem(position, MessageTable::SizeColumn).toLongLong()
+                    >= table.SubItem(position + 1, MessageTable::SizeColumn).toLongLong());
+
+        // Three rows, marked three ways: check box, "Auswahl der Markierung hinzufügen", Enter.
+        table.setData(table.index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        rig.SelectRows({5});
+        rig.Button(5)->click();
+        rig.SelectRows({9});
+        QTest::keyClick(rig.List(), Qt::Key_Return);
+        QList<int> marked;
+        for (int position = 1; position <= table.NumberOfRows(); ++position) {
+            if (table.IsMarked(position))
+                marked.append(table.RowText(position).toInt());
+        }
+        QCOMPARE(marked.size(), 3);
+
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(7), 20000);
+        QCOMPARE(rig.BoxTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
+
+        QList<int> expected;
+        for (int sequence = 1; sequence <= 10; ++sequence) {
+            if (!marked.contains(sequence))
+                expected.append(sequence);
+        }
+        QCOMPARE(dovecot.RemainingSequences(), expected);
+
+        const QString log = rig.LogText();
+        QVERIFY(log.contains(QStringLiteral("--> SEND(2001): NOOP\r\n")));
+        QCOMPARE(log.count(QStringLiteral("--> SEND(2001): NOOP\r\n")), 11);
+        for (int number : marked)
+            QVERIFY(log.contains(QStringLiteral("--> SEND(2002): DELE %1\r\n").arg(number)));
+        QCOMPARE(log.count(QStringLiteral("--> SEND(2002): DELE ")), 3);
+        QVERIFY(log.contains(QStringLiteral("--> SEND(2003): QUIT\r\n")));
+        QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (7)"));
+    }
+
+    void deletingAllLeavesAnEmptyList()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(5)), qPrintable(dovecot.ErrorText()));
+        DovecotRig rig;
+        rig.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        rig.Button(3)->click(); // Alle auswählen
+        rig.Button(5)->click(); // Auswahl der Markierung hinzufügen
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(0), 20000);
+        QCOMPARE(dovecot.RemainingSequences(), QList<int>());
+        QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (5)"));
+        QCOMPARE(rig.boxes.size(), 1);
     }
 };
 

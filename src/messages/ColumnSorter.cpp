@@ -1,0 +1,31 @@
+#include "ColumnSorter.h"
+
+#include "messages/MessageTable.h"
+
+ColumnSorter::ColumnSorter(MessageTable& table)
+    : table_(table)
+{
+}
+
+int ColumnSorter::SortColumnForHeader(int header)
+{
+    if (header == 1)
+        return MessageTable::NumberKeyColumn;
+    if (header == 6)
+        return MessageTable::SizeKeyColumn;
+    return header - 1;
+}
+
+void ColumnSorter::HeaderClicked(int header, bool sessionIdle)
+{
+    if (!sessionIdle || header < 1 || header > MessageTable::ColumnCount)
+        return;
+    if (header == lastSortColumn_) {
+        // Only the direction: sorting is not switched on by this.
+        table_.SetSortAscending(!table_.SortAscending());
+        return;
+    }
+    lastSortColumn_ = qint16(header);
+    table_.SetSortColumn(SortColumnForHeader(header));
+    table_.SetSorted(true);
+}

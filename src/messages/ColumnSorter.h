@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+
+class MessageTable;
+
+// Sorting by a click on a column header. Headers are numbered from 1 (header
+// 1 is column 0, "Nr.:"). "Nr.:" sorts by the hidden number key, "Größe:" by
+// the hidden size key, every other header h by column h - 1. A second click on
+// the same header only reverses the direction. Clicks are ignored while a
+// listing or deletion run is under way, so that row n stays message n.
+class ColumnSorter
+{
+public:
+    explicit ColumnSorter(MessageTable& table);
+
+    void HeaderClicked(int header, bool sessionIdle);
+    qint16 LastSortColumn() const { return lastSortColumn_; }
+
+    static int SortColumnForHeader(int header);
+
+private:
+    MessageTable& table_;
+    qint16 lastSortColumn_ = 0; // kept for the whole run, never reset
+};

@@ -1,0 +1,43 @@
+#include "BodyForm.h"
+
+#include "util/WireText.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+BodyForm::BodyForm(QWidget* owner)
+    : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("BodyForm"));
+    setAttribute(Qt::WA_DeleteOnClose); // "&OK" unloads it; the next preview loads it anew
+    setModal(false);
+    setFixedSize(594, 384);
+
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("BodyText"));
+    text_->setGeometry(8, 8, 577, 333);
+    text_->setReadOnly(true);
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text_->setPlainText(QStringLiteral("( - leer - )\n"));
+
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setGeometry(256, 352, 81, 25);
+    connect(ok, &QPushButton::clicked, this, &QDialog::close);
+
+    if (owner) // centred on its owner
+        move(owner->geometry().center() - rect().center());
+}
+
+void BodyForm::ShowMessageText(const QString& caption, const QString& storedText)
+{
+    setWindowTitle(caption);
+    QString text = storedText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QChar(0x240D)); // a lone CR is shown, not obeyed
+    text_->setPlainText(PrintableText(text));
+    show();
+    raise();
+    activateWindow();
+    text_->setFocus();
+}

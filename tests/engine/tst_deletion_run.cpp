@@ -1,0 +1,186 @@
+// The deletion run in memory: exact commands and step codes, what is deleted,
+// and every way it can end.
+#include "FakeTransport.h"
+#include "RecordingView.h"
+#include "messages/ColumnSorter.h"
+#include "messages/MessageTable.h"
+#include "session/Pop3Session.h"
+
+#include <QTest>
+
+namespace {
+
+// A session that has listed `sizes.size()` messages and waits, logged on.
+struct Rig {
+    MessageTable table;
+    FakeTransport transport;
+    RecordingView view;
+    Pop3Session session {table, transport, view};
+
+    explicit Rig(const QList<int>& sizes)
+    {
+        session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x")};
+        session.StartSession();
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n"})
+            transport.Feed(reply);
+        for (int n = 1; n <= sizes.size(); ++n) {
+            transport.Feed("+OK " + QByteArray::number(n) + ' ' + QByteArray::number(sizes.at(n - 1)) + "\r\n");
+            transport.Feed("+OK\r\nSubject: " + QByteArray::number(n) + "\r\n.\r\n");
+        }
+        transport.Feed("-ERR no such message\r\n");
+        transport.sent.clear();
+        view.log.clear();
+        view.events.clear();
+    }
+    // The log lines of the commands sent since the listing.
+    QStringList Commands() const
+    {
+        QStringList commands;
+        for (const auto& entry : view.log) {
+            if (entry.second.startsWith(QLatin1String("--> SEND(")))
+                commands.append(entry.second.trimmed());
+        }
+        return commands;
+    }
+    void Server(const QByteArray& bytes) { transport.Feed(bytes); }
+};
+
+} // namespace
+
+class DeletionRunTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onlyTheMarkedRowIsDeleted()
+    {
+        Rig rig({100, 200, 300});
+        rig.table.SetMarked(2, true);
+        rig.session.DeleteMarkedMessages();
+        QCOMPARE(rig.view.statusText, QStringLiteral(" Die markierten Mails werden gelöscht ..."));
+        QVERIFY(!rig.session.SessionIdle());
+        QVERIFY2(!rig.view.deleteEnabled, "no second start while the run is under way");
+        rig.session.DeleteMarkedMessages(); // a second click changes nothing
+        for (int reply = 0; reply < 5; ++reply)
+            rig.Server("+OK\r\n");
+        QCOMPARE(rig.Commands(), (QStringList {"--> SEND(2001): NOOP", "--> SEND(2001): NOOP",
+                                               "--> SEND(2002): DELE 2", "--> SEND(2001): NOOP",
+                                               "--> SEND(2001): NOOP", "--> SEND(2003): QUIT"}));
+        QVERIFY(rig.view.LogText().contains(QStringLiteral("     [ Nachricht wurde gelöscht ]\r\n\r\n")));
+        rig.Server("+OK Logging out.\r\n");
+        QVERIFY(rig.view.LogText().contains(QStringLiteral("     [ Verbindung wurde abgebaut ]\r\n\r\n")));
+
+        // The mailbox is read anew on a fresh connection.
+        QCOMPARE(rig.session.SessionStep(), 1000);
+        QCOMPARE(rig.transport.connects.size(), 2);
+        QCOMPARE(rig.table.NumberOfRows(), 0);
+        QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht (3)"));
+        QVERIFY(rig.view.messages.isEmpty());
+    }
+
+    void sortedTableDeletesByTheRowsOwnNumber()
+    {
+        Rig rig({500, 100, 300, 200});
+        ColumnSorter sorter(rig.table);
+        sorter.HeaderClicked(6, true); // by size: 2, 4, 3, 1
+        rig.table.SetMarked(1, true);  // message 2
+        rig.table.SetMarked(4, true);  // message 1
+        rig.session.DeleteMarkedMessages();
+        while (rig.session.SessionStep() != 2003)
+            rig.Server("+OK\r\n");
+        QCOMPARE(rig.transport.sent.filter(QStringLiteral("DELE")), (QStringList {"DELE 2\r\n", "DELE 1\r\n"}));
+        QCOMPARE(rig.transport.sent.count(QStringLiteral("NOOP\r\n")), 5); // N + 1
+        QCOMPARE(rig.transport.sent.last(), QStringLiteral("QUIT\r\n"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("replies");
+        QTest::addColumn<int>("failure"); // a Transport::Failure after the replies, or -1
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("quitSent");
+        // Rows 1 and 3 of three are marked: NOOP, DELE 1, NOOP, NOOP, DELE 3, NOOP, then QUIT.
+        QTest::newRow("negative DELE") << QList<QByteArray> {"+OK\r\n", "-ERR locked\r\n"} << -1
+                                       << "Nachricht 1 ließ sich nicht löschen!" << false;
+        QTest::newRow("negative QUIT")
+            << QList<QByteArray> {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n",
+                                  "-ERR some deleted messages not removed\r\n"}
+            << -1 << "Problem bei der Übernahme der Löschungen." << true;
+        QTest::newRow("server leaves during the run")
+            << QList<QByteArray> {"+OK\r\n", "+OK\r\n"} << int(Transport::Failure::ClosedByServer)
+            << "Der POP3-Server „pop.example.org“ hat die Verbindung während des Löschens beendet. Es wurde nichts "
+               "gelöscht. Bitte melden Sie sich erneut an."
+            << false;
+        QTest::newRow("server leaves after QUIT")
+            << QList<QByteArray> {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n"}
+            << int(Transport::Failure::ClosedByServer)
+            << "Der POP3-Server „pop.example.org“ hat die Verbindung nach QUIT ohne Antwort beendet. Ob die "
+               "markierten Nachrichten gelöscht wurden, ist nicht sicher. Bitte melden Sie sich erneut an und "
+               "prüfen Sie die Liste."
+            << true;
+    }
+    void failures()
+    {
+        QFETCH(QList<QByteArray>, replies);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        QFETCH(bool, quitSent);
+        Rig rig({100, 200, 300});
+        rig.table.SetMarked(1, true);
+        rig.table.SetMarked(3, true);
+        rig.session.DeleteMarkedMessages();
+        for (const QByteArray& reply : replies)
+            rig.Server(reply);
+        if (failure >= 0)
+            rig.transport.Fail(Transport::Failure(failure));
+        QCOMPARE(rig.view.MessageTexts(), QStringList {message});
+        QCOMPARE(rig.transport.sent.contains(QStringLiteral("QUIT\r\n")), quitSent);
+        QVERIFY(!rig.transport.IsConnected());
+        QVERIFY(rig.view.loginEnabled);
+        QVERIFY(!rig.view.deleteEnabled);
+        QCOMPARE(rig.table.NumberOfRows(), 3); // the rows stay
+    }
+
+    void nothingMarkedOnlyTells()
+    {
+        Rig rig({100, 200});
+        rig.session.DeleteMarkedMessages();
+        QCOMPARE(rig.view.MessageTexts(), QStringList {"Sie haben keine Nachrichten zum Löschen markiert ..."});
+        QCOMPARE(rig.view.messages.first().icon, MessageIcon::Information);
+        QVERIFY(rig.transport.sent.isEmpty());
+        QVERIFY(rig.session.SessionIdle());
+        QVERIFY(rig.view.deleteEnabled);
+    }
+
+    void connectionDroppedWhileMarking()
+    {
+        Rig rig({100, 200});
+        rig.table.SetMarked(1, true);
+        rig.transport.connected = false; // the server logged the idle client out unnoticed
+        rig.session.DeleteMarkedMessages();
+        QCOMPARE(rig.view.MessageTexts(),
+                 QStringList {"Die Verbindung zum POP3-Server „pop.example.org“ besteht nicht mehr. Es wurde nichts "
+                              "gelöscht. Bitte melden Sie sich erneut an."});
+        QVERIFY(rig.transport.sent.isEmpty());
+    }
+
+    void deletingEverythingLeavesTheOldCount()
+    {
+        Rig rig({100, 200});
+        rig.table.SetMarked(1, true);
+        rig.table.SetMarked(2, true);
+        rig.session.DeleteMarkedMessages();
+        while (rig.session.SessionStep() != 2003)
+            rig.Server("+OK\r\n");
+        rig.Server("+OK bye\r\n");
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "-ERR no such message\r\n"})
+            rig.Server(reply);
+        QCOMPARE(rig.transport.sent.filter(QStringLiteral("DELE")), (QStringList {"DELE 1\r\n", "DELE 2\r\n"}));
+        QCOMPARE(rig.table.NumberOfRows(), 0);
+        QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht (2)"));
+        QCOMPARE(rig.view.statusText, QStringLiteral(" Konto komplett eingelesen"));
+    }
+};
+
+QTEST_GUILESS_MAIN(DeletionRunTest)
+#include "tst_deletion_run.moc"

@@ -1,0 +1,208 @@
+// The main window offscreen: deletion through its buttons against a scripted
+// server, marking buttons and the Enter key on the list, header clicks, preview.
+#include "FakeTransport.h"
+#include "ScriptedPop3Server.h"
+#include "WindowRig.h"
+#include "session/TcpTransport.h"
+#include "ui/BodyForm.h"
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+const QString Listing = QStringLiteral(R"(
+S: +OK ready
+C: USER anna
+S: +OK
+C: PASS geheim
+S: +OK
+C: LIST 1
+S: +OK 1 100
+C: TOP 1 25
+S: +OK\r\nSubject: Eins\r\n.
+C: LIST 2
+S: +OK 2 200
+C: TOP 2 25
+S: +OK\r\nSubject: Zwei\r\n.
+C: LIST 3
+S: -ERR no such message
+)");
+
+const QString Complete = QStringLiteral(" Konto komplett eingelesen");
+const QString Question = QStringLiteral("Alle markierten Nachrichten löschen?");
+
+// A rig on an in-memory connection that has listed three messages, the third
+// of which never finished its TOP reply (the server went silent; aborted).
+struct ListedRig : WindowRig {
+    FakeTransport* transport;
+
+    ListedRig()
+        : ListedRig(new FakeTransport)
+    {
+    }
+    explicit ListedRig(FakeTransport* fake)
+        : WindowRig(std::unique_ptr<Transport>(fake))
+        , transport(fake)
+    {
+        Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK 1 10\r\n", "+OK\r\nSubject: Eins\r\n.\r\n",
+                                  "+OK 2 30\r\n", "+OK\r\nSubject: Zwei\r\n.\r\n", "+OK 3 20\r\n", "+OK\r\nSubj"})
+            transport->Feed(reply);
+        transport->Fail(Transport::Failure::ClosedByServer);
+        app.Table().ReportPendingRows();
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void deletionThroughTheWindow_data()
+    {
+        QTest::addColumn<QString>("run");       // the server's side of the run
+        QTest::addColumn<bool>("mark");         // row 1 marked
+        QTest::addColumn<QStringList>("boxes"); // every box shown, in order
+        QTest::newRow("nothing marked: question, then the hint, nothing sent")
+            << QString() << false
+            << QStringList {Question, QStringLiteral("Sie haben keine Nachrichten zum Löschen markiert ...")};
+        QTest::newRow("negative DELE: no QUIT") << QStringLiteral("C: NOOP\nS: +OK\nC: DELE 1\nS: -ERR locked\n") << true
+                                                << QStringList {Question, QStringLiteral("Nachricht 1 ließ sich nicht löschen!")};
+        QTest::newRow("negative QUIT")
+            << QStringLiteral("C: NOOP\nS: +OK\nC: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\n"
+                              "S: -ERR some deleted messages not removed\n")
+            << true << QStringList {Question, QStringLiteral("Problem bei der Übernahme der Löschungen.")};
+        QTest::newRow("server leaves during the run: no QUIT")
+            << QStringLiteral("C: NOOP\nS: +OK\nC: DELE 1\nW: 20\nX\n") << true
+            << QStringList {Question, QStringLiteral("Der POP3-Server „127.0.0.1“ hat die Verbindung während des "
+                                                     "Löschens beendet. Es wurde nichts gelöscht. Bitte melden Sie "
+                                                     "sich erneut an.")};
+    }
+    void deletionThroughTheWindow()
+    {
+        QFETCH(QString, run);
+        QFETCH(bool, mark);
+        QFETCH(QStringList, boxes);
+        ScriptedPop3Server server;
+        QVERIFY(server.Listen());
+        server.AddConversation(Listing + run);
+        WindowRig rig(std::make_unique<TcpTransport>());
+        rig.Start(QStringLiteral("127.0.0.1"), server.Port(), QStringLiteral("anna"), QStringLiteral("geheim"));
+        QTRY_COMPARE(rig.Status(), Complete);
+        QVERIFY(rig.Button(1)->isEnabled());
+        rig.app.Table().SetMarked(1, mark);
+
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_COMPARE(rig.BoxTexts(), boxes);
+        QCOMPARE(rig.boxes.first().icon, MessageIcon::Question);
+        QCOMPARE(rig.boxes.first().buttons, MessageButtons::YesNo);
+        QTRY_VERIFY(server.AllPlayed());
+        QTest::qWait(50); // a QUIT sent by mistake would show up as an unexpected line
+        QCOMPARE(server.Problems(), QStringList());
+    }
+
+    void answeringNoDoesNothing()
+    {
+        auto* transport = new FakeTransport;
+        WindowRig rig {std::unique_ptr<Transport>(transport)};
+        rig.Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK 1 10\r\n", "+OK\r\n.\r\n", "-ERR\r\n"})
+            transport->Feed(reply);
+        rig.app.Table().SetMarked(1, true);
+        transport->sent.clear();
+        rig.answers.push_back(MessageAnswer::No);
+        rig.Button(1)->click();
+        QCOMPARE(rig.BoxTexts(), QStringList {Question});
+        QVERIFY(transport->sent.isEmpty());
+        QVERIFY(rig.app.Session().SessionIdle());
+    }
+
+    void markingButtonsAndEnterFollowTheSelection()
+    {
+        ListedRig rig;
+        MessageTable& table = rig.app.Table();
+        rig.SelectRows({1, 3});
+        QVERIFY(table.IsSelected(1) && !table.IsSelected(2) && table.IsSelected(3));
+
+        rig.Button(4)->click(); // Auswahl umkehren
+        QVERIFY(!table.IsSelected(1) && table.IsSelected(2) && !table.IsSelected(3));
+        QCOMPARE(rig.List()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(rig.List()->selectionModel()->selectedRows().first().row(), 1);
+
+        rig.Button(5)->click(); // Auswahl der Markierung hinzufügen
+        QVERIFY(!table.IsMarked(1) && table.IsMarked(2) && !table.IsMarked(3));
+
+        rig.SelectRows({1, 2});
+        QTest::keyClick(rig.List(), Qt::Key_Return); // Enter swaps the marks of the selected rows
+        QVERIFY(table.IsMarked(1) && !table.IsMarked(2) && !table.IsMarked(3));
+
+        rig.Button(3)->click(); // Alle auswählen
+        QCOMPARE(rig.List()->selectionModel()->selectedRows().size(), 3);
+        rig.Button(6)->click(); // Markierung löschen
+        QVERIFY(!table.IsMarked(1));
+        rig.Button(2)->click(); // Auswahl löschen
+        QVERIFY(rig.List()->selectionModel()->selectedRows().isEmpty());
+        QVERIFY(!table.IsSelected(1) && !table.IsSelected(2) && !table.IsSelected(3));
+    }
+
+    void headerClicksSortOnlyWhenIdle()
+    {
+        auto* transport = new FakeTransport;
+        WindowRig rig {std::unique_ptr<Transport>(transport)};
+        rig.Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK 1 300\r\n", "+OK\r\n.\r\n", "+OK 2 100\r\n"})
+            transport->Feed(reply);
+        QHeaderView* header = rig.List()->header();
+        emit header->sectionClicked(5); // "Größe:" while the listing runs
+        QVERIFY(!rig.app.Table().IsSorted());
+        for (const char* reply : {"+OK\r\n.\r\n", "-ERR\r\n"})
+            transport->Feed(reply);
+        emit header->sectionClicked(5);
+        QVERIFY(rig.app.Table().IsSorted());
+        QCOMPARE(rig.app.Table().RowText(1), QStringLiteral("2"));
+        QVERIFY(rig.boxes.isEmpty());
+    }
+
+    void previewShowsTheStoredText()
+    {
+        ListedRig rig;
+        QCOMPARE(rig.BoxTexts().size(), 1); // the abort of the third TOP
+        QTreeView* list = rig.List();
+        list->setCurrentIndex(rig.app.Table().index(1, 1));
+        emit list->doubleClicked(list->currentIndex());
+        BodyForm* preview = rig.app.Window().Preview();
+        QVERIFY(preview && preview->isVisible());
+        QVERIFY(!preview->isModal());
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Mailvane - POP.EXAMPLE.ORG für ANNA, Nachricht 2"));
+        auto* text = preview->findChild<QPlainTextEdit*>(QStringLiteral("BodyText"));
+        QCOMPARE(text->toPlainText(), QStringLiteral("+OK\nSubject: Zwei\n.\n"));
+
+        // A second double-click updates the same window: row 3 never completed.
+        list->setCurrentIndex(rig.app.Table().index(2, 1));
+        emit list->doubleClicked(list->currentIndex());
+        QCOMPARE(rig.app.Window().Preview(), preview);
+        QCOMPARE(rig.app.Window().findChildren<BodyForm*>().size(), 1);
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Mailvane - POP.EXAMPLE.ORG für ANNA, Nachricht 3"));
+        QCOMPARE(text->toPlainText(), QString());
+
+        // "&OK" unloads it.
+        preview->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        QTRY_VERIFY(!rig.app.Window().Preview());
+    }
+
+    void previewOnAnEmptyListDoesNothing()
+    {
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        emit rig.List()->doubleClicked(QModelIndex());
+        QVERIFY(!rig.app.Window().Preview());
+        QVERIFY(rig.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"

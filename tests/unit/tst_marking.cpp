@@ -1,0 +1,162 @@
+#include "messages/ColumnSorter.h"
+#include "messages/Marking.h"
+#include "messages/MessageTable.h"
+#include "util/HexPad.h"
+
+#include <QTest>
+
+namespace {
+
+// "101" style strings for the marks and the selection of all rows, top to bottom.
+QString Marks(const MessageTable& table)
+{
+    QString flags;
+    for (int position = 1; position <= table.NumberOfRows(); ++position)
+        flags += table.IsMarked(position) ? QLatin1Char('1') : QLatin1Char('0');
+    return flags;
+}
+
+QString Selection(const MessageTable& table)
+{
+    QString flags;
+    for (int position = 1; position <= table.NumberOfRows(); ++position)
+        flags += table.IsSelected(position) ? QLatin1Char('1') : QLatin1Char('0');
+    return flags;
+}
+
+void Fill(MessageTable& table, const QString& marks, const QString& selection)
+{
+    table.RemoveAllRows();
+    for (int position = 1; position <= marks.size(); ++position) {
+        table.AddRow(position, QString::number(position));
+        table.SetSubItem(position, MessageTable::NumberKeyColumn, HexPad(position, 8));
+        table.SetSubItem(position, MessageTable::SizeKeyColumn, HexPad(1000 - position, 8));
+        table.SetMarked(position, marks.at(position - 1) == QLatin1Char('1'));
+        table.SetSelected(position, selection.at(position - 1) == QLatin1Char('1'));
+    }
+}
+
+QStringList RowTexts(const MessageTable& table)
+{
+    QStringList texts;
+    for (int position = 1; position <= table.NumberOfRows(); ++position)
+        texts.append(table.RowText(position));
+    return texts;
+}
+
+} // namespace
+
+class MarkingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("expectedMarks");
+        QTest::addColumn<QString>("expectedSelection");
+        QTest::newRow("ClearSelection") << 1 << "0101" << "0011" << "0101" << "0000";
+        QTest::newRow("SelectAll") << 2 << "0101" << "0011" << "0101" << "1111";
+        QTest::newRow("InvertSelection") << 3 << "0101" << "0011" << "0101" << "1100";
+        QTest::newRow("MarkSelection") << 4 << "0101" << "0011" << "0111" << "0011";
+        QTest::newRow("MarkSelection, nothing selected") << 4 << "0101" << "0000" << "0101" << "0000";
+        QTest::newRow("MarkSelection, all selected") << 4 << "0101" << "1111" << "1111" << "1111";
+        QTest::newRow("ClearMarks") << 5 << "0111" << "0011" << "0000" << "0011";
+        QTest::newRow("unknown mode") << 6 << "0101" << "0011" << "0101" << "0011";
+        QTest::newRow("mode 0") << 0 << "0101" << "0011" << "0101" << "0011";
+    }
+    void modes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, marks);
+        QFETCH(QString, selection);
+        QFETCH(QString, expectedMarks);
+        QFETCH(QString, expectedSelection);
+        MessageTable table;
+        Fill(table, marks, selection);
+        ApplyMarking(table, mode);
+        QCOMPARE(Marks(table), expectedMarks);
+        QCOMPARE(Selection(table), expectedSelection);
+
+        // The same on the table sorted the other way round.
+        Fill(table, marks, selection);
+        table.SetSortColumn(MessageTable::SizeKeyColumn);
+        table.SetSorted(true);
+        ApplyMarking(table, mode);
+        table.SetSortColumn(MessageTable::NumberKeyColumn);
+        QCOMPARE(Marks(table), expectedMarks);
+        QCOMPARE(Selection(table), expectedSelection);
+    }
+
+    void invertingTwiceRestoresTheSelection()
+    {
+        MessageTable table;
+        Fill(table, "0110", "1010");
+        ApplyMarking(table, InvertSelection);
+        ApplyMarking(table, InvertSelection);
+        QCOMPARE(Selection(table), QStringLiteral("1010"));
+        QCOMPARE(Marks(table), QStringLiteral("0110"));
+    }
+
+    void enterTogglesEachSelectedRow()
+    {
+        MessageTable table;
+        Fill(table, "1000", "1100");
+        ToggleSelectedMarks(table);
+        QCOMPARE(Marks(table), QStringLiteral("0100"));
+        Fill(table, "1010", "0000");
+        ToggleSelectedMarks(table);
+        QCOMPARE(Marks(table), QStringLiteral("1010"));
+    }
+
+    void headerClicksSort()
+    {
+        MessageTable table;
+        for (int n = 1; n <= 11; ++n) {
+            table.AddRow(n, QString::number(n));
+            table.SetSubItem(n, MessageTable::NumberKeyColumn, HexPad(n, 8));
+            table.SetSubItem(n, MessageTable::SizeColumn, QString::number(n % 4 * 100));
+            table.SetSubItem(n, MessageTable::SizeKeyColumn, HexPad(n % 4 * 100, 8));
+            table.SetSubItem(n, MessageTable::DateColumn, n % 2 ? QStringLiteral("Mon, 1 Dec") : QStringLiteral("Fri, 5 Dec"));
+        }
+        ColumnSorter sorter(table);
+
+        sorter.HeaderClicked(1, false); // a listing is under way
+        QVERIFY(!table.IsSorted());
+        QCOMPARE(sorter.LastSortColumn(), qint16(0));
+
+        sorter.HeaderClicked(1, true);
+        QCOMPARE(RowTexts(table), QString("1 2 3 4 5 6 7 8 9 10 11").split(' '));
+        sorter.HeaderClicked(1, true);
+        QCOMPARE(RowTexts(table), QString("11 10 9 8 7 6 5 4 3 2 1").split(' '));
+        // A new column keeps the direction in force: descending by size.
+        sorter.HeaderClicked(6, true);
+        QCOMPARE(table.SortColumn(), int(MessageTable::SizeKeyColumn));
+        QCOMPARE(table.SubItem(1, MessageTable::SizeColumn), QStringLiteral("300"));
+        QCOMPARE(table.SubItem(11, MessageTable::SizeColumn), QStringLiteral("0"));
+
+        sorter.HeaderClicked(5, true); // "Erhalten": the raw text
+        sorter.HeaderClicked(5, true);
+        QCOMPARE(table.SubItem(1, MessageTable::DateColumn), QStringLiteral("Fri, 5 Dec"));
+
+        // A new session empties the table; the last header then only flips the direction.
+        table.RemoveAllRows();
+        for (int n = 1; n <= 3; ++n)
+            table.AddRow(n, QString::number(n));
+        const bool ascending = table.SortAscending();
+        sorter.HeaderClicked(5, true);
+        QVERIFY(!table.IsSorted());
+        QCOMPARE(table.SortAscending(), !ascending);
+        sorter.HeaderClicked(2, true);
+        QVERIFY(table.IsSorted());
+        QCOMPARE(ColumnSorter::SortColumnForHeader(7), 6);
+        QCOMPARE(ColumnSorter::SortColumnForHeader(8), 7);
+        QCOMPARE(ColumnSorter::SortColumnForHeader(9), 8);
+    }
+};
+
+QTEST_GUILESS_MAIN(MarkingTest)
+#include "tst_marking.moc"
