@@ -35,6 +35,8 @@ int main(int argc, char** argv)
 
     MailvaneApp mailvane(std::make_unique<TcpTransport>());
     MainWindow& window = mailvane.Window();
+    QObject::connect(&window, &MainWindow::ProgramEndRequested, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
     window.Load(ParameterText(QApplication::arguments()));
     window.show();
     return application.exec();

@@ -13,6 +13,7 @@
 #include "session/TcpTransport.h"
 #include "settings/CommandLine.h"
 #include "ui/MainWindow.h"
+#include "util/DesktopShell.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,7 +90,8 @@ int EngineRun(int argc, char** argv)
     QApplication application(argc, argv);
     MessageTable table;
     TcpTransport transport;
-    MainWindow window(table);
+    DesktopShell shell({}, ProgramFolder());
+    MainWindow window(table, shell);
     TimingView view(window);
     Pop3Session session(table, transport, view);
     window.AttachSession(&session, nullptr);

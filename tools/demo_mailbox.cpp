@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     const int count = arguments.value(2, QStringLiteral("40")).toInt();
 
     DovecotFixture dovecot;
-    if (!dovecot.Start(GenerateMessages(count), directory)) {
+    if (!dovecot.Start(GenerateMessages(count, 40, true), directory)) {
         std::fprintf(stderr, "Demo-Postfach konnte nicht gestartet werden: %s\n", qPrintable(dovecot.ErrorText()));
         return 1;
     }

@@ -2,11 +2,14 @@
 
 #include "settings/KeychainPasswordStore.h"
 
+#include <QDesktopServices>
+
 MailvaneApp::MailvaneApp(std::unique_ptr<Transport> transport, std::unique_ptr<PasswordStore> passwords)
     : transport_(std::move(transport))
     , passwords_(passwords ? std::move(passwords) : std::make_unique<KeychainPasswordStore>())
     , account_(settings_, *passwords_)
-    , window_(table_)
+    , shell_([](const QUrl& url) { QDesktopServices::openUrl(url); }, ProgramFolder())
+    , window_(table_, shell_)
     , session_(table_, *transport_, window_)
 {
     window_.AttachSession(&session_, &account_);

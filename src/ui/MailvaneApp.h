@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "settings/PasswordStore.h"
 #include "ui/MainWindow.h"
+#include "util/DesktopShell.h"
 
 #include <memory>
 
@@ -24,6 +25,7 @@ public:
     MainWindow& Window() { return window_; }
     AppSettings& Settings() { return settings_; }
     AccountSettings& Account() { return account_; }
+    DesktopShell& Shell() { return shell_; }
     Pop3Session& Session() { return session_; }
 
 private:
@@ -32,6 +34,7 @@ private:
     AppSettings settings_;
     std::unique_ptr<PasswordStore> passwords_;
     AccountSettings account_;
+    DesktopShell shell_;
     MainWindow window_;
     Pop3Session session_;
 };

@@ -5,11 +5,17 @@
 #include "session/Pop3Session.h"
 #include "settings/CommandLine.h"
 #include "ui/BodyForm.h"
+#include "ui/InfoForm.h"
+#include "ui/Picture.h"
+#include "ui/WindowUtilities.h"
+#include "util/Addresses.h"
+#include "util/DesktopShell.h"
 #include "ui/LogView.h"
 #include "ui/LoginForm.h"
 #include "ui/WidgetMessageBox.h"
 #include "util/ProgramInfo.h"
 
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QFrame>
 #include <QGroupBox>
@@ -29,15 +35,17 @@ constexpr int TwipsPerPixel = 15;
 
 } // namespace
 
-MainWindow::MainWindow(MessageTable& table, QWidget* parent)
+MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent)
     : QWidget(parent)
     , table_(table)
+    , shell_(shell)
     , messageBox_(WidgetMessageBox(this))
     , sorter_(table)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ProgramName());
     setFixedSize(626, 415);
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/mailvane.png")));
 
     frame2_ = new QGroupBox(QStringLiteral("Nachrichtenübersicht"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
@@ -70,6 +78,12 @@ MainWindow::MainWindow(MessageTable& table, QWidget* parent)
     AddButton(2, frame2_, QStringLiteral("Aus&wahl löschen"), {304, 188, 97, 20});
     AddButton(3, frame2_, QStringLiteral("&Alle auswählen"), {404, 188, 89, 20});
     AddButton(4, frame2_, QStringLiteral("Auswahl &umkehren"), {496, 188, 113, 20});
+    // The marking buttons use a small font; Arial where installed, else the closest sans.
+    QFont small(QStringLiteral("Arial"));
+    small.setStyleHint(QFont::SansSerif);
+    small.setPointSizeF(6.75);
+    for (int index = 2; index <= 6; ++index)
+        Button(index)->setFont(small);
 
     frame3_ = new QGroupBox(QStringLiteral("Kommunikationsprotokoll"), this);
     frame3_->setObjectName(QStringLiteral("Frame3"));
@@ -77,6 +91,18 @@ MainWindow::MainWindow(MessageTable& table, QWidget* parent)
     log_ = new LogView(frame3_);
     log_->setObjectName(QStringLiteral("T"));
     log_->setGeometry(8, 16, 601, 73);
+
+    // Image1 (the maker's logo) only lends its place to the partner's banner.
+    auto* logo = new Picture(QStringLiteral(":/pictures/logo-banner.jpg"), this);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setGeometry(4, 332, 244, 57);
+    logo->setCursor(Qt::PointingHandCursor);
+    auto* banner = new Picture(QStringLiteral(":/pictures/partner-banner.jpg"), this);
+    banner->setObjectName(QStringLiteral("Image2"));
+    banner->setGeometry(148, 336, 116, 29);
+    banner->setCursor(Qt::PointingHandCursor);
+    banner->setToolTip(QStringLiteral("Klicken Sie hier für die neuesten Nachrichten aus dem Mailmagazin ..."));
+    connect(banner, &Picture::Clicked, this, [this] { shell_.OpenDocument(PartnerMagazineAddress(), 0); });
 
     auto* frame1 = new QFrame(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
@@ -88,9 +114,6 @@ MainWindow::MainWindow(MessageTable& table, QWidget* parent)
     tickBar_->setGeometry(252, 364, 81, 25);
     tickBar_->setTextVisible(false);
     tickBar_->setToolTip(QStringLiteral("Zeit bis Time-Out"));
-    tickBar_->setMinimum(0);
-    tickBar_->setValue(0);
-    tickBar_->setMaximum(Pop3Session::TimeoutSeconds);
 
     AddButton(0, this, QStringLiteral("Bei &POP3-Server anmelden"), {340, 332, 169, 25});
     AddButton(1, this, QStringLiteral("Markierte Mails &löschen"), {340, 364, 169, 25});
@@ -158,11 +181,46 @@ QPushButton* MainWindow::Button(int index) const
 
 void MainWindow::Load(const QString& parameterText)
 {
+    setWindowTitle(ProgramName());
+    SwapInSecondPicture(this);
+    tickBar_->setMinimum(0);
+    tickBar_->setValue(0);
+    tickBar_->setMaximum(Pop3Session::TimeoutSeconds);
     if (!session_)
         return;
     RunFromCommandLine(parameterText, *session_, [this](const QString& reason) {
-        ReportParameterError(reason, messageBox_, {});
+        ReportParameterError(reason, messageBox_, [this] { shell_.ShowOnlineHelp({}, false, messageBox_); });
     });
+}
+
+void MainWindow::ShowInfo()
+{
+    if (!info_) {
+        info_ = new InfoForm(shell_, this);
+        info_->show();
+    }
+    info_->raise();
+    info_->activateWindow();
+}
+
+void MainWindow::EndProgram()
+{
+    if (ending_)
+        return;
+    ending_ = true;
+    if (session_)
+        session_->CloseConnection(); // no QUIT: the server deletes nothing
+    if (preview_)
+        preview_->close();
+    if (info_)
+        info_->close();
+    emit ProgramEndRequested();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    EndProgram();
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::OnButtonClicked(int index)
@@ -191,9 +249,14 @@ void MainWindow::OnButtonClicked(int index)
         ApplyMarking(table_, index - 1);
         SelectRowsFromTable();
         break;
+    case 20:
+        ShowInfo();
+        break;
+    case 21:
+        shell_.ShowOnlineHelp({}, false, messageBox_);
+        break;
     case 22:
-        if (session_)
-            session_->CloseConnection();
+        EndProgram();
         close();
         break;
     default:

@@ -3,12 +3,15 @@
 #include "messages/ColumnSorter.h"
 #include "session/SessionView.h"
 #include "ui/BodyForm.h"
+#include "ui/InfoForm.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <map>
 
 class AccountSettings;
+class DesktopShell;
+class Picture;
 class QItemSelection;
 class LogView;
 class MessageTable;
@@ -30,22 +33,30 @@ class MainWindow : public QWidget, public SessionView
     Q_OBJECT
 
 public:
-    explicit MainWindow(MessageTable& table, QWidget* parent = nullptr);
+    MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent = nullptr);
 
     void AttachSession(Pop3Session* session, AccountSettings* account)
     {
         session_ = session;
         account_ = account;
     }
-    // The last step of loading the window: a start with an account on the
-    // command line begins reading the mailbox at once.
+    // Before the window is first shown: caption, banner, watchdog bar, and
+    // last the command line, which starts reading the mailbox at once when it
+    // holds an account.
     void Load(const QString& parameterText);
     // Tests answer the message boxes here.
     void SetMessageBoxSeam(MessageBoxSeam seam) { messageBox_ = std::move(seam); }
     QPushButton* Button(int index) const;
-    // The preview window while it is open.
+    // The preview and About windows while they are open.
     BodyForm* Preview() const { return preview_; }
+    InfoForm* Info() const { return info_; }
 
+signals:
+    // "&Ende" or the close box: the connection is closed (no QUIT), the
+    // program is to end at once.
+    void ProgramEndRequested();
+
+public:
     // SessionView
     void AppendLogText(const QString& text, LogColour colour) override;
     void ShowStatusText(const QString& text) override;
@@ -68,16 +79,23 @@ private:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowPendingListState();
 
+    void EndProgram();
+    void ShowInfo();
+
     MessageTable& table_;
+    DesktopShell& shell_;
     Pop3Session* session_ = nullptr;
     AccountSettings* account_ = nullptr;
     MessageBoxSeam messageBox_;
     ColumnSorter sorter_;
     QPointer<BodyForm> preview_;
+    QPointer<InfoForm> info_;
+    bool ending_ = false;
     bool selectingFromTable_ = false;
 
     QGroupBox* frame2_ = nullptr;

@@ -20,7 +20,7 @@ QByteArray Body(int sequence, int lines, const QByteArray& special)
 
 } // namespace
 
-QList<GeneratedMessage> GenerateMessages(int count, int bodyLines)
+QList<GeneratedMessage> GenerateMessages(int count, int bodyLines, bool variedSizes)
 {
     QList<GeneratedMessage> messages;
     for (int i = 1; i <= count; ++i) {
@@ -33,7 +33,7 @@ QList<GeneratedMessage> GenerateMessages(int count, int bodyLines)
                             "Delivered-To: postfach@example.org\n"
                             "X-Mailvane-Seq: " + n + "\n";
         QByteArray special;
-        switch (i % 5) {
+        switch (i % 6) {
         case 0:
             header += "From: \"Anna Beispiel\" <anna@example.org>\n"
                       "To: Bob Muster <bob@example.com>\n"
@@ -77,6 +77,18 @@ QList<GeneratedMessage> GenerateMessages(int count, int bodyLines)
                       "> Original-Nachricht\n"
                       "To: zitat@example.org\n";
             break;
+        case 5:
+            header += "From: \"Newsletter-Team\" <news@example.net>\n"
+                      "To: \"Anna B.\" <anna@example.org>, \"Bob M.\" <bob@example.com>\n"
+                      "Subject: Jetzt zugreifen: Unser gro\xc3\x9f" "es Winterangebot mit bis zu 70 % Rabatt auf "
+                      "alles, was Sie schon immer haben wollten - nur noch heute bis Mitternacht (Nr. " + n + ")\n"
+                      "Date: " + date + "\n";
+            m.from = QStringLiteral("news@example.net");
+            m.to = QStringLiteral("anna@example.org,");
+            m.subject = QStringLiteral("Jetzt zugreifen: Unser großes Winterangebot mit bis zu 70 % Rabatt auf alles, "
+                                       "was Sie schon immer haben wollten - nur noch heute bis Mitternacht (Nr. ")
+                + QString::number(i) + QLatin1Char(')');
+            break;
         case 4:
             header += "From: Eva <eva@example.org>\n"
                       "To: frank@example.org\n"
@@ -92,7 +104,12 @@ QList<GeneratedMessage> GenerateMessages(int count, int bodyLines)
         header += "Message-ID: <" + n + "@mailvane.test>\n"
                   "MIME-Version: 1.0\n"
                   "Content-Type: text/plain; charset=utf-8\n";
-        m.raw = header + "\n" + Body(i, bodyLines, special);
+        int lines = bodyLines;
+        if (variedSizes && i % 7 == 0)
+            lines = 1;
+        else if (variedSizes && i % 7 == 3)
+            lines = 2000;
+        m.raw = header + "\n" + Body(i, lines, special);
         messages.append(m);
     }
     return messages;

@@ -18,4 +18,5 @@ struct GeneratedMessage {
     qint64 pop3Size() const; // size as a POP3 server reports it: CR LF line ends
 };
 
-QList<GeneratedMessage> GenerateMessages(int count, int bodyLines = 40);
+// `variedSizes` mixes tiny and large messages in (for the demo mailbox).
+QList<GeneratedMessage> GenerateMessages(int count, int bodyLines = 40, bool variedSizes = false);

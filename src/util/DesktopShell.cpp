@@ -1,0 +1,81 @@
+#include "DesktopShell.h"
+
+#include "util/Addresses.h"
+#include "util/ProgramInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+DesktopShell::DesktopShell(UrlOpener opener, QString programFolder)
+    : opener_(std::move(opener))
+    , programFolder_(std::move(programFolder))
+{
+}
+
+QUrl DesktopShell::UrlFor(const QString& target)
+{
+    if (target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        return QUrl(target, QUrl::TolerantMode);
+    if (QDir::isAbsolutePath(target))
+        return QUrl::fromLocalFile(target);
+    return QUrl(QStringLiteral("https://") + target, QUrl::TolerantMode);
+}
+
+void DesktopShell::OpenDocument(const QString& target, qint16 showMode)
+{
+    // The desktop's opener has no show modes; 0 and 1 both mean "normal".
+    Q_UNUSED(showMode);
+    if (opener_)
+        opener_(UrlFor(target));
+}
+
+void DesktopShell::OpenHomepage()
+{
+    OpenDocument(MakerHomepage(), 0);
+}
+
+void DesktopShell::ShowOnlineHelp(const QString& helpFile, bool announce, const MessageBoxSeam& messageBox)
+{
+    QString file = helpFile;
+    if (file.isEmpty() || !FileExists(file)) {
+        file = programFolder_ + QStringLiteral("hilfe.htm");
+        if (!FileExists(file)) {
+            file = programFolder_ + QStringLiteral("index.htm");
+            if (!FileExists(file)) {
+                messageBox({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
+                            QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ...")});
+                return;
+            }
+        }
+    }
+    OpenDocument(file, 0);
+    if (announce)
+        messageBox({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
+                    QStringLiteral("HTML-Hilfetext wurde an den Standard-Browser geschickt ...")});
+}
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+        const QDir folder = info.dir();
+        return !folder.entryList({name}, QDir::Files).isEmpty(); // hidden files are left out
+    }
+    return info.exists() && info.isFile() && !info.isHidden();
+}
+
+QString ProgramFolder()
+{
+    return AddBackslash(QCoreApplication::applicationDirPath());
+}
+
+QString AddBackslash(const QString& path)
+{
+    if (path.endsWith(QLatin1Char('/')))
+        return path;
+    return path + QLatin1Char('/');
+}
