@@ -1,6 +1,8 @@
 #include "Pop3Session.h"
 
 #include "messages/MessageTable.h"
+#include "session/CertificateCheck.h"
+#include "session/CertificatePins.h"
 #include "session/HeaderExtraction.h"
 #include "session/ReplyText.h"
 #include "session/SessionView.h"
@@ -38,6 +40,8 @@ Pop3Session::Pop3Session(MessageTable& table, Transport& transport, SessionView&
     connect(&tick_, &QTimer::timeout, this, &Pop3Session::OnTick);
     connect(&transport_, &Transport::DataArrived, this, &Pop3Session::OnDataArrived);
     connect(&transport_, &Transport::Failed, this, &Pop3Session::OnTransportFailed);
+    connect(&transport_, &Transport::Encrypted, this, &Pop3Session::OnEncrypted);
+    connect(&transport_, &Transport::CertificateRejected, this, &Pop3Session::OnCertificateRejected);
 }
 
 // ---------------------------------------------------------------------------
@@ -61,12 +65,16 @@ void Pop3Session::StartSession()
     transport_.Close();
     decoder_.Reset();
     pendingLine_.clear();
+    encrypted_ = false;
     StartWatchdog();
     sessionStep_ = 1000;
     SetStatusText(QStringLiteral("Anmeldung an das Mailkonto läuft ..."));
     const bool haveServer = !TrimBlanks(account_.ServerName).isEmpty();
-    if (haveServer)
-        transport_.ConnectToHost(account_.ServerName, quint16(account_.ServerPort));
+    if (haveServer) {
+        const quint16 port = quint16(account_.ServerPort);
+        transport_.SetPinnedCertificate(pins_ ? pins_->PinnedCertificate(account_.ServerName, port) : QByteArray());
+        transport_.ConnectToHost(account_.ServerName, port, UsesImplicitTls(account_.Security, port));
+    }
     SetStatusText(QStringLiteral("Das Mailkonto wird eingelesen ..."));
     AppendToLog(QString(90, QLatin1Char('_')) + CrLf, LogColour::Black);
     AppendToLog(QStringLiteral("--> Connecting to ") + account_.ServerName + QStringLiteral(", Port ")
@@ -100,11 +108,40 @@ bool Pop3Session::AwaitsSingleLineReply() const
     return sessionStep_ != 1004;
 }
 
+// CAPA's reply is a list ending in a line with a single "."; a negative reply
+// is one line. Returns true once the reply is whole in pendingLine_.
+bool Pop3Session::CollectCapaReply(const QString& text)
+{
+    pendingLine_ += text;
+    if (pendingLine_.startsWith(QLatin1Char('+')))
+        return pendingLine_.endsWith(QLatin1String("\n.\r\n"));
+    return pendingLine_.contains(QLatin1Char('\n'));
+}
+
 void Pop3Session::OnDataArrived(const QByteArray& bytes)
 {
+    if (sessionStep_ == TlsHandshakeStep) {
+        // Nothing may arrive in the clear between STLS and the handshake:
+        // it would be an attacker's text standing in for the server's.
+        AbortForInjectedText();
+        return;
+    }
     const QString text = decoder_.Decode(bytes);
     if (text.isEmpty())
         return;
+    if (sessionStep_ == CapaStep) {
+        if (CollectCapaReply(text)) {
+            const QString reply = pendingLine_;
+            pendingLine_.clear();
+            HandleServerReply(reply);
+        } else if (pendingLine_.size() > MaxCapaReplyLength) {
+            pendingLine_.clear();
+            AbortSession(QStringLiteral("Die Antwort des POP3-Servers %1 auf CAPA ist zu lang. "
+                                        "Die Verbindung wird daher abgebrochen.")
+                             .arg(ServerDescription()));
+        }
+        return;
+    }
     if (!AwaitsSingleLineReply()) {
         // Pieces of a multi-line reply are handled as they come.
         const QString piece = pendingLine_ + text;
@@ -152,6 +189,12 @@ void Pop3Session::HandleServerReply(const QString& reply)
     case 1004:
         HandleTopPiece(reply);
         break;
+    case CapaStep:
+        HandleCapaReply(reply);
+        break;
+    case StlsStep:
+        HandleStlsReply(reply);
+        break;
     case 2001:
         HandleNoopReply();
         break;
@@ -177,8 +220,104 @@ void Pop3Session::HandleGreeting(const QString& reply)
         return;
     }
     LogNote(QStringLiteral("Verbindung zum Server steht"));
-    IncrementValue(sessionStep_);
+    const bool asksForTls = account_.Security == ConnectionSecurity::Automatic
+        || account_.Security == ConnectionSecurity::StartTls;
+    if (!encrypted_ && asksForTls) {
+        sessionStep_ = CapaStep;
+        SendCommand(QStringLiteral("CAPA") + CrLf);
+        return;
+    }
+    SendUser();
+}
+
+void Pop3Session::SendUser()
+{
+    sessionStep_ = 1001;
     SendCommand(QStringLiteral("USER ") + account_.MailboxName + CrLf);
+}
+
+// ---------------------------------------------------------------------------
+// Connection security
+
+void Pop3Session::HandleCapaReply(const QString& reply)
+{
+    bool offersStls = false;
+    if (IsOkReply(reply)) {
+        const QStringList lines = reply.split(CrLf);
+        for (qsizetype i = 1; i < lines.size() && !offersStls; ++i)
+            offersStls = TrimBlanks(lines.at(i)).compare(QLatin1String("STLS"), Qt::CaseInsensitive) == 0;
+    }
+    if (offersStls) {
+        sessionStep_ = StlsStep;
+        SendCommand(QStringLiteral("STLS") + CrLf);
+        return;
+    }
+    if (account_.Security == ConnectionSecurity::StartTls) {
+        AbortSession(QStringLiteral("Der POP3-Server %1 bietet keine verschlüsselte Verbindung (STARTTLS) an. "
+                                    "Postfachname und Passwort wurden nicht gesendet.")
+                         .arg(ServerDescription()));
+        return;
+    }
+    LogNote(QStringLiteral("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname und Passwort "
+                           "werden unverschlüsselt übertragen"));
+    SendUser();
+}
+
+void Pop3Session::HandleStlsReply(const QString& reply)
+{
+    if (!IsOkReply(reply)) {
+        AbortSession(QStringLiteral("Der POP3-Server %1 hat die verschlüsselte Verbindung (STLS) abgelehnt. "
+                                    "Postfachname und Passwort wurden nicht gesendet.")
+                         .arg(ServerDescription()));
+        return;
+    }
+    // The handshake must follow the reply's own line directly.
+    const bool moreText = reply.indexOf(QLatin1Char('\n')) < reply.size() - 1;
+    if (moreText || !pendingLine_.isEmpty() || decoder_.HasHeldBack()) {
+        AbortForInjectedText();
+        return;
+    }
+    sessionStep_ = TlsHandshakeStep;
+    decoder_.Reset();
+    StartWatchdog(); // the handshake is watched like any reply
+    transport_.StartEncryption();
+}
+
+void Pop3Session::AbortForInjectedText()
+{
+    pendingLine_.clear();
+    AbortSession(QStringLiteral("Nach der Zusage des POP3-Servers %1 zur Verschlüsselung kam unverschlüsselter "
+                                "Text, der nicht vom Server stammen muss. Die Verbindung wurde aus Sicherheitsgründen "
+                                "abgebrochen; Postfachname und Passwort wurden nicht gesendet.")
+                     .arg(ServerDescription()));
+}
+
+void Pop3Session::OnEncrypted(const QString& description)
+{
+    encrypted_ = true;
+    LogNote(QStringLiteral("Verbindung ist verschlüsselt (") + description + QStringLiteral(")"));
+    if (sessionStep_ == TlsHandshakeStep) {
+        StopWatchdog();
+        SendUser();
+    }
+}
+
+void Pop3Session::OnCertificateRejected(const QString& reasons, const QByteArray& sha256Hex)
+{
+    EndSessionAfterFailure();
+    const quint16 port = quint16(account_.ServerPort);
+    const QString question = QStringLiteral("Das Zertifikat des POP3-Servers %1 (Port %2) wurde nicht anerkannt:\n\n")
+                                 .arg(ServerDescription())
+                                 .arg(port)
+        + reasons
+        + QStringLiteral("\n\nSHA-256-Fingerabdruck des Zertifikats:\n") + FormatFingerprint(sha256Hex)
+        + QStringLiteral("\n\nDie Verbindung wurde abgebrochen; Postfachname und Passwort wurden nicht gesendet.\n\n"
+                         "Möchten Sie genau diesem Zertifikat für diesen Server und Port künftig vertrauen? "
+                         "Antworten Sie nur dann mit „Ja“, wenn Sie den Fingerabdruck geprüft haben, "
+                         "etwa anhand der Angaben Ihres Anbieters.");
+    const MessageAnswer answer = view_.ShowMessage({MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question});
+    if (answer == MessageAnswer::Yes && pins_)
+        pins_->PinCertificate(account_.ServerName, port, sha256Hex);
 }
 
 void Pop3Session::HandleUserReply(const QString& reply)
@@ -388,6 +527,12 @@ void Pop3Session::SetStatusText(const QString& text)
 
 void Pop3Session::AbortSession(const QString& message)
 {
+    EndSessionAfterFailure();
+    view_.ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), message});
+}
+
+void Pop3Session::EndSessionAfterFailure()
+{
     StopWatchdog();
     tick_.stop(); // no tick reaches the engine while the message box is open
     transport_.Close();
@@ -396,7 +541,6 @@ void Pop3Session::AbortSession(const QString& message)
     view_.SetDeleteButtonEnabled(false);
     sessionIdle_ = true;
     SetStatusText(QStringLiteral("Abbruch wegen Fehler"));
-    view_.ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), message});
 }
 
 QString Pop3Session::ServerDescription() const
@@ -438,6 +582,16 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
             AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung beendet. Es wurde nichts gelöscht. "
                                         "Bitte melden Sie sich erneut an.")
                              .arg(server));
+        }
+        return;
+    case Transport::Failure::TlsFailed:
+        if (sessionStep_ == 1000 || sessionStep_ == TlsHandshakeStep) {
+            AbortSession(QStringLiteral("Die verschlüsselte Verbindung zum POP3-Server %1 kam nicht zustande (%2). "
+                                        "Postfachname und Passwort wurden nicht gesendet.")
+                             .arg(server, detail));
+        } else {
+            AbortSession(QStringLiteral("Die verschlüsselte Verbindung zum POP3-Server %1 ist gestört (%2).")
+                             .arg(server, detail));
         }
         return;
     case Transport::Failure::Other:

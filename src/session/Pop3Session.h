@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/ConnectionSecurity.h"
 #include "session/LogColour.h"
 #include "session/Transport.h"
 #include "util/WireText.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+class CertificatePins;
 class MessageTable;
 class SessionView;
 
@@ -18,6 +20,7 @@ struct SessionAccount {
     qint32 ServerPort = 0;
     QString MailboxName;
     QString MailboxPassword;
+    ConnectionSecurity Security = ConnectionSecurity::Automatic;
 };
 
 // The POP3 session engine. Strictly lock-step: one command is outstanding at
@@ -25,7 +28,13 @@ struct SessionAccount {
 //
 // Step codes name the reply being waited for:
 //   0 no session yet, 1000 greeting, 1001 USER, 1002 PASS, 1003 LIST n,
-//   1004 TOP n 25, 2001 NOOP, 2002 DELE, 2003 QUIT.
+//   1004 TOP n 25, 2001 NOOP, 2002 DELE, 2003 QUIT,
+//   1010 CAPA, 1011 STLS, 1012 TLS handshake after STLS (no command).
+//
+// Connection security: with TLS from the first byte the greeting arrives
+// over TLS; otherwise, unless the account says "Keine", the greeting is
+// followed by CAPA and, when the server offers it, STLS and the handshake,
+// and only then USER (still logged with 1001).
 //
 // Logon and listing: greeting, USER, PASS, then LIST n / TOP n 25 for n = 1, 2,
 // ... until the first LIST that is not positive; the connection then stays
@@ -40,6 +49,10 @@ public:
     // Bounds against a broken or hostile server.
     static constexpr qsizetype MaxLineLength = 4 * 1024;
     static constexpr qsizetype MaxTopReplyLength = 4 * 1024 * 1024;
+    static constexpr qsizetype MaxCapaReplyLength = 64 * 1024;
+    static constexpr qint32 CapaStep = 1010;
+    static constexpr qint32 StlsStep = 1011;
+    static constexpr qint32 TlsHandshakeStep = 1012;
 
     Pop3Session(MessageTable& table, Transport& transport, SessionView& view, QObject* parent = nullptr);
 
@@ -52,6 +65,9 @@ public:
     bool SessionIdle() const { return sessionIdle_; }
     const QString& ReplyBuffer() const { return replyBuffer_; }
     bool WatchdogRunning() const { return watchdogOn_; }
+
+    // Where trusted certificates are remembered; without it none are.
+    void SetCertificatePins(CertificatePins* pins) { pins_ = pins; }
 
     // Tests shorten the one-second tick of the watchdog.
     void SetTickInterval(int milliseconds) { tick_.setInterval(milliseconds); }
@@ -77,8 +93,14 @@ private:
     void OnDataArrived(const QByteArray& bytes);
     void OnTransportFailed(Transport::Failure failure, const QString& detail);
     void OnTick();
+    void OnEncrypted(const QString& description);
+    void OnCertificateRejected(const QString& reasons, const QByteArray& sha256Hex);
 
     void HandleGreeting(const QString& reply);
+    void SendUser();
+    void HandleCapaReply(const QString& reply);
+    void HandleStlsReply(const QString& reply);
+    void AbortForInjectedText();
     void HandleUserReply(const QString& reply);
     void HandlePassReply(const QString& reply);
     void HandleListReply(const QString& reply);
@@ -90,11 +112,15 @@ private:
     void HandleQuitReply(const QString& reply);
 
     bool AwaitsSingleLineReply() const;
+    bool CollectCapaReply(const QString& text);
+    // Stops the session as every failure does, without the message box.
+    void EndSessionAfterFailure();
     QString ServerDescription() const;
 
     MessageTable& table_;
     Transport& transport_;
     SessionView& view_;
+    CertificatePins* pins_ = nullptr;
     QTimer tick_;
     WireTextDecoder decoder_;
 
@@ -104,6 +130,7 @@ private:
     qint32 waitSeconds_ = 0;
     bool watchdogOn_ = false;
     bool sessionIdle_ = false;
+    bool encrypted_ = false;
     QString replyBuffer_;
     // Part of a single-line reply whose line end has not arrived yet.
     QString pendingLine_;

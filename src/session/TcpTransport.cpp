@@ -1,16 +1,19 @@
 #include "TcpTransport.h"
 
-#include <QTcpSocket>
+#include "session/CertificateCheck.h"
+
+#include <QSslCipher>
+#include <QSslSocket>
 
 TcpTransport::~TcpTransport()
 {
     Close();
 }
 
-void TcpTransport::ConnectToHost(const QString& host, quint16 port)
+void TcpTransport::ConnectToHost(const QString& host, quint16 port, bool encrypted)
 {
     Close();
-    auto* socket = new QTcpSocket(this);
+    auto* socket = new QSslSocket(this);
     socket_ = socket;
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         emit DataArrived(socket->readAll());
@@ -30,6 +33,11 @@ void TcpTransport::ConnectToHost(const QString& host, quint16 port)
             break;
         case QAbstractSocket::SocketTimeoutError:
             break; // silence is the watchdog's business
+        case QAbstractSocket::SslHandshakeFailedError:
+        case QAbstractSocket::SslInternalError:
+        case QAbstractSocket::SslInvalidUserDataError:
+            ReportFailure(Failure::TlsFailed, socket->errorString());
+            break;
         default:
             ReportFailure(Failure::Other, socket->errorString());
             break;
@@ -39,7 +47,58 @@ void TcpTransport::ConnectToHost(const QString& host, quint16 port)
         if (socket == socket_)
             ReportFailure(Failure::ClosedByServer, socket->errorString());
     });
-    socket->connectToHost(host, port);
+    connect(socket, &QSslSocket::sslErrors, this,
+            [this, socket](const QList<QSslError>& errors) { OnSslErrors(socket, errors); });
+    connect(socket, &QSslSocket::encrypted, this, [this, socket] { OnEncrypted(socket); });
+    if (encrypted)
+        socket->connectToHostEncrypted(host, port);
+    else
+        socket->connectToHost(host, port);
+}
+
+void TcpTransport::StartEncryption()
+{
+    if (!socket_)
+        return;
+    if (!QSslSocket::supportsSsl()) {
+        ReportFailure(Failure::TlsFailed, QStringLiteral("keine TLS-Unterstützung installiert"));
+        return;
+    }
+    socket_->startClientEncryption();
+}
+
+void TcpTransport::OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors)
+{
+    if (socket != socket_)
+        return;
+    const QByteArray fingerprint = CertificateFingerprint(socket->peerCertificate());
+    if (!pinnedCertificate_.isEmpty() && fingerprint == pinnedCertificate_) {
+        // The user trusts exactly this certificate for this server and port.
+        socket->ignoreSslErrors(errors);
+        return;
+    }
+    RejectCertificate(DescribeCertificateErrors(errors), fingerprint);
+}
+
+void TcpTransport::OnEncrypted(QSslSocket* socket)
+{
+    if (socket != socket_)
+        return;
+    const QByteArray fingerprint = CertificateFingerprint(socket->peerCertificate());
+    if (!pinnedCertificate_.isEmpty() && fingerprint != pinnedCertificate_) {
+        RejectCertificate(QStringLiteral("Der Server legt ein anderes Zertifikat vor als das, dem Sie für ihn "
+                                         "vertrauen."),
+                          fingerprint);
+        return;
+    }
+    const QSslCipher cipher = socket->sessionCipher();
+    emit Encrypted(cipher.protocolString() + QStringLiteral(", ") + cipher.name());
+}
+
+void TcpTransport::RejectCertificate(const QString& reasons, const QByteArray& fingerprint)
+{
+    Close();
+    emit CertificateRejected(reasons, fingerprint);
 }
 
 void TcpTransport::Send(const QByteArray& bytes)
@@ -56,7 +115,7 @@ void TcpTransport::Close()
 {
     if (!socket_)
         return;
-    QTcpSocket* socket = socket_;
+    QSslSocket* socket = socket_;
     socket_ = nullptr;
     socket->disconnect(this);
     socket->abort();

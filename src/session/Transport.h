@@ -15,6 +15,7 @@ public:
         HostNotFound,
         ConnectionRefused,
         ClosedByServer,
+        TlsFailed,
         Other,
     };
     Q_ENUM(Failure)
@@ -22,7 +23,15 @@ public:
     using QObject::QObject;
 
     // Starts connecting and returns at once; the greeting arrives as data.
-    virtual void ConnectToHost(const QString& host, quint16 port) = 0;
+    // `encrypted`: TLS from the first byte (Encrypted is reported first).
+    virtual void ConnectToHost(const QString& host, quint16 port, bool encrypted) = 0;
+    // Starts TLS on the open connection (after STLS); reports Encrypted,
+    // CertificateRejected or a failure.
+    virtual void StartEncryption() = 0;
+    // For the next connection: accept exactly this certificate (SHA-256,
+    // lower-case hex) and no other; empty for the usual check against the
+    // system's trusted certificates and the host name.
+    virtual void SetPinnedCertificate(const QByteArray& sha256Hex) = 0;
     virtual void Send(const QByteArray& bytes) = 0;
     // Ends any connection; harmless when none is open. Reports nothing.
     virtual void Close() = 0;
@@ -32,4 +41,8 @@ signals:
     void DataArrived(const QByteArray& bytes);
     // At most once per connection; `detail` is the socket's own description.
     void Failed(Transport::Failure failure, const QString& detail);
+    // The TLS handshake is done; `description` names protocol and cipher.
+    void Encrypted(const QString& description);
+    // The server's certificate failed the check; the connection is closed.
+    void CertificateRejected(const QString& reasons, const QByteArray& sha256Hex);
 };

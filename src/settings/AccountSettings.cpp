@@ -14,6 +14,7 @@ namespace {
 const QString HostKey = QStringLiteral("POP3");
 const QString PortKey = QStringLiteral("PORT");
 const QString MailboxKey = QStringLiteral("MBOX");
+const QString SecurityKey = QStringLiteral("SECURITY");
 const QString LegacyPasswordKey = QStringLiteral("PASS");
 
 bool IsAcceptedPort(qint32 port)
@@ -45,6 +46,7 @@ AccountEntries AccountSettings::LoadAccountSettings()
     if (port != DefaultPop3Port && IsAcceptedPort(port))
         entries.ServerEntry += QLatin1Char(':') + QString::number(port);
     entries.MailboxEntry = mailbox;
+    entries.Security = SecurityFromSettingValue(store_.GetAppSetting(SecurityKey, QString()));
 
     const QString key = PasswordKey(mailbox, host, IsAcceptedPort(port) ? port : DefaultPop3Port);
     if (store_.HasAppSetting(LegacyPasswordKey)) {
@@ -63,13 +65,19 @@ AccountEntries AccountSettings::LoadAccountSettings()
 
 QString AccountSettings::SaveAccountSettings(const AccountEntries& entries, SessionAccount& account)
 {
-    SplitServerPort(TrimBlanks(entries.ServerEntry), account);
+    const QString serverEntry = TrimBlanks(entries.ServerEntry);
+    SplitServerPort(serverEntry, account);
+    // "SSL/TLS" without a port means the POP3S port, not plain POP3's.
+    if (entries.Security == ConnectionSecurity::Implicit && !serverEntry.contains(QLatin1Char(':')))
+        account.ServerPort = Pop3sPort;
     account.MailboxName = TrimBlanks(entries.MailboxEntry);
     account.MailboxPassword = entries.PasswordEntry;
+    account.Security = entries.Security;
 
     store_.SaveAppSetting(HostKey, account.ServerName);
     store_.SaveAppSetting(PortKey, QString::number(account.ServerPort));
     store_.SaveAppSetting(MailboxKey, account.MailboxName);
+    store_.SaveAppSetting(SecurityKey, SecuritySettingValue(account.Security));
     store_.RemoveAppSetting(LegacyPasswordKey);
 
     QStringList notices;

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "session/ConnectionSecurity.h"
+
 #include <QString>
 
 class AppSettings;
 class PasswordStore;
 struct SessionAccount;
 
-// The three texts of the login dialog.
+// What the login dialog shows: three texts and the connection security.
 struct AccountEntries {
     QString ServerEntry;
     QString MailboxEntry;
     QString PasswordEntry;
+    ConnectionSecurity Security = ConnectionSecurity::Automatic;
 };
 
 // The remembered account: server host ("POP3"), port ("PORT") and mailbox
-// ("MBOX") in the settings store, the password in the desktop's secret store
+// ("MBOX") and connection security ("SECURITY") in the settings store, the password in the desktop's secret store
 // under a key that names the account. Nothing is written in the clear.
 class AccountSettings
 {

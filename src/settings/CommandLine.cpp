@@ -29,6 +29,7 @@ void RunFromCommandLine(const QString& parameterText, Pop3Session& session,
     SplitServerPort(items.at(0), account);
     account.MailboxName = items.at(1);
     account.MailboxPassword = items.at(2);
+    account.Security = ConnectionSecurity::Automatic;
     session.StartSession();
 }
 

@@ -3,6 +3,7 @@
 #include "settings/ExampleAccount.h"
 #include "util/ProgramInfo.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +17,7 @@ LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, Message
 {
     setObjectName(QStringLiteral("LoginForm"));
     setModal(true);
-    setFixedSize(313, 161);
+    setFixedSize(313, 193);
     setWindowTitle(ProgramName() + QStringLiteral(": Anmeldungsdaten"));
 
     const QStringList labels = {QStringLiteral("POP3-Server"), QStringLiteral("Postfach"), QStringLiteral("Passwort")};
@@ -37,12 +38,25 @@ LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, Message
     passwordBox_ = boxes[2];
     passwordBox_->setEchoMode(QLineEdit::Password);
 
-    okButton_ = AddButton(0, QStringLiteral("&OK"), {232, 124, 73, 29});
-    auto* cancelButton = AddButton(1, QStringLiteral("&Abbruch"), {152, 124, 73, 29});
-    auto* infoButton = AddButton(2, QStringLiteral("&Zusatzinfo"), {8, 124, 73, 29});
+    auto* securityLabel = new QLabel(QStringLiteral("Verbindung"), this);
+    securityLabel->setObjectName(QStringLiteral("Label1_3"));
+    securityLabel->setGeometry(8, 116, 105, 21);
+    securityBox_ = new QComboBox(this);
+    securityBox_->setObjectName(QStringLiteral("SicherheitCB"));
+    securityBox_->setGeometry(112, 116, 193, 23);
+    for (const ConnectionSecurity security : SecurityChoices())
+        securityBox_->addItem(SecurityName(security), SecuritySettingValue(security));
+    securityBox_->setToolTip(QStringLiteral("Verschlüsselung der Verbindung: „Automatisch“ nutzt sie, wenn der "
+                                            "Server sie anbietet"));
+    securityBox_->installEventFilter(this);
+
+    okButton_ = AddButton(0, QStringLiteral("&OK"), {232, 156, 73, 29});
+    auto* cancelButton = AddButton(1, QStringLiteral("&Abbruch"), {152, 156, 73, 29});
+    auto* infoButton = AddButton(2, QStringLiteral("&Zusatzinfo"), {8, 156, 73, 29});
     setTabOrder(serverBox_, mailboxBox_);
     setTabOrder(mailboxBox_, passwordBox_);
-    setTabOrder(passwordBox_, okButton_);
+    setTabOrder(passwordBox_, securityBox_);
+    setTabOrder(securityBox_, okButton_);
     setTabOrder(okButton_, cancelButton);
     setTabOrder(cancelButton, infoButton);
 
@@ -50,6 +64,7 @@ LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, Message
     serverBox_->setText(entries.ServerEntry);
     mailboxBox_->setText(entries.MailboxEntry);
     passwordBox_->setText(entries.PasswordEntry);
+    securityBox_->setCurrentIndex(securityBox_->findData(SecuritySettingValue(entries.Security)));
     serverBox_->setFocus();
 }
 
@@ -64,12 +79,17 @@ QPushButton* LoginForm::AddButton(int index, const QString& caption, const QRect
     return button;
 }
 
+ConnectionSecurity LoginForm::SelectedSecurity() const
+{
+    return SecurityFromSettingValue(securityBox_->currentData().toString());
+}
+
 void LoginForm::OnButtonClicked(int index)
 {
     switch (index) {
     case 0: {
         const QString notice = settings_.SaveAccountSettings(
-            {serverBox_->text(), mailboxBox_->text(), passwordBox_->text()}, account_);
+            {serverBox_->text(), mailboxBox_->text(), passwordBox_->text(), SelectedSecurity()}, account_);
         if (!notice.isEmpty())
             messageBox_({MessageIcon::Information, MessageButtons::Ok, ProgramName(), notice});
         accept();
@@ -103,7 +123,7 @@ bool LoginForm::eventFilter(QObject* watched, QEvent* event)
                 mailboxBox_->setFocus();
             else if (watched == mailboxBox_)
                 passwordBox_->setFocus();
-            else if (watched == passwordBox_)
+            else if (watched == passwordBox_ || watched == securityBox_)
                 okButton_->setFocus();
             return true; // consumed: the dialog does not close
         }

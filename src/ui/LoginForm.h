@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +28,7 @@ protected:
 private:
     QPushButton* AddButton(int index, const QString& caption, const QRect& geometry);
     void OnButtonClicked(int index);
+    ConnectionSecurity SelectedSecurity() const;
 
     AccountSettings& settings_;
     SessionAccount& account_;
@@ -34,5 +36,6 @@ private:
     QLineEdit* serverBox_ = nullptr;
     QLineEdit* mailboxBox_ = nullptr;
     QLineEdit* passwordBox_ = nullptr;
+    QComboBox* securityBox_ = nullptr;
     QPushButton* okButton_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "session/Transport.h"
 #include "settings/AccountSettings.h"
 #include "settings/AppSettings.h"
+#include "settings/CertificatePinSettings.h"
 #include "settings/PasswordStore.h"
 #include "ui/MainWindow.h"
 #include "util/DesktopShell.h"
@@ -32,6 +33,7 @@ private:
     MessageTable table_;
     std::unique_ptr<Transport> transport_;
     AppSettings settings_;
+    CertificatePinSettings pins_ {settings_};
     std::unique_ptr<PasswordStore> passwords_;
     AccountSettings account_;
     DesktopShell shell_;

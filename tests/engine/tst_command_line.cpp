@@ -52,7 +52,7 @@ private slots:
         QTest::newRow("blanks around") << "  pop.example.org anna geheim  " << "" << "pop.example.org:110" << "anna"
                                        << "geheim";
         QTest::newRow("numeric address") << "127.0.0.1 anna geheim" << "" << "127.0.0.1:110" << "anna" << "geheim";
-        QTest::newRow("port 995") << "pop.example.org:995 anna geheim" << "" << "pop.example.org:995" << "anna"
+        QTest::newRow("port 995") << "pop.example.org:995 anna geheim" << "" << "pop.example.org:995 tls" << "anna"
                                   << "geheim";
         QTest::newRow("invalid port") << "pop.example.org:99999 anna geheim" << "" << "pop.example.org:110" << "anna"
                                       << "geheim";

@@ -19,7 +19,7 @@ struct Rig {
 
     explicit Rig(const QList<int>& sizes)
     {
-        session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x")};
+        session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"), ConnectionSecurity::None};
         session.StartSession();
         for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n"})
             transport.Feed(reply);

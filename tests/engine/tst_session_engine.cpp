@@ -44,7 +44,7 @@ struct Rig {
 
     Rig()
     {
-        session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("Geheim 1")};
+        session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("Geheim 1"), ConnectionSecurity::None};
         session.SetTickInterval(1);
     }
     void Server(const QByteArray& bytes) { transport.Feed(bytes); }
@@ -345,7 +345,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, message);
         Rig rig;
-        rig.session.Account() = {server, 110, mailbox, password};
+        rig.session.Account() = {server, 110, mailbox, password, ConnectionSecurity::None};
         rig.session.StartSession();
         QCOMPARE(rig.view.MessageTexts(), QStringList {message});
         QVERIFY(rig.transport.connects.isEmpty());

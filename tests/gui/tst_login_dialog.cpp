@@ -7,6 +7,7 @@
 #include "ui/MailvaneApp.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +123,9 @@ private slots:
             QTest::keyClick(Box(form, "PostfachNameTB"), Qt::Key_Enter);
             QCOMPARE(QApplication::focusWidget(), Box(form, "PasswortTB"));
             QTest::keyClicks(Box(form, "PasswortTB"), QStringLiteral("Geheim 1"));
+            auto* security = form->findChild<QComboBox*>(QStringLiteral("SicherheitCB"));
+            QCOMPARE(security->currentText(), QStringLiteral("Automatisch"));
+            security->setCurrentIndex(security->findText(QStringLiteral("Keine")));
             QTest::keyClick(Box(form, "PasswortTB"), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), Button(form, 0));
             QVERIFY(form->isVisible()); // Enter in the password box only moved on
@@ -136,6 +140,7 @@ private slots:
         QCOMPARE(settings.GetAppSetting("POP3", {}), QStringLiteral("127.0.0.1"));
         QCOMPARE(settings.GetAppSetting("PORT", {}), QString::number(port));
         QCOMPARE(settings.GetAppSetting("MBOX", {}), QStringLiteral("anna"));
+        QCOMPARE(settings.GetAppSetting("SECURITY", {}), QStringLiteral("none"));
         QVERIFY(!SettingsFile().contains("Geheim"));
         QCOMPARE(app.passwords->secrets.value(AccountSettings::PasswordKey("anna", "127.0.0.1", port)),
                  QStringLiteral("Geheim 1"));

@@ -30,7 +30,7 @@ struct Rig {
 
     explicit Rig(quint16 port)
     {
-        session.Account() = {QStringLiteral("127.0.0.1"), port, QStringLiteral("anna"), QStringLiteral("Geheim 1")};
+        session.Account() = {QStringLiteral("127.0.0.1"), port, QStringLiteral("anna"), QStringLiteral("Geheim 1"), ConnectionSecurity::None};
         session.SetTickInterval(2); // 120 ticks in about a quarter of a second
     }
     bool Settled() const

@@ -12,11 +12,13 @@ class FakeTransport : public Transport
 public:
     using Transport::Transport;
 
-    void ConnectToHost(const QString& host, quint16 port) override
+    void ConnectToHost(const QString& host, quint16 port, bool encrypted) override
     {
-        connects.append(host + QLatin1Char(':') + QString::number(port));
+        connects.append(host + QLatin1Char(':') + QString::number(port) + (encrypted ? QStringLiteral(" tls") : QString()));
         connected = true;
     }
+    void StartEncryption() override { ++encryptionStarts; }
+    void SetPinnedCertificate(const QByteArray& sha256Hex) override { pinned = sha256Hex; }
     void Send(const QByteArray& bytes) override { sent.append(QString::fromUtf8(bytes)); }
     void Close() override
     {
@@ -32,7 +34,11 @@ public:
         emit Failed(failure, QStringLiteral("test failure"));
     }
 
+    void FinishHandshake() { emit Encrypted(QStringLiteral("TLSv1.3, TEST")); }
+
     QStringList connects;
+    QByteArray pinned;
+    int encryptionStarts = 0;
     QStringList sent;
     int closes = 0;
     bool connected = false;

@@ -34,7 +34,7 @@ struct WindowRig {
 
     void Start(const QString& host, quint16 port, const QString& mailbox, const QString& password)
     {
-        app.Session().Account() = {host, port, mailbox, password};
+        app.Session().Account() = {host, port, mailbox, password, ConnectionSecurity::None};
         app.Session().StartSession();
     }
     QString Status() { return app.Window().findChild<QLabel*>(QStringLiteral("StatusPanel"))->text(); }

@@ -1,0 +1,61 @@
+#include "ConnectionSecurity.h"
+
+#include <array>
+
+namespace {
+
+struct SecurityEntry {
+    ConnectionSecurity security;
+    const char* name;
+    const char* settingValue;
+};
+
+constexpr std::array<SecurityEntry, 4> Entries {{
+    {ConnectionSecurity::Automatic, "Automatisch", "auto"},
+    {ConnectionSecurity::Implicit, "SSL/TLS", "tls"},
+    {ConnectionSecurity::StartTls, "STARTTLS", "starttls"},
+    {ConnectionSecurity::None, "Keine", "none"},
+}};
+
+const SecurityEntry& EntryOf(ConnectionSecurity security)
+{
+    for (const SecurityEntry& entry : Entries) {
+        if (entry.security == security)
+            return entry;
+    }
+    return Entries.front();
+}
+
+} // namespace
+
+QList<ConnectionSecurity> SecurityChoices()
+{
+    QList<ConnectionSecurity> choices;
+    for (const SecurityEntry& entry : Entries)
+        choices.append(entry.security);
+    return choices;
+}
+
+QString SecurityName(ConnectionSecurity security)
+{
+    return QString::fromLatin1(EntryOf(security).name);
+}
+
+QString SecuritySettingValue(ConnectionSecurity security)
+{
+    return QString::fromLatin1(EntryOf(security).settingValue);
+}
+
+ConnectionSecurity SecurityFromSettingValue(const QString& value)
+{
+    for (const SecurityEntry& entry : Entries) {
+        if (value.compare(QLatin1String(entry.settingValue), Qt::CaseInsensitive) == 0)
+            return entry.security;
+    }
+    return ConnectionSecurity::Automatic;
+}
+
+bool UsesImplicitTls(ConnectionSecurity security, quint16 port)
+{
+    return security == ConnectionSecurity::Implicit || (security == ConnectionSecurity::Automatic && port == Pop3sPort);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// How a session protects the connection to the POP3 server.
+//   Automatic: port 995 means TLS from the first byte; any other port asks
+//              CAPA and upgrades with STLS when the server offers it, else
+//              stays plain with a warning in the log.
+//   Implicit:  TLS from the first byte ("SSL/TLS").
+//   StartTls:  STLS is required before the mailbox name is sent.
+//   None:      plain POP3, nothing asked.
+enum class ConnectionSecurity { Automatic, Implicit, StartTls, None };
+
+constexpr quint16 Pop3sPort = 995;
+
+// What the user chooses from, in the order of the choice.
+QList<ConnectionSecurity> SecurityChoices();
+// "Automatisch", "SSL/TLS", "STARTTLS", "Keine".
+QString SecurityName(ConnectionSecurity security);
+// The stored form, and back; an unknown text gives Automatic.
+QString SecuritySettingValue(ConnectionSecurity security);
+ConnectionSecurity SecurityFromSettingValue(const QString& value);
+
+// Whether the connection starts with TLS at once.
+bool UsesImplicitTls(ConnectionSecurity security, quint16 port);
