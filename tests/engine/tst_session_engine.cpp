@@ -235,6 +235,7 @@ private slots:
     void dataBeforeAnySessionIsOnlyLogged()
     {
         Rig rig;
+        rig.transport.connected = true; // a stray arrival with no session started
         rig.Server("+OK hello\r\n");
         QCOMPARE(rig.view.log.size(), 1);
         QCOMPARE(rig.session.SessionStep(), 0);

@@ -27,7 +27,12 @@ public:
     }
     bool IsConnected() const override { return connected; }
 
-    void Feed(const QByteArray& bytes) { emit DataArrived(bytes); }
+    // Like a real socket, a closed connection delivers nothing more.
+    void Feed(const QByteArray& bytes)
+    {
+        if (connected)
+            emit DataArrived(bytes);
+    }
     void Fail(Transport::Failure failure)
     {
         connected = false;

@@ -1,0 +1,248 @@
+// Connection security in the session engine, fed in memory: CAPA and STLS,
+// TLS from the start, text slipped in before the handshake, rejected
+// certificates and the user's choice to trust one.
+#include "FakeTransport.h"
+#include "RecordingView.h"
+#include "messages/MessageTable.h"
+#include "session/CertificatePins.h"
+#include "session/Pop3Session.h"
+
+#include <QMap>
+#include <QTest>
+
+namespace {
+
+const QByteArray CapaWithStls = "+OK\r\nTOP\r\nUSER\r\nSTLS\r\nUIDL\r\n.\r\n";
+const QByteArray CapaWithoutStls = "+OK\r\nTOP\r\nUSER\r\nUIDL\r\n.\r\n";
+const QString PlainWarning = QStringLiteral("     [ WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname "
+                                            "und Passwort werden unverschlüsselt übertragen ]\r\n\r\n");
+
+class MemoryPins : public CertificatePins
+{
+public:
+    QByteArray PinnedCertificate(const QString& host, quint16 port) const override
+    {
+        return pins.value(host + QLatin1Char(':') + QString::number(port));
+    }
+    void PinCertificate(const QString& host, quint16 port, const QByteArray& sha256Hex) override
+    {
+        pins.insert(host + QLatin1Char(':') + QString::number(port), sha256Hex);
+    }
+    QMap<QString, QByteArray> pins;
+};
+
+struct Rig {
+    MessageTable table;
+    FakeTransport transport;
+    RecordingView view;
+    MemoryPins pins;
+    Pop3Session session {table, transport, view};
+
+    explicit Rig(ConnectionSecurity security, qint32 port = 110)
+    {
+        session.Account() = {QStringLiteral("pop.example.org"), port, QStringLiteral("anna"), QStringLiteral("Geheim 1"),
+                             security};
+        session.SetCertificatePins(&pins);
+        session.SetTickInterval(1);
+    }
+    void Server(const QByteArray& bytes) { transport.Feed(bytes); }
+    // Greeting, logon and a listing of one message after whatever `security` asked.
+    void ListOneMessage()
+    {
+        Server("+OK\r\n");
+        Server("+OK Logged in.\r\n");
+        Server("+OK 1 300\r\n");
+        Server("+OK\r\nSubject: Hallo\r\n\r\n.\r\n");
+        Server("-ERR no such message\r\n");
+    }
+    QStringList ErrorTexts() const
+    {
+        QStringList texts;
+        for (const MessageRequest& request : view.messages)
+            texts.append(request.text);
+        return texts;
+    }
+};
+
+} // namespace
+
+class SecureSessionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void automaticWithoutStlsIsThePlainFlowWithAWarning()
+    {
+        Rig plain(ConnectionSecurity::None);
+        plain.session.StartSession();
+        plain.Server("+OK ready\r\n");
+        plain.ListOneMessage();
+
+        Rig automatic(ConnectionSecurity::Automatic);
+        automatic.session.StartSession();
+        automatic.Server("+OK ready\r\n");
+        QCOMPARE(automatic.transport.sent, QStringList {"CAPA\r\n"});
+        QCOMPARE(automatic.session.SessionStep(), Pop3Session::CapaStep);
+        automatic.Server(CapaWithoutStls.left(9)); // the list arrives in pieces
+        automatic.Server(CapaWithoutStls.mid(9));
+        automatic.ListOneMessage();
+
+        QCOMPARE(automatic.view.statusText, QStringLiteral(" Konto komplett eingelesen"));
+        QList<QPair<LogColour, QString>> log = automatic.view.log;
+        const QList<QPair<LogColour, QString>> capaExchange = {
+            {LogColour::Red, "--> SEND(1010): CAPA\r\n"},
+            {LogColour::Blue, "<-- RECEIVED: " + QString::fromLatin1(CapaWithoutStls)},
+            {LogColour::Black, PlainWarning},
+        };
+        QCOMPARE(log.mid(4, 3), capaExchange);
+        log.remove(4, 3);
+        QCOMPARE(log, plain.view.log);
+        QCOMPARE(automatic.transport.sent.mid(1), plain.transport.sent);
+        QCOMPARE(automatic.transport.connects, QStringList {"pop.example.org:110"});
+    }
+
+    void negativeCapaInAutomaticGoesOnPlain()
+    {
+        Rig rig(ConnectionSecurity::Automatic);
+        rig.session.StartSession();
+        rig.Server("+OK ready\r\n");
+        rig.Server("-ERR unknown command\r\n");
+        QVERIFY(rig.view.LogText().contains(PlainWarning));
+        QCOMPARE(rig.transport.sent.last(), QStringLiteral("USER anna\r\n"));
+        QCOMPARE(rig.session.SessionStep(), 1001);
+    }
+
+    void stlsUpgradesBeforeTheMailboxNameIsSent()
+    {
+        Rig rig(ConnectionSecurity::Automatic);
+        rig.session.StartSession();
+        rig.Server("+OK ready\r\n");
+        rig.Server(CapaWithStls);
+        QCOMPARE(rig.transport.sent, (QStringList {"CAPA\r\n", "STLS\r\n"}));
+        QVERIFY(rig.view.LogText().contains("--> SEND(1011): STLS\r\n"));
+        rig.Server("+OK Begin TLS negotiation now.\r\n");
+        QCOMPARE(rig.transport.encryptionStarts, 1);
+        QCOMPARE(rig.session.SessionStep(), Pop3Session::TlsHandshakeStep);
+        QVERIFY(rig.session.WatchdogRunning()); // the handshake is watched
+        QCOMPARE(rig.transport.sent.size(), 2);
+
+        rig.transport.FinishHandshake();
+        QVERIFY(rig.view.LogText().contains("     [ Verbindung ist verschlüsselt (TLSv1.3, TEST) ]\r\n"));
+        QVERIFY(rig.view.LogText().endsWith("--> SEND(1001): USER anna\r\n"));
+        rig.ListOneMessage();
+        QCOMPARE(rig.view.statusText, QStringLiteral(" Konto komplett eingelesen"));
+        QVERIFY(!rig.view.LogText().contains("WARNUNG"));
+    }
+
+    void tlsFromTheStartSkipsCapa_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<int>("port");
+        QTest::newRow("Automatisch on 995") << int(ConnectionSecurity::Automatic) << 995;
+        QTest::newRow("SSL/TLS on another port") << int(ConnectionSecurity::Implicit) << 1995;
+    }
+    void tlsFromTheStartSkipsCapa()
+    {
+        QFETCH(int, security);
+        QFETCH(int, port);
+        Rig rig {ConnectionSecurity(security), port};
+        rig.session.StartSession();
+        QCOMPARE(rig.transport.connects, QStringList {QStringLiteral("pop.example.org:%1 tls").arg(port)});
+        rig.transport.FinishHandshake();
+        rig.Server("+OK ready\r\n");
+        QCOMPARE(rig.transport.sent, QStringList {"USER anna\r\n"});
+        rig.ListOneMessage();
+        QCOMPARE(rig.view.statusText, QStringLiteral(" Konto komplett eingelesen"));
+    }
+
+    // Every way the upgrade can fail ends the session before USER.
+    void failedUpgradesSendNothingOfTheAccount_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<QList<QByteArray>>("replies");
+        QTest::addColumn<QString>("message");
+        const QString missing = QStringLiteral("bietet keine verschlüsselte Verbindung (STARTTLS) an");
+        const QString refused = QStringLiteral("hat die verschlüsselte Verbindung (STLS) abgelehnt");
+        const QString injected = QStringLiteral("kam unverschlüsselter Text");
+        const auto startTls = int(ConnectionSecurity::StartTls);
+        QTest::newRow("STARTTLS, no STLS offered")
+            << startTls << QList<QByteArray> {CapaWithoutStls} << missing;
+        QTest::newRow("STARTTLS, CAPA refused") << startTls << QList<QByteArray> {"-ERR what?\r\n"} << missing;
+        QTest::newRow("STLS answered -ERR") << int(ConnectionSecurity::Automatic)
+                                            << QList<QByteArray> {CapaWithStls, "-ERR not now\r\n"} << refused;
+        QTest::newRow("text after +OK in the same piece")
+            << startTls << QList<QByteArray> {CapaWithStls, "+OK Begin TLS\r\n+OK injected\r\n"} << injected;
+        QTest::newRow("unfinished line after +OK")
+            << startTls << QList<QByteArray> {CapaWithStls, "+OK Begin TLS\r\n+OK inj"} << injected;
+        QTest::newRow("text during the handshake")
+            << startTls << QList<QByteArray> {CapaWithStls, "+OK Begin TLS\r\n", "+OK injected\r\n"} << injected;
+    }
+    void failedUpgradesSendNothingOfTheAccount()
+    {
+        QFETCH(int, security);
+        QFETCH(QList<QByteArray>, replies);
+        QFETCH(QString, message);
+        Rig rig {ConnectionSecurity(security)};
+        rig.session.StartSession();
+        rig.Server("+OK ready\r\n");
+        for (const QByteArray& reply : replies)
+            rig.Server(reply);
+        QCOMPARE(rig.ErrorTexts().size(), 1);
+        QVERIFY2(rig.ErrorTexts().first().contains(message), qPrintable(rig.ErrorTexts().first()));
+        QVERIFY(rig.ErrorTexts().first().contains("Postfachname und Passwort wurden nicht gesendet"));
+        for (const QString& sent : rig.transport.sent)
+            QVERIFY(!sent.startsWith("USER") && !sent.startsWith("PASS"));
+        QVERIFY(!rig.transport.connected);
+        QCOMPARE(rig.view.statusText, QStringLiteral(" Abbruch wegen Fehler"));
+        QVERIFY(rig.view.loginEnabled);
+        // Nothing that came after is handled.
+        rig.Server("+OK\r\n");
+        QCOMPARE(rig.ErrorTexts().size(), 1);
+        QVERIFY(!rig.transport.sent.contains("USER anna\r\n"));
+    }
+
+    void silentHandshakeTimesOut()
+    {
+        Rig rig(ConnectionSecurity::StartTls);
+        rig.session.StartSession();
+        rig.Server("+OK ready\r\n");
+        rig.Server(CapaWithStls);
+        rig.Server("+OK Begin TLS\r\n");
+        QTRY_COMPARE(rig.ErrorTexts().size(), 1);
+        QCOMPARE(rig.ErrorTexts().first(), QStringLiteral("Keine Antwort seit 120 sec. Die Verbindung wird daher abgebrochen."));
+    }
+
+    void rejectedCertificateAsksToTrustIt_data()
+    {
+        QTest::addColumn<bool>("trust");
+        QTest::newRow("Ja pins it") << true;
+        QTest::newRow("Nein keeps nothing") << false;
+    }
+    void rejectedCertificateAsksToTrustIt()
+    {
+        QFETCH(bool, trust);
+        Rig rig(ConnectionSecurity::Implicit, 995);
+        rig.view.answers.push_back(trust ? MessageAnswer::Yes : MessageAnswer::No);
+        rig.session.StartSession();
+        QVERIFY(rig.transport.pinned.isEmpty());
+        const QByteArray fingerprint = QByteArray(32, '\xab').toHex();
+        emit rig.transport.CertificateRejected(QStringLiteral("Das Zertifikat ist selbst signiert."), fingerprint);
+
+        QCOMPARE(rig.view.messages.size(), 1);
+        const MessageRequest& question = rig.view.messages.first();
+        QCOMPARE(question.buttons, MessageButtons::YesNo);
+        QVERIFY(question.text.contains("„pop.example.org“ (Port 995)"));
+        QVERIFY(question.text.contains("Das Zertifikat ist selbst signiert."));
+        QVERIFY(question.text.contains("AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB"));
+        QCOMPARE(rig.view.statusText, QStringLiteral(" Abbruch wegen Fehler"));
+        QVERIFY(rig.view.loginEnabled);
+        QVERIFY(rig.transport.sent.isEmpty());
+
+        QCOMPARE(rig.pins.pins.value("pop.example.org:995"), trust ? fingerprint : QByteArray());
+        rig.session.StartSession(); // the next session hands the pin to the connection
+        QCOMPARE(rig.transport.pinned, trust ? fingerprint : QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(SecureSessionTest)
+#include "tst_secure_session.moc"
