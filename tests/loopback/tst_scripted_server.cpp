@@ -148,6 +148,48 @@ X
         QVERIFY(rig.view.loginEnabled);
     }
 
+    // The upgrade to TLS over a real socket: a server that cannot or must not
+    // be trusted gets neither the mailbox name nor the password.
+    void securityConversations_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("message"); // empty: the listing completes
+        const QString greetingAndCapa = QStringLiteral("S: +OK ready\nC: CAPA\n");
+        QTest::newRow("STARTTLS chosen, no STLS offered")
+            << int(ConnectionSecurity::StartTls) << greetingAndCapa + "S: +OK\\r\\nUSER\\r\\nTOP\\r\\n.\n"
+            << "Der POP3-Server „127.0.0.1“ bietet keine verschlüsselte Verbindung (STARTTLS) an. "
+               "Postfachname und Passwort wurden nicht gesendet.";
+        QTest::newRow("Automatisch, CAPA refused: plain with a warning")
+            << int(ConnectionSecurity::Automatic)
+            << greetingAndCapa + "S: -ERR unknown command\n" + LogOn.mid(LogOn.indexOf("C: USER")) + "S: -ERR no such message\n"
+            << "";
+        QTest::newRow("text injected after +OK to STLS")
+            << int(ConnectionSecurity::Automatic)
+            << greetingAndCapa + "S: +OK\\r\\nSTLS\\r\\n.\nC: STLS\nS: +OK Begin TLS\\r\\n+OK injected\n"
+            << "Nach der Zusage des POP3-Servers „127.0.0.1“ zur Verschlüsselung kam unverschlüsselter Text, der nicht "
+               "vom Server stammen muss. Die Verbindung wurde aus Sicherheitsgründen abgebrochen; Postfachname und "
+               "Passwort wurden nicht gesendet.";
+    }
+    void securityConversations()
+    {
+        QFETCH(int, security);
+        QFETCH(QString, script);
+        QFETCH(QString, message);
+
+        ScriptedPop3Server server;
+        QVERIFY(server.Listen());
+        server.AddConversation(script);
+        Rig rig(server.Port());
+        rig.session.Account().Security = ConnectionSecurity(security);
+        rig.session.StartSession();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 10000);
+        QCOMPARE(rig.view.MessageTexts(), message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(server.Problems(), QStringList());
+        QCOMPARE(rig.NotesAbout(QStringLiteral("WARNUNG: Der Server bietet keine Verschlüsselung an")),
+                 message.isEmpty() ? 1 : 0);
+    }
+
     void scriptedServerReportsUnexpectedCommands()
     {
         ScriptedPop3Server server;
