@@ -9,6 +9,7 @@ packages=(
     qtkeychain-qt6-dev libsecret-1-0
     dovecot-core dovecot-pop3d
     dbus dbus-bin gnome-keyring
+    openssl ca-certificates
 )
 
 missing=()

@@ -2,12 +2,11 @@
 // TLS from the start, text slipped in before the handshake, rejected
 // certificates and the user's choice to trust one.
 #include "FakeTransport.h"
+#include "MemoryCertificatePins.h"
 #include "RecordingView.h"
 #include "messages/MessageTable.h"
-#include "session/CertificatePins.h"
 #include "session/Pop3Session.h"
 
-#include <QMap>
 #include <QTest>
 
 namespace {
@@ -17,25 +16,11 @@ const QByteArray CapaWithoutStls = "+OK\r\nTOP\r\nUSER\r\nUIDL\r\n.\r\n";
 const QString PlainWarning = QStringLiteral("     [ WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname "
                                             "und Passwort werden unverschlüsselt übertragen ]\r\n\r\n");
 
-class MemoryPins : public CertificatePins
-{
-public:
-    QByteArray PinnedCertificate(const QString& host, quint16 port) const override
-    {
-        return pins.value(host + QLatin1Char(':') + QString::number(port));
-    }
-    void PinCertificate(const QString& host, quint16 port, const QByteArray& sha256Hex) override
-    {
-        pins.insert(host + QLatin1Char(':') + QString::number(port), sha256Hex);
-    }
-    QMap<QString, QByteArray> pins;
-};
-
 struct Rig {
     MessageTable table;
     FakeTransport transport;
     RecordingView view;
-    MemoryPins pins;
+    MemoryCertificatePins pins;
     Pop3Session session {table, transport, view};
 
     explicit Rig(ConnectionSecurity security, qint32 port = 110)

@@ -97,9 +97,27 @@ bool DovecotFixture::Start(const QList<GeneratedMessage>& messages, const QStrin
     QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                      | QFileDevice::ExeOther);
-    if (!WriteMaildir(messages) || !WriteConfiguration())
+    if (!WriteMaildir(messages))
         return false;
+    return Launch();
+}
 
+void DovecotFixture::UseTls(const QString& certificateFile, const QString& keyFile)
+{
+    certificateFile_ = certificateFile;
+    keyFile_ = keyFile;
+}
+
+bool DovecotFixture::Restart()
+{
+    Stop();
+    return Launch();
+}
+
+bool DovecotFixture::Launch()
+{
+    if (!WriteConfiguration())
+        return false;
     process_.setProgram(DovecotBinary());
     process_.setArguments({QStringLiteral("-F"), QStringLiteral("-c"), root_ + QStringLiteral("/dovecot.conf")});
     process_.setProcessChannelMode(QProcess::MergedChannels);
@@ -135,7 +153,17 @@ bool DovecotFixture::WriteMaildir(const QList<GeneratedMessage>& messages)
 
 bool DovecotFixture::WriteConfiguration()
 {
-    port_ = FreeProgramPort();
+    if (port_ == 0)
+        port_ = FreeProgramPort();
+    const bool tls = !certificateFile_.isEmpty();
+    if (tls && tlsPort_ == 0) {
+        do
+            tlsPort_ = FreeProgramPort();
+        while (tlsPort_ == port_);
+    }
+    const QString sslSettings = tls ? QStringLiteral("ssl = yes\nssl_cert = <%1\nssl_key = <%2\n")
+                                          .arg(certificateFile_, keyFile_)
+                                    : QStringLiteral("ssl = no\n");
     const Identity identity = ProcessIdentity();
     const QString passwd = root_ + QStringLiteral("/passwd");
     if (!WriteFile(passwd, (User() + QStringLiteral(":{PLAIN}") + Password() + QLatin1Char('\n')).toUtf8()))
@@ -146,8 +174,7 @@ state_dir = %1/state
 log_path = %1/dovecot.log
 protocols = pop3
 listen = 127.0.0.1
-ssl = no
-disable_plaintext_auth = no
+%8disable_plaintext_auth = no
 auth_mechanisms = plain
 default_internal_user = %2
 default_internal_group = %3
@@ -170,7 +197,8 @@ service pop3-login {
     port = %7
   }
   inet_listener pop3s {
-    port = 0
+    address = 127.0.0.1
+    port = %9
   }
 }
 service anvil {
@@ -180,7 +208,9 @@ service anvil {
                                .arg(root_, identity.internalUser, identity.internalGroup, identity.loginUser)
                                .arg(identity.mailUid)
                                .arg(identity.mailGid)
-                               .arg(port_);
+                               .arg(port_)
+                               .arg(sslSettings)
+                               .arg(tlsPort_);
     if (!WriteFile(root_ + QStringLiteral("/dovecot.conf"), config.toUtf8())) {
         error_ = QStringLiteral("cannot write dovecot.conf");
         return false;

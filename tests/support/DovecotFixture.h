@@ -24,8 +24,15 @@ public:
     // it accepts connections. On failure ErrorText() says why.
     bool Start(const QList<GeneratedMessage>& messages, const QString& directory = {});
     void Stop();
+    // Before Start or Restart: TLS with this certificate and key (PEM files),
+    // STLS on Port() and TLS from the first byte on TlsPort().
+    void UseTls(const QString& certificateFile, const QString& keyFile);
+    // Stops and starts again on the same ports and maildir, for instance with
+    // another certificate.
+    bool Restart();
 
     quint16 Port() const { return port_; }
+    quint16 TlsPort() const { return tlsPort_; }
     QString User() const { return QStringLiteral("mailvane"); }
     QString Password() const { return QStringLiteral("Geheim123"); }
     QString ErrorText() const { return error_; }
@@ -38,10 +45,14 @@ private:
     bool WriteMaildir(const QList<GeneratedMessage>& messages);
     bool WriteConfiguration();
     bool WaitUntilListening();
+    bool Launch();
 
     std::unique_ptr<QTemporaryDir> temporary_;
     QString root_;
     QProcess process_;
     quint16 port_ = 0;
+    quint16 tlsPort_ = 0;
+    QString certificateFile_;
+    QString keyFile_;
     QString error_;
 };

@@ -32,9 +32,10 @@ struct WindowRig {
         app.Window().show();
     }
 
-    void Start(const QString& host, quint16 port, const QString& mailbox, const QString& password)
+    void Start(const QString& host, quint16 port, const QString& mailbox, const QString& password,
+               ConnectionSecurity security = ConnectionSecurity::None)
     {
-        app.Session().Account() = {host, port, mailbox, password, ConnectionSecurity::None};
+        app.Session().Account() = {host, port, mailbox, password, security};
         app.Session().StartSession();
     }
     QString Status() { return app.Window().findChild<QLabel*>(QStringLiteral("StatusPanel"))->text(); }

@@ -1,0 +1,131 @@
+// The whole program against a real Dovecot with TLS: certificates made by
+// the test, TLS from the first byte and after STLS, and the user's choice to
+// trust one certificate for one server and port.
+#include "DovecotFixture.h"
+#include "TestCertificates.h"
+#include "WindowRig.h"
+#include "session/TcpTransport.h"
+#include "settings/CertificatePinSettings.h"
+#include "ui/LogView.h"
+
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTest>
+
+namespace {
+
+const QString Complete = QStringLiteral(" Konto komplett eingelesen");
+constexpr int Messages = 5;
+
+struct TlsRig : WindowRig {
+    TlsRig()
+        : WindowRig(std::make_unique<TcpTransport>())
+    {
+    }
+    void Start(quint16 port, ConnectionSecurity security, const DovecotFixture& dovecot)
+    {
+        WindowRig::Start(QStringLiteral("127.0.0.1"), port, dovecot.User(), dovecot.Password(), security);
+    }
+    QString LogText() { return app.Window().findChild<LogView*>(QStringLiteral("T"))->Store().Text(); }
+    bool Settled() { return Status() == Complete || !boxes.isEmpty(); }
+};
+
+} // namespace
+
+class DovecotTlsTest : public QObject
+{
+    Q_OBJECT
+
+    TestCertificates certificates_;
+
+private slots:
+    void initTestCase()
+    {
+        if (!QSslSocket::supportsSsl())
+            QFAIL("Qt has no TLS backend");
+        QVERIFY2(certificates_.Create(), qPrintable(certificates_.ErrorText()));
+    }
+
+    void listsOverTls_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<bool>("implicit");
+        QTest::newRow("SSL/TLS") << int(ConnectionSecurity::Implicit) << true;
+        QTest::newRow("STARTTLS") << int(ConnectionSecurity::StartTls) << false;
+        QTest::newRow("Automatisch") << int(ConnectionSecurity::Automatic) << false;
+    }
+    void listsOverTls()
+    {
+        QFETCH(int, security);
+        QFETCH(bool, implicit);
+        // The test CA stands in for the system's trusted authorities.
+        const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = original;
+        trusting.addCaCertificates(certificates_.CaFile());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+
+        DovecotFixture dovecot;
+        dovecot.UseTls(certificates_.SignedFile(), certificates_.SignedKey());
+        QVERIFY2(dovecot.Start(GenerateMessages(Messages)), qPrintable(dovecot.ErrorText()));
+        TlsRig rig;
+        rig.Start(implicit ? dovecot.TlsPort() : dovecot.Port(), ConnectionSecurity(security), dovecot);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
+        QSslConfiguration::setDefaultConfiguration(original);
+
+        QCOMPARE(rig.BoxTexts(), QStringList());
+        QCOMPARE(rig.app.Table().NumberOfRows(), Messages);
+        const QString log = rig.LogText();
+        QVERIFY(log.contains(QStringLiteral("[ Verbindung ist verschlüsselt (TLSv1.")));
+        QCOMPARE(log.contains(QStringLiteral("--> SEND(1011): STLS\r\n")), !implicit);
+        QCOMPARE(log.contains(QStringLiteral("--> SEND(1010): CAPA\r\n")), !implicit);
+        QVERIFY(log.indexOf(QStringLiteral("Verbindung ist verschlüsselt")) < log.indexOf(QStringLiteral("--> SEND(1001): USER ")));
+        QVERIFY(!log.contains(QStringLiteral("WARNUNG")));
+        QCOMPARE(dovecot.RemainingSequences().size(), Messages);
+    }
+
+    // Trust on the user's word: Yes pins exactly the certificate shown.
+    void untrustedCertificateIsPinnedOnYes()
+    {
+        DovecotFixture dovecot;
+        dovecot.UseTls(certificates_.SelfSignedFile(1), certificates_.SelfSignedKey(1));
+        QVERIFY2(dovecot.Start(GenerateMessages(Messages)), qPrintable(dovecot.ErrorText()));
+        const QString pinKey = CertificatePinSettings::KeyFor(QStringLiteral("127.0.0.1"), dovecot.TlsPort());
+
+        TlsRig rig;
+        rig.app.Settings().RemoveAppSetting(pinKey);
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Start(dovecot.TlsPort(), ConnectionSecurity::Implicit, dovecot);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
+        QCOMPARE(rig.boxes.size(), 1);
+        QCOMPARE(rig.boxes.first().buttons, MessageButtons::YesNo);
+        QVERIFY(rig.boxes.first().text.contains(QStringLiteral("Das Zertifikat ist selbst signiert.")));
+        QVERIFY(!rig.LogText().contains(QStringLiteral("USER")));
+        const QString pin = rig.app.Settings().GetAppSetting(pinKey, QString());
+        QCOMPARE(pin.size(), 64);
+        QVERIFY(rig.boxes.first().text.contains(pin.left(2).toUpper() + QLatin1Char(':') + pin.mid(2, 2).toUpper()));
+
+        // The next session accepts it.
+        rig.boxes.clear();
+        rig.Start(dovecot.TlsPort(), ConnectionSecurity::Implicit, dovecot);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
+        QCOMPARE(rig.BoxTexts(), QStringList());
+        QCOMPARE(rig.app.Table().NumberOfRows(), Messages);
+
+        // Another certificate on the same server and port is refused again,
+        // and No leaves the pin as it was.
+        rig.app.Session().CloseConnection();
+        dovecot.UseTls(certificates_.SelfSignedFile(2), certificates_.SelfSignedKey(2));
+        QVERIFY2(dovecot.Restart(), qPrintable(dovecot.ErrorText()));
+        rig.answers.push_back(MessageAnswer::No);
+        rig.Start(dovecot.TlsPort(), ConnectionSecurity::Implicit, dovecot);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
+        QCOMPARE(rig.boxes.size(), 1);
+        QCOMPARE(rig.boxes.first().buttons, MessageButtons::YesNo);
+        QCOMPARE(rig.Status(), QStringLiteral(" Abbruch wegen Fehler"));
+        QCOMPARE(rig.app.Settings().GetAppSetting(pinKey, QString()), pin);
+        rig.app.Settings().RemoveAppSetting(pinKey);
+    }
+};
+
+QTEST_MAIN(DovecotTlsTest)
+#include "tst_dovecot_tls.moc"
