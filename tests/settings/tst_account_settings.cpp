@@ -122,6 +122,43 @@ private slots:
         QCOMPARE(entries.PasswordEntry, QStringLiteral(" geh eim "));
     }
 
+    // The security choice is remembered; "SSL/TLS" without a port means 995.
+    void securityChoiceAndItsPort_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<QString>("serverEntry");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Automatisch") << int(ConnectionSecurity::Automatic) << "pop.example.org" << 110 << "auto";
+        QTest::newRow("SSL/TLS, no port") << int(ConnectionSecurity::Implicit) << "pop.example.org" << 995 << "tls";
+        QTest::newRow("SSL/TLS, own port") << int(ConnectionSecurity::Implicit) << "pop.example.org:1995" << 1995
+                                           << "tls";
+        QTest::newRow("STARTTLS") << int(ConnectionSecurity::StartTls) << "pop.example.org" << 110 << "starttls";
+        QTest::newRow("Keine") << int(ConnectionSecurity::None) << "pop.example.org:110" << 110 << "none";
+    }
+    void securityChoiceAndItsPort()
+    {
+        QFETCH(int, security);
+        QFETCH(QString, serverEntry);
+        QFETCH(int, port);
+        QFETCH(QString, stored);
+        Store store;
+        SessionAccount account;
+        store.account.SaveAccountSettings({serverEntry, QStringLiteral("anna"), QString(), ConnectionSecurity(security)},
+                                          account);
+        QCOMPARE(int(account.Security), security);
+        QCOMPARE(account.ServerPort, port);
+        QCOMPARE(store.settings.GetAppSetting(QStringLiteral("SECURITY"), {}), stored);
+        QCOMPARE(int(store.account.LoadAccountSettings().Security), security);
+    }
+
+    void unknownStoredSecurityMeansAutomatic()
+    {
+        Store store;
+        store.settings.SaveAppSetting(QStringLiteral("SECURITY"), QStringLiteral("rot13"));
+        QCOMPARE(store.account.LoadAccountSettings().Security, ConnectionSecurity::Automatic);
+    }
+
     void withoutSecretStoreThePasswordIsNotKept()
     {
         Store store;
