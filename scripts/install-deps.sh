@@ -10,6 +10,7 @@ packages=(
     dovecot-core dovecot-pop3d
     dbus dbus-bin gnome-keyring
     openssl ca-certificates
+    clang libclang-rt-dev
 )
 
 missing=()

@@ -7,3 +7,5 @@ scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 # The tests of the password storage need a secret store: a private one.
 scripts/with-secret-store.sh ctest --test-dir build --output-on-failure --timeout 900
+# The fuzz targets, a few seconds each: they must start and find nothing quickly.
+scripts/fuzz.sh 5

@@ -1,0 +1,52 @@
+// The readers of stored and typed settings: the older scrambled password
+// form, "server[:port]" entries and the command line.
+#include "FuzzCheck.h"
+#include "SessionHarness.h"
+#include "session/HeaderExtraction.h"
+#include "settings/CommandLine.h"
+#include "settings/ScrambleText.h"
+#include "settings/ServerEntry.h"
+#include "util/WireText.h"
+
+#include <QCoreApplication>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(bytes);
+
+    // Stored forms come from a file anyone could have edited.
+    ScrambleText(text, false);
+
+    // Every 8-bit text survives scrambling and unscrambling unchanged.
+    const QString eightBit = DecodeWindows1252(bytes.constData(), bytes.size());
+    unsigned seed = 0;
+    const RandomSource random = [&seed](int bound) { return int(seed++ % unsigned(bound)); };
+    FUZZ_CHECK(ScrambleText(ScrambleText(eightBit, true, random), false) == eightBit, "scrambling does not round-trip");
+
+    SessionAccount account;
+    SplitServerPort(text, account);
+    FUZZ_CHECK(text.startsWith(account.ServerName), "server name not taken from the entry");
+    FUZZ_CHECK(account.ServerPort >= 1 && account.ServerPort <= 32767, "port out of range");
+
+    MessageTable table;
+    HarnessTransport transport;
+    HarnessView view;
+    Pop3Session session(table, transport, view);
+    transport.session = &session;
+    transport.table = &table;
+    bool reported = false;
+    RunFromCommandLine(text, session, [&reported](const QString&) { reported = true; });
+    if (!reported && session.SessionStep() == 1000) {
+        const QString serverItem = TrimBlanks(text).section(QLatin1Char(' '), 0, 0);
+        FUZZ_CHECK(serverItem.contains(QLatin1Char('.')), "command-line start without a dot in the server item");
+        FUZZ_CHECK(session.Account().Security == ConnectionSecurity::Automatic, "command line not Automatisch");
+    }
+    return 0;
+}
