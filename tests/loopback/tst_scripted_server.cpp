@@ -1,10 +1,7 @@
 // The real TCP transport against a scripted server on loopback: replies in
 // pieces, silence, stalls, refused connections, disconnects, over-long lines.
-#include "RecordingView.h"
+#include "LoopbackRig.h"
 #include "ScriptedPop3Server.h"
-#include "messages/MessageTable.h"
-#include "session/Pop3Session.h"
-#include "session/TcpTransport.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -22,23 +19,7 @@ C: LIST 1
 
 const QString Timeout = QStringLiteral("Keine Antwort seit 120 sec. Die Verbindung wird daher abgebrochen.");
 
-struct Rig {
-    MessageTable table;
-    TcpTransport transport;
-    RecordingView view;
-    Pop3Session session {table, transport, view};
-
-    explicit Rig(quint16 port)
-    {
-        session.Account() = {QStringLiteral("127.0.0.1"), port, QStringLiteral("anna"), QStringLiteral("Geheim 1"), ConnectionSecurity::None};
-        session.SetTickInterval(2); // 120 ticks in about a quarter of a second
-    }
-    bool Settled() const
-    {
-        return !view.messages.isEmpty() || view.statusText == QStringLiteral(" Konto komplett eingelesen");
-    }
-    int NotesAbout(const QString& note) const { return view.LogText().count(note); }
-};
+using Rig = LoopbackRig;
 
 } // namespace
 
