@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 cmake -S . -B build-fuzz -DMAILVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(fuzz_session fuzz_headers fuzz_settings)
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"

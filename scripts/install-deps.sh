@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, and
-# only those that are missing. Uses sudo when not run as root.
+# Installs the Debian packages that building and running need, and only those
+# that are missing; with --tests also what the tests and fuzz targets need.
+# Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
@@ -9,9 +10,12 @@ packages=(
     qtkeychain-qt6-dev libsecret-1-0
     dovecot-core dovecot-pop3d
     dbus dbus-bin gnome-keyring
-    openssl ca-certificates
-    clang libclang-rt-dev
+    ca-certificates
 )
+if [ "${1:-}" = --tests ]; then
+    # Certificates made by the TLS tests; the fuzz targets' compiler.
+    packages+=(openssl clang libclang-rt-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
