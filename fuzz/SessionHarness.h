@@ -7,8 +7,6 @@
 
 #include <QByteArray>
 
-class Pop3Session;
-
 // The transport of the session target: it plays the server's side from the
 // fuzzer's input and checks every command the engine sends.
 class HarnessTransport : public Transport
