@@ -102,12 +102,12 @@ InfoForm::InfoForm(DesktopShell& shell, QWidget* owner, QDate today)
         {3, QStringLiteral("Fenster &schliessen"), {546, 380, 75, 37}},
     };
     QWidget* previous = nullptr;
-    for (const auto& spec : buttons) {
-        auto* button = new WrappingButton(spec.caption, this);
-        button->setObjectName(QStringLiteral("Btn%1").arg(spec.index));
-        button->setGeometry(spec.geometry);
+    for (const auto& entry : buttons) {
+        auto* button = new WrappingButton(entry.caption, this);
+        button->setObjectName(QStringLiteral("Btn%1").arg(entry.index));
+        button->setGeometry(entry.geometry);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, index = spec.index] { OnButtonClicked(index); });
+        connect(button, &QPushButton::clicked, this, [this, index = entry.index] { OnButtonClicked(index); });
         if (previous)
             setTabOrder(previous, button);
         previous = button;

@@ -1,3 +1,4 @@
+#include "TableTexts.h"
 #include "messages/ColumnSorter.h"
 #include "messages/Marking.h"
 #include "messages/MessageTable.h"
@@ -34,14 +35,6 @@ void Fill(MessageTable& table, const QString& marks, const QString& selection)
         table.SetMarked(position, marks.at(position - 1) == QLatin1Char('1'));
         table.SetSelected(position, selection.at(position - 1) == QLatin1Char('1'));
     }
-}
-
-QStringList RowTexts(const MessageTable& table)
-{
-    QStringList texts;
-    for (int position = 1; position <= table.NumberOfRows(); ++position)
-        texts.append(table.RowText(position));
-    return texts;
 }
 
 } // namespace

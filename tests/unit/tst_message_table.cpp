@@ -1,3 +1,4 @@
+#include "TableTexts.h"
 #include "messages/MessageTable.h"
 #include "util/HexPad.h"
 
@@ -12,14 +13,6 @@ void AddListedRow(MessageTable& table, int number, qint64 size)
     table.SetSubItem(number, MessageTable::NumberKeyColumn, HexPad(number, 8));
     table.SetSubItem(number, MessageTable::SizeColumn, QString::number(size));
     table.SetSubItem(number, MessageTable::SizeKeyColumn, HexPad(size, 8));
-}
-
-QStringList RowTexts(const MessageTable& table)
-{
-    QStringList texts;
-    for (int position = 1; position <= table.NumberOfRows(); ++position)
-        texts.append(table.RowText(position));
-    return texts;
 }
 
 } // namespace
