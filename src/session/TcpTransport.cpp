@@ -5,6 +5,10 @@
 #include <QSslCipher>
 #include <QSslSocket>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 TcpTransport::~TcpTransport()
 {
     Close();
@@ -13,8 +17,21 @@ TcpTransport::~TcpTransport()
 void TcpTransport::ConnectToHost(const QString& host, quint16 port, bool encrypted)
 {
     Close();
-    auto* socket = new QSslSocket(this);
+    host_ = host;
+    if (encrypted) {
+        QSslSocket* socket = NewTlsSocket();
+        socket_ = socket;
+        socket->connectToHostEncrypted(host, port);
+        return;
+    }
+    auto* socket = new QTcpSocket(this);
+    Watch(socket);
     socket_ = socket;
+    socket->connectToHost(host, port);
+}
+
+void TcpTransport::Watch(QTcpSocket* socket)
+{
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         emit DataArrived(socket->readAll());
     });
@@ -47,13 +64,16 @@ void TcpTransport::ConnectToHost(const QString& host, quint16 port, bool encrypt
         if (socket == socket_)
             ReportFailure(Failure::ClosedByServer, socket->errorString());
     });
+}
+
+QSslSocket* TcpTransport::NewTlsSocket()
+{
+    auto* socket = new QSslSocket(this);
+    Watch(socket);
     connect(socket, &QSslSocket::sslErrors, this,
             [this, socket](const QList<QSslError>& errors) { OnSslErrors(socket, errors); });
     connect(socket, &QSslSocket::encrypted, this, [this, socket] { OnEncrypted(socket); });
-    if (encrypted)
-        socket->connectToHostEncrypted(host, port);
-    else
-        socket->connectToHost(host, port);
+    return socket;
 }
 
 void TcpTransport::StartEncryption()
@@ -64,7 +84,23 @@ void TcpTransport::StartEncryption()
         ReportFailure(Failure::TlsFailed, QStringLiteral("keine TLS-Unterstützung installiert"));
         return;
     }
-    socket_->startClientEncryption();
+    // The connection moves to a TLS socket by its descriptor: a duplicate is
+    // taken so that closing the plain socket leaves the connection open.
+    const int descriptor = ::dup(int(socket_->socketDescriptor()));
+    if (descriptor < 0) {
+        ReportFailure(Failure::TlsFailed, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    Close();
+    QSslSocket* socket = NewTlsSocket();
+    socket_ = socket;
+    socket->setPeerVerifyName(host_);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        ReportFailure(Failure::TlsFailed, socket->errorString());
+        return;
+    }
+    socket->startClientEncryption();
 }
 
 void TcpTransport::OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors)
@@ -115,7 +151,7 @@ void TcpTransport::Close()
 {
     if (!socket_)
         return;
-    QSslSocket* socket = socket_;
+    QTcpSocket* socket = socket_;
     socket_ = nullptr;
     socket->disconnect(this);
     socket->abort();

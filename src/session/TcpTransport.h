@@ -4,13 +4,20 @@
 
 #include <QPointer>
 
-class QSslSocket;
 class QSslError;
+class QSslSocket;
+class QTcpSocket;
 template <typename T> class QList;
 
-// Transport over a TCP socket, with TLS from the start or after STLS. Every connection gets a fresh socket, so a
-// close or error of an old connection can never reach a newer session (the
-// reply to QUIT starts the next session from inside the socket's own event).
+// Transport over a TCP socket, with TLS from the start or after STLS.
+//
+// A plain connection runs on a QTcpSocket: a QSslSocket in plain mode costs
+// noticeably more per reply, and loading the TLS library is left to sessions
+// that use it. STLS hands the connection's descriptor to a QSslSocket.
+//
+// Every connection gets a fresh socket, so a close or error of an old
+// connection can never reach a newer session (the reply to QUIT starts the
+// next session from inside the socket's own event).
 class TcpTransport : public Transport
 {
     Q_OBJECT
@@ -27,11 +34,14 @@ public:
     bool IsConnected() const override;
 
 private:
+    void Watch(QTcpSocket* socket);
+    QSslSocket* NewTlsSocket();
     void ReportFailure(Transport::Failure failure, const QString& detail);
     void OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors);
     void OnEncrypted(QSslSocket* socket);
     void RejectCertificate(const QString& reasons, const QByteArray& fingerprint);
 
-    QPointer<QSslSocket> socket_;
+    QPointer<QTcpSocket> socket_;
+    QString host_;
     QByteArray pinnedCertificate_;
 };
