@@ -416,12 +416,12 @@ void Pop3Session::StoreCompleteTopReply()
 {
     const int n = currentMsgNo_;
     table_.SetStoredText(n, replyBuffer_);
-    for (const QStringView line : QStringView(replyBuffer_).split(CrLf, Qt::KeepEmptyParts)) {
+    ForEachCrLfLine(replyBuffer_, [this, n](QStringView line) {
         StoreHeaderLine(table_, n, line, QLatin1StringView("subject"), MessageTable::SubjectColumn);
         StoreHeaderLine(table_, n, line, QLatin1StringView("from"), MessageTable::FromColumn);
         StoreHeaderLine(table_, n, line, QLatin1StringView("to"), MessageTable::ToColumn);
         StoreHeaderLine(table_, n, line, QLatin1StringView("date"), MessageTable::DateColumn);
-    }
+    });
     replyBuffer_.clear();
     DecrementValue(sessionStep_);
     IncrementValue(currentMsgNo_);

@@ -162,6 +162,28 @@ private slots:
         QCOMPARE(IsOkReply(text), positive);
     }
 
+    void crLfLinesAsSplitGivesThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("one line, no end") << "+OK";
+        QTest::newRow("TOP reply") << "+OK\r\nSubject: a\r\n\r\nText\r\n.\r\n";
+        QTest::newRow("lone LF and CR stay") << "a\nb\r\nc\rd\r\n";
+        QTest::newRow("CR LF at the start") << "\r\nx";
+        QTest::newRow("CR CR LF") << "a\r\r\nb";
+        QTest::newRow("LF right after CR LF") << "a\r\n\nb\r\n\r\n";
+    }
+    void crLfLinesAsSplitGivesThem()
+    {
+        QFETCH(QString, text);
+        QStringList visited;
+        ForEachCrLfLine(text, [&visited](QStringView line) { visited.append(line.toString()); });
+        QStringList expected;
+        for (const QStringView part : QStringView(text).split(u"\r\n"))
+            expected.append(part.toString());
+        QCOMPARE(visited, expected);
+    }
+
     void stripCrLfRemovesOnlyOne()
     {
         QCOMPARE(StripCrLf(QStringLiteral("+OK\r\n\r\n")), QStringLiteral("+OK\r\n"));
