@@ -11,5 +11,6 @@ class CertificatePins
 public:
     virtual ~CertificatePins() = default;
     virtual QByteArray PinnedCertificate(const QString& host, quint16 port) const = 0;
-    virtual void PinCertificate(const QString& host, quint16 port, const QByteArray& sha256Hex) = 0;
+    // False when the choice could not be stored.
+    virtual bool PinCertificate(const QString& host, quint16 port, const QByteArray& sha256Hex) = 0;
 };

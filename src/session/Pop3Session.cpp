@@ -316,8 +316,10 @@ void Pop3Session::OnCertificateRejected(const QString& reasons, const QByteArray
                          "Antworten Sie nur dann mit „Ja“, wenn Sie den Fingerabdruck geprüft haben, "
                          "etwa anhand der Angaben Ihres Anbieters.");
     const MessageAnswer answer = view_.ShowMessage({MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question});
-    if (answer == MessageAnswer::Yes && pins_)
-        pins_->PinCertificate(account_.ServerName, port, sha256Hex);
+    if (answer == MessageAnswer::Yes && pins_ && !pins_->PinCertificate(account_.ServerName, port, sha256Hex))
+        view_.ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
+                           QStringLiteral("Die Einstellungen konnten nicht gespeichert werden; Mailvane vertraut dem "
+                                          "Zertifikat daher nicht und fragt beim nächsten Mal erneut.")});
 }
 
 void Pop3Session::HandleUserReply(const QString& reply)

@@ -17,8 +17,14 @@ QByteArray CertificatePinSettings::PinnedCertificate(const QString& host, quint1
     return store_.GetAppSetting(KeyFor(host, port), QString()).toLatin1();
 }
 
-void CertificatePinSettings::PinCertificate(const QString& host, quint16 port, const QByteArray& sha256Hex)
+bool CertificatePinSettings::PinCertificate(const QString& host, quint16 port, const QByteArray& sha256Hex)
 {
-    store_.SaveAppSetting(KeyFor(host, port), QString::fromLatin1(sha256Hex));
-    store_.Flush();
+    // Trusted only when it is kept: a choice that is lost at the next start
+    // would otherwise hold for this run alone.
+    const QString key = KeyFor(host, port);
+    store_.SaveAppSetting(key, QString::fromLatin1(sha256Hex));
+    if (store_.Flush())
+        return true;
+    store_.RemoveAppSetting(key);
+    return false;
 }

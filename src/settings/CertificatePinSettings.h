@@ -12,7 +12,7 @@ public:
     explicit CertificatePinSettings(AppSettings& store);
 
     QByteArray PinnedCertificate(const QString& host, quint16 port) const override;
-    void PinCertificate(const QString& host, quint16 port, const QByteArray& sha256Hex) override;
+    bool PinCertificate(const QString& host, quint16 port, const QByteArray& sha256Hex) override;
 
     static QString KeyFor(const QString& host, quint16 port);
 

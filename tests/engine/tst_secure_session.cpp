@@ -200,20 +200,24 @@ private slots:
     void rejectedCertificateAsksToTrustIt_data()
     {
         QTest::addColumn<bool>("trust");
-        QTest::newRow("Ja pins it") << true;
-        QTest::newRow("Nein keeps nothing") << false;
+        QTest::addColumn<bool>("storable");
+        QTest::newRow("Ja pins it") << true << true;
+        QTest::newRow("Nein keeps nothing") << false << true;
+        QTest::newRow("Ja, settings not writable") << true << false;
     }
     void rejectedCertificateAsksToTrustIt()
     {
         QFETCH(bool, trust);
+        QFETCH(bool, storable);
         Rig rig(ConnectionSecurity::Implicit, 995);
+        rig.pins.writable = storable;
         rig.view.answers.push_back(trust ? MessageAnswer::Yes : MessageAnswer::No);
         rig.session.StartSession();
         QVERIFY(rig.transport.pinned.isEmpty());
         const QByteArray fingerprint = QByteArray(32, '\xab').toHex();
         emit rig.transport.CertificateRejected(QStringLiteral("Das Zertifikat ist selbst signiert."), fingerprint);
 
-        QCOMPARE(rig.view.messages.size(), 1);
+        QCOMPARE(rig.view.messages.size(), storable ? 1 : 2);
         const MessageRequest& question = rig.view.messages.first();
         QCOMPARE(question.buttons, MessageButtons::YesNo);
         QVERIFY(question.text.contains("„pop.example.org“ (Port 995)"));
@@ -223,9 +227,12 @@ private slots:
         QVERIFY(rig.view.loginEnabled);
         QVERIFY(rig.transport.sent.isEmpty());
 
-        QCOMPARE(rig.pins.pins.value("pop.example.org:995"), trust ? fingerprint : QByteArray());
+        if (!storable)
+            QVERIFY(rig.view.messages.last().text.startsWith("Die Einstellungen konnten nicht gespeichert werden"));
+        const QByteArray pinned = trust && storable ? fingerprint : QByteArray();
+        QCOMPARE(rig.pins.pins.value("pop.example.org:995"), pinned);
         rig.session.StartSession(); // the next session hands the pin to the connection
-        QCOMPARE(rig.transport.pinned, trust ? fingerprint : QByteArray());
+        QCOMPARE(rig.transport.pinned, pinned);
     }
 };
 
