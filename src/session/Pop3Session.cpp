@@ -6,7 +6,6 @@
 #include "session/HeaderExtraction.h"
 #include "session/ReplyText.h"
 #include "session/SessionView.h"
-#include "util/Counters.h"
 #include "util/HexPad.h"
 #include "util/ProgramInfo.h"
 #include "util/ReadNumber.h"
@@ -27,6 +26,55 @@ bool ContainsLineBreak(const QString& text)
 {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
+
+// The command as the log shows it: the password never.
+QByteArray LoggedCommand(const QByteArray& line)
+{
+    if (line.left(4).toLower() == "pass")
+        return "PASS <hidden>\r\n";
+    return line;
+}
+
+QByteArrayView StatusWithoutBlanks(const QByteArray& status)
+{
+    QByteArrayView view(status);
+    while (view.startsWith(' '))
+        view = view.sliced(1);
+    return view;
+}
+
+// "-ERR [SYS/TEMP] ..." or "[SYS/PERM]" (RFC 3206): the server itself is in
+// trouble, which says nothing about the message the command named.
+bool IsServerTrouble(const QByteArray& status)
+{
+    return StatusWithoutBlanks(status).startsWith("-ERR [SYS/");
+}
+
+bool IsErrStatus(const QByteArray& status)
+{
+    return StatusWithoutBlanks(status).startsWith("-ERR");
+}
+
+// Ends the batch of commands written together at the end of a handler.
+class Batch
+{
+public:
+    Batch(int& depth, std::function<void()> flush)
+        : depth_(depth)
+        , flush_(std::move(flush))
+    {
+        ++depth_;
+    }
+    ~Batch()
+    {
+        if (--depth_ == 0)
+            flush_();
+    }
+
+private:
+    int& depth_;
+    std::function<void()> flush_;
+};
 
 } // namespace
 
@@ -63,11 +111,20 @@ void Pop3Session::StartSession()
     view_.SetLoginButtonEnabled(false);
     sessionIdle_ = false;
     transport_.Close();
-    decoder_.Reset();
-    pendingLine_.clear();
+    ++connection_;
+    reader_.Reset();
+    inFlight_.clear();
+    outgoing_.clear();
+    plan_.clear();
+    pieceDecoder_.Reset();
     encrypted_ = false;
+    pipelining_ = false;
     StartWatchdog();
+    replySeconds_ = 0;
     sessionStep_ = 1000;
+    phase_ = Phase::Greeting;
+    Expect({QByteArray(), ReplyShape::Line, MaxLineLength, 1000, 0, false,
+            [this](const Reply& reply, const QString&) { HandleGreeting(reply, QString()); }});
     SetStatusText(QStringLiteral("Anmeldung an das Mailkonto läuft ..."));
     const bool haveServer = !TrimBlanks(account_.ServerName).isEmpty();
     if (haveServer) {
@@ -87,205 +144,273 @@ void Pop3Session::StartSession()
 
 void Pop3Session::SendCommand(const QString& command)
 {
-    QString logged = command;
-    if (QStringView(command).left(4).compare(QLatin1String("pass"), Qt::CaseInsensitive) == 0)
-        logged = QStringLiteral("PASS <hidden>") + CrLf;
-    AppendToLog(QStringLiteral("--> SEND(") + Decimal(sessionStep_) + QStringLiteral("): ") + logged, LogColour::Red);
+    const QByteArray line = EncodeWireText(command);
+    AppendToLog(QStringLiteral("--> SEND(") + Decimal(sessionStep_) + QStringLiteral("): ")
+                    + QString::fromUtf8(LoggedCommand(line)),
+                LogColour::Red);
     StartWatchdog();
-    transport_.Send(EncodeWireText(command));
+    outgoing_ += line;
+    if (batchDepth_ == 0)
+        Flush();
 }
 
-void Pop3Session::SendNoop()
+// ---------------------------------------------------------------------------
+// The queue of commands in flight
+
+void Pop3Session::Expect(Command command)
 {
-    SendCommand(QStringLiteral("NOOP") + CrLf);
+    reader_.Expect(command.shape, command.maxReplyBytes);
+    inFlight_.push_back(std::move(command));
+}
+
+void Pop3Session::Issue(Command command)
+{
+    // The count of seconds runs from the last arrival while anything is in
+    // flight; a command sent into an empty queue starts it afresh.
+    const bool first = inFlight_.empty();
+    if (first) {
+        sessionStep_ = command.step;
+        replySeconds_ = 0;
+    }
+    AppendToLog(QStringLiteral("--> SEND(") + Decimal(command.step) + QStringLiteral("): ")
+                    + QString::fromUtf8(LoggedCommand(command.line)),
+                LogColour::Red);
+    if (first)
+        StartWatchdog();
+    outgoing_ += command.line;
+    Expect(std::move(command));
+    if (batchDepth_ == 0)
+        Flush();
+}
+
+void Pop3Session::Flush()
+{
+    if (outgoing_.isEmpty())
+        return;
+    transport_.Send(outgoing_);
+    outgoing_.clear();
+}
+
+int Pop3Session::WindowSize() const
+{
+    return pipelining_ ? MaxCommandsInFlight : 1;
+}
+
+void Pop3Session::FillWindow()
+{
+    if (phase_ == Phase::Listing) {
+        if (!pipelining_) {
+            while (endOfList_ == 0 && inFlight_.empty())
+                IssueNextListingCommand();
+        } else {
+            while (endOfList_ != 0 && nextTop_ < endOfList_ && int(inFlight_.size()) < WindowSize())
+                IssueTop(nextTop_++);
+        }
+        if (endOfList_ != 0 && inFlight_.empty() && (!pipelining_ || nextTop_ >= endOfList_))
+            EndOfListing();
+        return;
+    }
+    if (phase_ != Phase::Deleting)
+        return;
+    while (!plan_.empty() && int(inFlight_.size()) < WindowSize())
+        IssueNextDeletionCommand();
+    if (plan_.empty() && inFlight_.empty()) {
+        // Every DELE was answered +OK. Anything more from the server would be
+        // a reply to no command, and might be read as the reply to QUIT.
+        if (reader_.HasUnreadBytes())
+            return; // the arrival's end reports the surplus
+        phase_ = Phase::Quitting;
+        Issue({"QUIT\r\n", ReplyShape::Line, MaxLineLength, 2003, 0, false,
+               [this](const Reply& reply, const QString&) { HandleQuitReply(reply); }});
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Arrival of data
 
-bool Pop3Session::AwaitsSingleLineReply() const
-{
-    return sessionStep_ != 1004;
-}
-
-// CAPA's reply is a list ending in a line with a single "."; a negative reply
-// is one line. Returns true once the reply is whole in pendingLine_.
-bool Pop3Session::CollectCapaReply(const QString& text)
-{
-    pendingLine_ += text;
-    if (pendingLine_.startsWith(QLatin1Char('+')))
-        return pendingLine_.endsWith(QLatin1String("\n.\r\n"));
-    return pendingLine_.contains(QLatin1Char('\n'));
-}
-
 void Pop3Session::OnDataArrived(const QByteArray& bytes)
 {
-    if (sessionStep_ == TlsHandshakeStep) {
+    if (phase_ == Phase::Handshake) {
         // Nothing may arrive in the clear between STLS and the handshake:
         // it would be an attacker's text standing in for the server's.
         AbortForInjectedText();
         return;
     }
-    const QString text = decoder_.Decode(bytes);
-    if (text.isEmpty())
-        return;
-    if (sessionStep_ == CapaStep) {
-        if (CollectCapaReply(text)) {
-            const QString reply = pendingLine_;
-            pendingLine_.clear();
-            HandleServerReply(reply);
-        } else if (pendingLine_.size() > MaxCapaReplyLength) {
-            pendingLine_.clear();
-            AbortSession(QStringLiteral("Die Antwort des POP3-Servers %1 auf CAPA ist zu lang. "
-                                        "Die Verbindung wird daher abgebrochen.")
-                             .arg(ServerDescription()));
-        }
+    if (phase_ == Phase::None || phase_ == Phase::Ended) {
+        AppendToLog(QStringLiteral("<-- RECEIVED: ") + DecodeWireText(bytes), LogColour::Blue);
         return;
     }
-    if (!AwaitsSingleLineReply()) {
-        // Pieces of a multi-line reply are handled as they come.
-        const QString piece = pendingLine_ + text;
-        pendingLine_.clear();
-        HandleServerReply(piece);
+    if (inFlight_.empty()) {
+        // A line of the server's own while nothing is asked: read as if it
+        // answered the last LIST (a server that logs an idle client out says
+        // "-ERR" first).
+        Expect({QByteArray(), ReplyShape::Line, MaxLineLength, 1003, 0, false,
+                [this](const Reply& reply, const QString&) { HandleUnsolicitedReply(reply); }});
+    }
+
+    Batch batch(batchDepth_, [this] { Flush(); });
+    const quint64 connection = connection_;
+    const ReplyReader::Result result = reader_.Feed(bytes);
+    for (const ReplyPiece& piece : result.pieces) {
+        HandlePiece(piece);
+        if (connection != connection_)
+            return; // the session ended, or a new one began after QUIT
+    }
+    if (result.fault != ReplyReader::Fault::None) {
+        HandleReaderFault(result.fault);
         return;
     }
-    // A single-line reply is collected up to its line end and handled once,
-    // however the network cut it.
-    pendingLine_ += text;
-    const qsizetype lineEnd = pendingLine_.lastIndexOf(QLatin1Char('\n'));
-    if (lineEnd < 0) {
-        if (pendingLine_.size() > MaxLineLength) {
-            pendingLine_.clear();
-            AbortSession(QStringLiteral("Der POP3-Server %1 hat eine Antwortzeile von mehr als 4 KB ohne "
-                                        "Zeilenende geschickt. Die Verbindung wird daher abgebrochen.")
-                             .arg(ServerDescription()));
-        }
+    if (reader_.HasUnreadBytes()) {
+        AppendToLog(QStringLiteral("<-- RECEIVED: ") + DecodeWireText(reader_.UnreadBytes()), LogColour::Blue);
+        AbortSession(QStringLiteral("Der POP3-Server %1 hat mehr Antworten geschickt, als Befehle gesendet wurden. "
+                                    "Die Verbindung wird daher ohne QUIT abgebrochen; es wurde nichts gelöscht.")
+                         .arg(ServerDescription()));
         return;
     }
-    const QString reply = pendingLine_.left(lineEnd + 1);
-    pendingLine_.remove(0, lineEnd + 1);
-    HandleServerReply(reply);
+    if (!inFlight_.empty() || phase_ == Phase::Handshake)
+        StartWatchdog(); // the server is alive: count from this arrival
+    else
+        StopWatchdog();
 }
 
-void Pop3Session::HandleServerReply(const QString& reply)
+void Pop3Session::HandlePiece(const ReplyPiece& piece)
 {
-    StopWatchdog();
-    AppendToLog(QStringLiteral("<-- RECEIVED: ") + reply, LogColour::Blue);
-    switch (sessionStep_) {
-    case 0:
-        break;
-    case 1000:
-        HandleGreeting(reply);
-        break;
-    case 1001:
-        HandleUserReply(reply);
-        break;
-    case 1002:
-        HandlePassReply(reply);
-        break;
-    case 1003:
-        HandleListReply(reply);
-        break;
-    case 1004:
-        HandleTopPiece(reply);
-        break;
-    case CapaStep:
-        HandleCapaReply(reply);
-        break;
-    case StlsStep:
-        HandleStlsReply(reply);
-        break;
-    case 2001:
-        HandleNoopReply();
-        break;
-    case 2002:
-        HandleDeleReply(reply);
-        break;
-    case 2003:
-        HandleQuitReply(reply);
-        break;
-    default:
-        AbortSession(QStringLiteral("Unbekannter Step: ") + Decimal(sessionStep_));
-        break;
+    Command& head = inFlight_.front();
+    const bool whole = piece.complete && piece.bytes.size() == piece.reply.text.size();
+    QString text; // the whole reply, once complete
+    if (piece.complete)
+        text = DecodeWireText(piece.reply.text);
+    if (head.logsPieces) {
+        AppendToLog(QStringLiteral("<-- RECEIVED: ") + (whole ? text : pieceDecoder_.Decode(piece.bytes)),
+                    LogColour::Blue);
+        const bool positive = !piece.complete || piece.reply.ok;
+        if (positive)
+            LogNote(QStringLiteral("Kopf und etwas Text der Nachricht ") + Decimal(head.msgNo)
+                    + QStringLiteral(" eingelesen"));
+    } else if (piece.complete) {
+        AppendToLog(QStringLiteral("<-- RECEIVED: ") + text, LogColour::Blue);
+    }
+    if (!piece.complete)
+        return;
+
+    Command command = std::move(head);
+    inFlight_.pop_front();
+    replySeconds_ = 0;
+    if (!inFlight_.empty())
+        sessionStep_ = inFlight_.front().step;
+    const quint64 connection = connection_;
+    command.done(piece.reply, text);
+    if (connection == connection_)
+        FillWindow();
+}
+
+void Pop3Session::HandleReaderFault(ReplyReader::Fault fault)
+{
+    const Command& head = inFlight_.front();
+    if (fault == ReplyReader::Fault::LineTooLong) {
+        AbortSession(QStringLiteral("Der POP3-Server %1 hat eine Antwortzeile von mehr als 4 KB ohne "
+                                    "Zeilenende geschickt. Die Verbindung wird daher abgebrochen.")
+                         .arg(ServerDescription()));
+    } else if (head.step == CapaStep) {
+        AbortSession(QStringLiteral("Die Antwort des POP3-Servers %1 auf CAPA ist zu lang. "
+                                    "Die Verbindung wird daher abgebrochen.")
+                         .arg(ServerDescription()));
+    } else {
+        AbortSession(QStringLiteral("Die Antwort auf TOP %1 25 ist größer als 4 MB. "
+                                    "Die Verbindung wird daher abgebrochen.")
+                         .arg(head.msgNo));
     }
 }
 
 // ---------------------------------------------------------------------------
 // Logon
 
-void Pop3Session::HandleGreeting(const QString& reply)
+void Pop3Session::HandleGreeting(const Reply& reply, const QString&)
 {
-    if (!IsOkReply(reply)) {
+    if (!reply.ok) {
         AbortSession(QStringLiteral("Host antwortet nicht"));
         return;
     }
     LogNote(QStringLiteral("Verbindung zum Server steht"));
-    const bool asksForTls = account_.Security == ConnectionSecurity::Automatic
-        || account_.Security == ConnectionSecurity::StartTls;
-    if (!encrypted_ && asksForTls) {
-        sessionStep_ = CapaStep;
-        SendCommand(QStringLiteral("CAPA") + CrLf);
+    if (account_.Security == ConnectionSecurity::None) {
+        SendUser();
         return;
     }
-    SendUser();
+    SendCapa();
+}
+
+void Pop3Session::SendCapa()
+{
+    phase_ = Phase::Capa;
+    Issue({"CAPA\r\n", ReplyShape::List, MaxCapaReplyLength, CapaStep, 0, false,
+           [this](const Reply& reply, const QString& text) { HandleCapaReply(reply, text); }});
 }
 
 void Pop3Session::SendUser()
 {
-    sessionStep_ = 1001;
-    SendCommand(QStringLiteral("USER ") + account_.MailboxName + CrLf);
+    phase_ = Phase::User;
+    Issue({EncodeWireText(QStringLiteral("USER ") + account_.MailboxName + CrLf), ReplyShape::Line, MaxLineLength,
+           1001, 0, false, [this](const Reply& reply, const QString&) { HandleUserReply(reply); }});
 }
 
 // ---------------------------------------------------------------------------
 // Connection security
 
-void Pop3Session::HandleCapaReply(const QString& reply)
+void Pop3Session::HandleCapaReply(const Reply& reply, const QString& text)
 {
     bool offersStls = false;
-    if (IsOkReply(reply)) {
-        const QStringList lines = reply.split(CrLf);
-        for (qsizetype i = 1; i < lines.size() && !offersStls; ++i)
-            offersStls = TrimBlanks(lines.at(i)).compare(QLatin1String("STLS"), Qt::CaseInsensitive) == 0;
+    bool offersPipelining = false;
+    if (reply.ok) {
+        const QStringList lines = text.split(CrLf);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString capability = TrimBlanks(lines.at(i)).section(QLatin1Char(' '), 0, 0);
+            offersStls |= capability.compare(QLatin1String("STLS"), Qt::CaseInsensitive) == 0;
+            offersPipelining |= capability.compare(QLatin1String("PIPELINING"), Qt::CaseInsensitive) == 0;
+        }
     }
-    if (offersStls) {
-        sessionStep_ = StlsStep;
-        SendCommand(QStringLiteral("STLS") + CrLf);
+    if (!encrypted_ && offersStls) {
+        phase_ = Phase::Stls;
+        Issue({"STLS\r\n", ReplyShape::Line, MaxLineLength, StlsStep, 0, false,
+               [this](const Reply& reply, const QString&) { HandleStlsReply(reply); }});
         return;
     }
-    if (account_.Security == ConnectionSecurity::StartTls) {
+    if (!encrypted_ && account_.Security == ConnectionSecurity::StartTls) {
         AbortSession(QStringLiteral("Der POP3-Server %1 bietet keine verschlüsselte Verbindung (STARTTLS) an. "
                                     "Postfachname und Passwort wurden nicht gesendet.")
                          .arg(ServerDescription()));
         return;
     }
-    LogNote(QStringLiteral("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname und Passwort "
-                           "werden unverschlüsselt übertragen"));
+    if (!encrypted_)
+        LogNote(QStringLiteral("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname und Passwort "
+                               "werden unverschlüsselt übertragen"));
+    // Only what the server says on the connection that carries the session counts.
+    pipelining_ = offersPipelining;
     SendUser();
 }
 
-void Pop3Session::HandleStlsReply(const QString& reply)
+void Pop3Session::HandleStlsReply(const Reply& reply)
 {
-    if (!IsOkReply(reply)) {
+    if (!reply.ok) {
         AbortSession(QStringLiteral("Der POP3-Server %1 hat die verschlüsselte Verbindung (STLS) abgelehnt. "
                                     "Postfachname und Passwort wurden nicht gesendet.")
                          .arg(ServerDescription()));
         return;
     }
     // The handshake must follow the reply's own line directly.
-    const bool moreText = reply.indexOf(QLatin1Char('\n')) < reply.size() - 1;
-    if (moreText || !pendingLine_.isEmpty() || decoder_.HasHeldBack()) {
+    if (reader_.HasUnreadBytes()) {
         AbortForInjectedText();
         return;
     }
+    phase_ = Phase::Handshake;
     sessionStep_ = TlsHandshakeStep;
-    decoder_.Reset();
+    reader_.Reset();
+    pieceDecoder_.Reset();
     StartWatchdog(); // the handshake is watched like any reply
     transport_.StartEncryption();
 }
 
 void Pop3Session::AbortForInjectedText()
 {
-    pendingLine_.clear();
     AbortSession(QStringLiteral("Nach der Zusage des POP3-Servers %1 zur Verschlüsselung kam unverschlüsselter "
                                 "Text, der nicht vom Server stammen muss. Die Verbindung wurde aus Sicherheitsgründen "
                                 "abgebrochen; Postfachname und Passwort wurden nicht gesendet.")
@@ -296,15 +421,18 @@ void Pop3Session::OnEncrypted(const QString& description)
 {
     encrypted_ = true;
     LogNote(QStringLiteral("Verbindung ist verschlüsselt (") + description + QStringLiteral(")"));
-    if (sessionStep_ == TlsHandshakeStep) {
+    if (phase_ == Phase::Handshake) {
+        Batch batch(batchDepth_, [this] { Flush(); });
         StopWatchdog();
-        SendUser();
+        // What the server said before TLS may have been changed on the way.
+        SendCapa();
     }
 }
 
 void Pop3Session::OnCertificateRejected(const QString& reasons, const QByteArray& sha256Hex)
 {
     EndSessionAfterFailure();
+    const QString server = account_.ServerName;
     const quint16 port = quint16(account_.ServerPort);
     const QString question = QStringLiteral("Das Zertifikat des POP3-Servers %1 (Port %2) wurde nicht anerkannt:\n\n")
                                  .arg(ServerDescription())
@@ -315,56 +443,124 @@ void Pop3Session::OnCertificateRejected(const QString& reasons, const QByteArray
                          "Möchten Sie genau diesem Zertifikat für diesen Server und Port künftig vertrauen? "
                          "Antworten Sie nur dann mit „Ja“, wenn Sie den Fingerabdruck geprüft haben, "
                          "etwa anhand der Angaben Ihres Anbieters.");
-    const MessageAnswer answer = view_.ShowMessage({MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question});
-    if (answer == MessageAnswer::Yes && pins_ && !pins_->PinCertificate(account_.ServerName, port, sha256Hex))
-        view_.ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
-                           QStringLiteral("Die Einstellungen konnten nicht gespeichert werden; Mailvane vertraut dem "
-                                          "Zertifikat daher nicht und fragt beim nächsten Mal erneut.")});
+    const MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question};
+    QMetaObject::invokeMethod(
+        this,
+        [this, request, server, port, sha256Hex] {
+            TrustCertificate(server, port, sha256Hex, view_.ShowMessage(request) == MessageAnswer::Yes);
+        },
+        Qt::QueuedConnection);
 }
 
-void Pop3Session::HandleUserReply(const QString& reply)
+void Pop3Session::TrustCertificate(const QString& server, quint16 port, const QByteArray& sha256Hex, bool trust)
 {
-    if (!IsOkReply(reply)) {
+    if (trust && pins_ && !pins_->PinCertificate(server, port, sha256Hex))
+        Report({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
+                QStringLiteral("Die Einstellungen konnten nicht gespeichert werden; Mailvane vertraut dem "
+                               "Zertifikat daher nicht und fragt beim nächsten Mal erneut.")});
+}
+
+void Pop3Session::HandleUserReply(const Reply& reply)
+{
+    if (!reply.ok) {
         AbortSession(QStringLiteral("Postfach nicht bekannt."));
         return;
     }
     LogNote(QStringLiteral("Postfachname akzeptiert"));
-    IncrementValue(sessionStep_);
-    SendCommand(QStringLiteral("PASS ") + account_.MailboxPassword + CrLf);
+    phase_ = Phase::Pass;
+    Issue({EncodeWireText(QStringLiteral("PASS ") + account_.MailboxPassword + CrLf), ReplyShape::Line, MaxLineLength,
+           1002, 0, false, [this](const Reply& reply, const QString&) { HandlePassReply(reply); }});
 }
 
-void Pop3Session::HandlePassReply(const QString& reply)
+void Pop3Session::HandlePassReply(const Reply& reply)
 {
-    if (!IsOkReply(reply)) {
+    if (!reply.ok) {
         AbortSession(QStringLiteral("Postfach und/oder Passwort nicht korrekt - oder Mailbox wird gerade "
                                     "von einem anderen Client benutzt."));
         return;
     }
     LogNote(QStringLiteral("Passwort akzeptiert"));
-    replyBuffer_.clear();
-    IncrementValue(sessionStep_);
-    currentMsgNo_ = 1;
-    SendCommand(QStringLiteral("LIST ") + Decimal(currentMsgNo_) + CrLf);
+    StartListing();
 }
 
 // ---------------------------------------------------------------------------
 // Listing
 
-void Pop3Session::HandleListReply(const QString& reply)
+void Pop3Session::StartListing()
 {
-    bool ok = IsOkReply(reply);
-    QStringList words;
-    if (ok) {
-        words = StripCrLf(reply).split(QLatin1Char(' '), Qt::KeepEmptyParts);
-        if (words.size() < 2)
-            ok = false;
-    }
-    if (!ok) {
-        EndOfListing();
+    phase_ = Phase::Listing;
+    currentMsgNo_ = 1;
+    nextListNo_ = 1;
+    nextIsTop_ = false;
+    nextTop_ = 1;
+    endOfList_ = 0;
+    if (!pipelining_) {
+        FillWindow();
         return;
     }
+    // One LIST for every number and size, then the TOPs in flight. Asking
+    // LIST n past the end many times over is no option: servers count failed
+    // commands in a row and hang up after a few dozen.
+    Issue({"LIST\r\n", ReplyShape::List, MaxListReplyLength, 1003, 0, false,
+           [this](const Reply& reply, const QString& text) { HandleScanListing(reply, text); }});
+}
 
-    const int n = currentMsgNo_;
+// Lock-step: LIST 1, TOP 1 25, LIST 2, TOP 2 25, ... each sent once the
+// reply before it is handled, so a TOP follows only a positive LIST.
+void Pop3Session::IssueNextListingCommand()
+{
+    const qint32 n = nextListNo_;
+    if (!nextIsTop_) {
+        nextIsTop_ = true;
+        Issue({"LIST " + QByteArray::number(n) + "\r\n", ReplyShape::Line, MaxLineLength, 1003, n, false,
+               [this, n](const Reply& reply, const QString& text) { HandleListReply(n, reply, text); }});
+        return;
+    }
+    nextIsTop_ = false;
+    ++nextListNo_;
+    IssueTop(n);
+}
+
+void Pop3Session::IssueTop(qint32 n)
+{
+    Issue({"TOP " + QByteArray::number(n) + " 25\r\n", ReplyShape::List, MaxTopReplyLength, 1004, n, true,
+           [this, n](const Reply& reply, const QString& text) { HandleTopReply(n, reply, text); }});
+}
+
+void Pop3Session::HandleListReply(qint32 n, const Reply& reply, const QString& text)
+{
+    currentMsgNo_ = n;
+    if (!reply.ok || !AddListedMessage(n, StripCrLf(text).split(QLatin1Char(' '), Qt::KeepEmptyParts)))
+        endOfList_ = n; // the listing ends once nothing more is in flight
+}
+
+// The multi-line LIST: "n size" for every message. Rows are made exactly as
+// LIST n would make them, up to the first number that is not the next one.
+void Pop3Session::HandleScanListing(const Reply& reply, const QString& text)
+{
+    if (!reply.ok) {
+        // A server that knows only LIST n is listed in lock-step.
+        pipelining_ = false;
+        return;
+    }
+    qint32 n = 1;
+    bool going = true;
+    ForEachCrLfLine(text, [&](QStringView line) {
+        if (!going || line.data() == text.constData())
+            return; // the status line, or past the end
+        const QStringList words = line.toString().split(QLatin1Char(' '), Qt::KeepEmptyParts);
+        going = RoundToInt32(ReadNumber(words.first())) == n && AddListedMessage(n, words);
+        if (going)
+            ++n;
+    });
+    currentMsgNo_ = n;
+    endOfList_ = n;
+}
+
+bool Pop3Session::AddListedMessage(qint32 n, const QStringList& words)
+{
+    if (words.size() < 2)
+        return false;
     LogNote(QStringLiteral("Info über Nachricht ") + Decimal(n) + QStringLiteral(" eingelesen"));
     // Sizes beyond 32 bits are kept as they are: shown in full, and their
     // longer hex key still sorts after every 32-bit size. Nonsense below zero
@@ -376,13 +572,48 @@ void Pop3Session::HandleListReply(const QString& reply)
     table_.SetSubItem(n, MessageTable::SizeKeyColumn, HexPad(std::max<qint64>(size, 0), 8));
     view_.SetListCaption(QStringLiteral("Nachrichtenübersicht (") + Decimal(table_.NumberOfRows())
                          + QStringLiteral(")"));
-    replyBuffer_.clear();
-    IncrementValue(sessionStep_);
-    SendCommand(QStringLiteral("TOP ") + Decimal(n) + QStringLiteral(" 25") + CrLf);
+    return true;
+}
+
+void Pop3Session::HandleTopReply(qint32 n, const Reply& reply, const QString& text)
+{
+    currentMsgNo_ = n;
+    if (reply.ok) {
+        StoreTopReply(n, text);
+        return;
+    }
+    if (IsServerTrouble(reply.status)) {
+        AbortSession(QStringLiteral("Der POP3-Server %1 meldet eine Störung: „%2“. Die Verbindung wird daher "
+                                    "abgebrochen.")
+                         .arg(ServerDescription(), ServerText(reply)));
+        return;
+    }
+    if (IsErrStatus(reply.status)) {
+        // Another program removed the message since LIST: its row keeps
+        // number and size, and the listing goes on.
+        LogNote(QStringLiteral("Nachricht ") + Decimal(n)
+                + QStringLiteral(" ist nicht mehr auf dem Server; ihre Kopfzeilen bleiben leer"));
+        return;
+    }
+    AbortSession(QStringLiteral("TOP nicht OK"));
+}
+
+void Pop3Session::StoreTopReply(qint32 n, const QString& text)
+{
+    table_.SetStoredText(n, text);
+    ForEachCrLfLine(text, [this, n](QStringView line) {
+        StoreHeaderLine(table_, n, line, QLatin1StringView("subject"), MessageTable::SubjectColumn);
+        StoreHeaderLine(table_, n, line, QLatin1StringView("from"), MessageTable::FromColumn);
+        StoreHeaderLine(table_, n, line, QLatin1StringView("to"), MessageTable::ToColumn);
+        StoreHeaderLine(table_, n, line, QLatin1StringView("date"), MessageTable::DateColumn);
+    });
 }
 
 void Pop3Session::EndOfListing()
 {
+    phase_ = Phase::Ready;
+    sessionStep_ = 1003;
+    currentMsgNo_ = endOfList_;
     LogNote(QStringLiteral("Ende der Nachrichtenliste erreicht (Trotz ''-ERR'' ist dies KEIN Fehler!)"));
     SetStatusText(QStringLiteral("Konto komplett eingelesen"));
     StopWatchdog();
@@ -390,44 +621,16 @@ void Pop3Session::EndOfListing()
     sessionIdle_ = true;
 }
 
-void Pop3Session::HandleTopPiece(const QString& piece)
+void Pop3Session::HandleUnsolicitedReply(const Reply& reply)
 {
-    replyBuffer_ += piece;
-    if (!IsOkReply(replyBuffer_)) {
-        AbortSession(QStringLiteral("TOP nicht OK"));
+    if (reply.ok) {
+        AbortSession(QStringLiteral("Der POP3-Server %1 hat mehr Antworten geschickt, als Befehle gesendet wurden. "
+                                    "Die Verbindung wird daher ohne QUIT abgebrochen; es wurde nichts gelöscht.")
+                         .arg(ServerDescription()));
         return;
     }
-    LogNote(QStringLiteral("Kopf und etwas Text der Nachricht ") + Decimal(currentMsgNo_)
-            + QStringLiteral(" eingelesen"));
-    if (replyBuffer_.endsWith(QLatin1String("\r\n.\r\n"))) {
-        StoreCompleteTopReply();
-        return;
-    }
-    if (replyBuffer_.size() > MaxTopReplyLength) {
-        AbortSession(QStringLiteral("Die Antwort auf TOP %1 25 ist größer als 4 MB. "
-                                    "Die Verbindung wird daher abgebrochen.")
-                         .arg(currentMsgNo_));
-        return;
-    }
-    // The rest of the reply is watched like any reply: a server that stalls
-    // in the middle of it must not hang the session.
-    StartWatchdog();
-}
-
-void Pop3Session::StoreCompleteTopReply()
-{
-    const int n = currentMsgNo_;
-    table_.SetStoredText(n, replyBuffer_);
-    ForEachCrLfLine(replyBuffer_, [this, n](QStringView line) {
-        StoreHeaderLine(table_, n, line, QLatin1StringView("subject"), MessageTable::SubjectColumn);
-        StoreHeaderLine(table_, n, line, QLatin1StringView("from"), MessageTable::FromColumn);
-        StoreHeaderLine(table_, n, line, QLatin1StringView("to"), MessageTable::ToColumn);
-        StoreHeaderLine(table_, n, line, QLatin1StringView("date"), MessageTable::DateColumn);
-    });
-    replyBuffer_.clear();
-    DecrementValue(sessionStep_);
-    IncrementValue(currentMsgNo_);
-    SendCommand(QStringLiteral("LIST ") + Decimal(currentMsgNo_) + CrLf);
+    if (phase_ == Phase::Ready)
+        EndOfListing();
 }
 
 // ---------------------------------------------------------------------------
@@ -435,14 +638,28 @@ void Pop3Session::StoreCompleteTopReply()
 
 void Pop3Session::DeleteMarkedMessages()
 {
-    // Only from a complete listing: a second start during a run would put two
-    // commands on the wire and pair replies with the wrong commands.
-    if (!sessionIdle_ || sessionStep_ != 1003)
+    // Only from a complete listing: a second start during a run would put
+    // commands of two runs on the wire.
+    if (!sessionIdle_ || phase_ != Phase::Ready)
         return;
 
+    // The run deletes exactly what is marked now, when the user confirmed;
+    // marks changed while it runs change nothing on the server.
+    std::deque<Planned> plan;
+    plan.push_back({Planned::Noop, 0, 0});
     bool anyMarked = false;
-    for (int position = 1; position <= table_.NumberOfRows() && !anyMarked; ++position)
-        anyMarked = table_.IsMarked(position);
+    for (int position = 1; position <= table_.NumberOfRows(); ++position) {
+        if (table_.IsMarked(position)) {
+            anyMarked = true;
+            const qint32 number = RoundToInt32(ReadNumber(table_.RowText(position))).value_or(0);
+            plan.push_back({Planned::Dele, position, number});
+            if (!pipelining_)
+                plan.push_back({Planned::Noop, position, 0});
+        } else if (!pipelining_) {
+            // In lock-step every row is paced by a NOOP of its own.
+            plan.push_back({Planned::Noop, position, 0});
+        }
+    }
     if (!anyMarked) {
         view_.ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
                            QStringLiteral("Sie haben keine Nachrichten zum Löschen markiert ...")});
@@ -458,43 +675,49 @@ void Pop3Session::DeleteMarkedMessages()
     sessionIdle_ = false;
     SetStatusText(QStringLiteral("Die markierten Mails werden gelöscht ..."));
     currentMsgNo_ = 0;
-    sessionStep_ = 2001;
-    SendNoop();
+    plan_ = std::move(plan);
+    phase_ = Phase::Deleting;
+    Batch batch(batchDepth_, [this] { Flush(); });
+    FillWindow();
 }
 
-void Pop3Session::HandleNoopReply()
+void Pop3Session::IssueNextDeletionCommand()
 {
-    // The reply to the pacing NOOP is not examined.
-    IncrementValue(currentMsgNo_);
-    if (currentMsgNo_ > table_.NumberOfRows()) {
-        sessionStep_ = 2003;
-        SendCommand(QStringLiteral("QUIT") + CrLf);
+    const Planned next = plan_.front();
+    plan_.pop_front();
+    if (next.kind == Planned::Noop) {
+        // The reply to the pacing NOOP is not examined.
+        Issue({"NOOP\r\n", ReplyShape::Line, MaxLineLength, 2001, next.position, false,
+               [this, next](const Reply&, const QString&) { currentMsgNo_ = next.position; }});
         return;
     }
-    if (table_.IsMarked(currentMsgNo_)) {
-        const auto number = RoundToInt32(ReadNumber(table_.RowText(currentMsgNo_)));
-        IncrementValue(sessionStep_);
-        SendCommand(QStringLiteral("DELE ") + Decimal(number.value_or(0)) + CrLf);
-        return;
-    }
-    SendNoop();
+    Issue({"DELE " + QByteArray::number(next.number) + "\r\n", ReplyShape::Line, MaxLineLength, 2002, next.position,
+           false, [this, next](const Reply& reply, const QString& text) {
+               HandleDeleReply(next.position, next.number, reply, text);
+           }});
 }
 
-void Pop3Session::HandleDeleReply(const QString& reply)
+void Pop3Session::HandleDeleReply(qint32 position, qint32 number, const Reply& reply, const QString&)
 {
-    if (!IsOkReply(reply)) {
-        AbortSession(QStringLiteral("Nachricht ") + Decimal(currentMsgNo_)
-                     + QStringLiteral(" ließ sich nicht löschen!"));
+    currentMsgNo_ = position;
+    if (reply.ok) {
+        LogNote(QStringLiteral("Nachricht wurde gelöscht"));
         return;
     }
-    LogNote(QStringLiteral("Nachricht wurde gelöscht"));
-    DecrementValue(sessionStep_);
-    SendNoop();
+    if (IsServerTrouble(reply.status)) {
+        AbortSession(QStringLiteral("Der POP3-Server %1 meldet beim Löschen eine Störung: „%2“. Die Verbindung "
+                                    "wurde ohne QUIT beendet, daher wurde nichts gelöscht.")
+                         .arg(ServerDescription(), ServerText(reply)));
+        return;
+    }
+    AbortSession(QStringLiteral("Nachricht Nr. ") + Decimal(number)
+                 + QStringLiteral(" ließ sich nicht löschen! Die Verbindung wurde ohne QUIT beendet, daher wurde "
+                                  "nichts gelöscht."));
 }
 
-void Pop3Session::HandleQuitReply(const QString& reply)
+void Pop3Session::HandleQuitReply(const Reply& reply)
 {
-    if (!IsOkReply(reply)) {
+    if (!reply.ok) {
         AbortSession(QStringLiteral("Problem bei der Übernahme der Löschungen."));
         return;
     }
@@ -507,6 +730,11 @@ void Pop3Session::CloseConnection()
     StopWatchdog();
     tick_.stop();
     transport_.Close();
+    ++connection_;
+    reader_.Reset();
+    inFlight_.clear();
+    outgoing_.clear();
+    plan_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -530,15 +758,21 @@ void Pop3Session::SetStatusText(const QString& text)
 void Pop3Session::AbortSession(const QString& message)
 {
     EndSessionAfterFailure();
-    view_.ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), message});
+    Report({MessageIcon::Error, MessageButtons::Ok, ProgramName(), message});
+}
+
+// A message box runs an event loop of its own; opened inside a socket or
+// timer handler it would let the next arrival run the engine half-way
+// through. It is opened from the event loop once the handler has returned.
+void Pop3Session::Report(const MessageRequest& request)
+{
+    QMetaObject::invokeMethod(this, [this, request] { view_.ShowMessage(request); }, Qt::QueuedConnection);
 }
 
 void Pop3Session::EndSessionAfterFailure()
 {
-    StopWatchdog();
-    tick_.stop(); // no tick reaches the engine while the message box is open
-    transport_.Close();
-    pendingLine_.clear();
+    CloseConnection();
+    phase_ = Phase::Ended;
     view_.SetLoginButtonEnabled(true);
     view_.SetDeleteButtonEnabled(false);
     sessionIdle_ = true;
@@ -548,6 +782,12 @@ void Pop3Session::EndSessionAfterFailure()
 QString Pop3Session::ServerDescription() const
 {
     return QStringLiteral("„%1“").arg(account_.ServerName);
+}
+
+// The server's own words from a status line, safe to show.
+QString Pop3Session::ServerText(const Reply& reply)
+{
+    return PrintableText(StripCrLf(DecodeWireText(reply.status)).trimmed().left(200));
 }
 
 void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& detail)
@@ -566,19 +806,19 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
                          .arg(account_.ServerPort));
         return;
     case Transport::Failure::ClosedByServer:
-        if (sessionStep_ == 2001 || sessionStep_ == 2002) {
+        if (phase_ == Phase::Deleting) {
             // RFC 1939: without QUIT the server removes nothing.
             AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung während des Löschens beendet. "
                                         "Es wurde nichts gelöscht. Bitte melden Sie sich erneut an.")
                              .arg(server));
-        } else if (sessionStep_ == 2003) {
+        } else if (phase_ == Phase::Quitting) {
             AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung nach QUIT ohne Antwort beendet. "
                                         "Ob die markierten Nachrichten gelöscht wurden, ist nicht sicher. "
                                         "Bitte melden Sie sich erneut an und prüfen Sie die Liste.")
                              .arg(server));
-        } else if (WatchdogRunning() || !pendingLine_.isEmpty()) {
+        } else if (WatchdogRunning() || !inFlight_.empty() || reader_.InReply()) {
             AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung unerwartet beendet.").arg(server));
-        } else if (sessionStep_ == 1003 && sessionIdle_) {
+        } else if (phase_ == Phase::Ready) {
             // Servers log idle clients out; a deletion run on this connection
             // could no longer work.
             AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung beendet. Es wurde nichts gelöscht. "
@@ -587,7 +827,7 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
         }
         return;
     case Transport::Failure::TlsFailed:
-        if (sessionStep_ == 1000 || sessionStep_ == TlsHandshakeStep) {
+        if (phase_ == Phase::Greeting || phase_ == Phase::Handshake) {
             AbortSession(QStringLiteral("Die verschlüsselte Verbindung zum POP3-Server %1 kam nicht zustande (%2). "
                                         "Postfachname und Passwort wurden nicht gesendet.")
                              .arg(server, detail));
@@ -630,11 +870,25 @@ void Pop3Session::OnTick()
         tick_.stop(); // idle: no ticks until the next command
         return;
     }
-    IncrementValue(waitSeconds_);
+    ++waitSeconds_;
+    ++replySeconds_;
     view_.ShowWaitProgress(waitSeconds_);
     if (waitSeconds_ > TimeoutSeconds - 1) {
         StopWatchdog();
         AbortSession(QStringLiteral("Keine Antwort seit ") + Decimal(TimeoutSeconds)
                      + QStringLiteral(" sec. Die Verbindung wird daher abgebrochen."));
+        return;
+    }
+    // A server that sends a byte now and then keeps the count above at zero;
+    // a reply as a whole still has to end.
+    if (replySeconds_ >= ReplyLimitSeconds && !inFlight_.empty()) {
+        const Command& head = inFlight_.front();
+        const QString what = head.line.isEmpty()
+            ? QStringLiteral("die Verbindungsaufnahme")
+            : QStringLiteral("„") + StripCrLf(QString::fromUtf8(LoggedCommand(head.line))) + QStringLiteral("“");
+        AbortSession(QStringLiteral("Die Antwort des POP3-Servers %1 auf %2 ist nach %3 sec. noch nicht vollständig, "
+                                    "obwohl immer wieder Daten kommen. Die Verbindung wird daher abgebrochen.")
+                         .arg(ServerDescription(), what)
+                         .arg(ReplyLimitSeconds));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "session/ConnectionSecurity.h"
 #include "session/LogColour.h"
+#include "session/ReplyReader.h"
 #include "session/Transport.h"
 #include "util/WireText.h"
 
@@ -9,9 +10,13 @@
 #include <QString>
 #include <QTimer>
 
+#include <deque>
+#include <functional>
+
 class CertificatePins;
 class MessageTable;
 class SessionView;
+struct MessageRequest;
 
 // The account of the next session: written by the login dialog or the
 // command-line start, read by StartSession.
@@ -23,36 +28,54 @@ struct SessionAccount {
     ConnectionSecurity Security = ConnectionSecurity::Automatic;
 };
 
-// The POP3 session engine. Strictly lock-step: one command is outstanding at
-// any moment, and what a reply means is decided by the step code alone.
+// The POP3 session engine.
 //
-// Step codes name the reply being waited for:
+// Commands go out through a queue of commands in flight; the reply reader
+// below frames the replies, and POP3 answers in order, so the head of the
+// queue always owns the next reply. Without PIPELINING (RFC 2449) in the
+// server's CAPA reply the window is one command: strictly lock-step. With it,
+// the listing keeps many LIST n / TOP n 25 pairs in flight and the deletion
+// run sends NOOP and all its DELE commands without waiting.
+//
+// Step codes name the reply being waited for and show in the log with every
+// command sent:
 //   0 no session yet, 1000 greeting, 1001 USER, 1002 PASS, 1003 LIST n,
 //   1004 TOP n 25, 2001 NOOP, 2002 DELE, 2003 QUIT,
 //   1010 CAPA, 1011 STLS, 1012 TLS handshake after STLS (no command).
 //
-// Connection security: with TLS from the first byte the greeting arrives
-// over TLS; otherwise, unless the account says "Keine", the greeting is
-// followed by CAPA and, when the server offers it, STLS and the handshake,
-// and only then USER (still logged with 1001).
+// Connection security: unless the account says "Keine", the greeting is
+// followed by CAPA; on a plain connection, when the server offers it, by
+// STLS, the handshake and CAPA again over TLS (what was said in the clear is
+// not trusted), and only then USER.
 //
 // Logon and listing: greeting, USER, PASS, then LIST n / TOP n 25 for n = 1, 2,
 // ... until the first LIST that is not positive; the connection then stays
-// open for a deletion run (NOOP as pacing, DELE for every marked row, QUIT),
-// after which the mailbox is read anew.
+// open for a deletion run, after which the mailbox is read anew.
+//
+// Nothing modal is opened from inside a socket or timer handler: the engine
+// finishes its state change, then reports to the view from the event loop.
 class Pop3Session : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int TimeoutSeconds = 120;
+    // However the server trickles, one reply must be whole within this time.
+    static constexpr int ReplyLimitSeconds = 300;
     // Bounds against a broken or hostile server.
-    static constexpr qsizetype MaxLineLength = 4 * 1024;
+    static constexpr qsizetype MaxLineLength = ReplyReader::MaxLineLength;
     static constexpr qsizetype MaxTopReplyLength = 4 * 1024 * 1024;
     static constexpr qsizetype MaxCapaReplyLength = 64 * 1024;
+    static constexpr qsizetype MaxListReplyLength = 16 * 1024 * 1024;
+    // Commands in flight when pipelining: a few kilobytes of command text for
+    // the server to hold, and for the replies a few hundred kilobytes on the
+    // way at the usual size of a TOP reply.
+    static constexpr int MaxCommandsInFlight = 256;
     static constexpr qint32 CapaStep = 1010;
     static constexpr qint32 StlsStep = 1011;
     static constexpr qint32 TlsHandshakeStep = 1012;
+
+    enum class Phase { None, Greeting, Capa, Stls, Handshake, User, Pass, Listing, Ready, Deleting, Quitting, Ended };
 
     Pop3Session(MessageTable& table, Transport& transport, SessionView& view, QObject* parent = nullptr);
 
@@ -63,8 +86,10 @@ public:
     qint32 CurrentMsgNo() const { return currentMsgNo_; }
     qint32 WaitSeconds() const { return waitSeconds_; }
     bool SessionIdle() const { return sessionIdle_; }
-    const QString& ReplyBuffer() const { return replyBuffer_; }
     bool WatchdogRunning() const { return watchdogOn_; }
+    Phase CurrentPhase() const { return phase_; }
+    bool Pipelining() const { return pipelining_; }
+    int CommandsInFlight() const { return int(inFlight_.size()); }
 
     // Where trusted certificates are remembered; without it none are.
     void SetCertificatePins(CertificatePins* pins) { pins_ = pins; }
@@ -73,9 +98,9 @@ public:
     void SetTickInterval(int milliseconds) { tick_.setInterval(milliseconds); }
 
     void StartSession();
-    void HandleServerReply(const QString& reply);
+    // Logs a command with the current step code, restarts the watchdog and
+    // sends it, outside the queue; the engine's own commands go through it.
     void SendCommand(const QString& command);
-    void SendNoop();
     void DeleteMarkedMessages();
     // Ends the connection without QUIT, as when the program ends: the server
     // then removes nothing.
@@ -84,54 +109,115 @@ public:
     void AppendToLog(const QString& text, LogColour colour);
     void LogNote(const QString& note);
     void SetStatusText(const QString& text);
+    // Ends the session at once; the message box follows from the event loop.
     void AbortSession(const QString& message);
 
     void StartWatchdog();
     void StopWatchdog();
 
+public slots:
+    // The user's answer to the question about a rejected certificate.
+    void TrustCertificate(const QString& server, quint16 port, const QByteArray& sha256Hex, bool trust);
+
 private:
+    // A command in flight: its line (empty for the greeting, which no command
+    // asks for), the shape of its reply, its step code, and what is done with
+    // the reply once it is whole.
+    struct Command {
+        QByteArray line;
+        ReplyShape shape = ReplyShape::Line;
+        qsizetype maxReplyBytes = MaxLineLength;
+        qint32 step = 0;
+        qint32 msgNo = 0;        // message number or row position it concerns
+        bool logsPieces = false; // pieces are logged as they arrive (TOP)
+        std::function<void(const Reply&, const QString&)> done;
+    };
+
     void OnDataArrived(const QByteArray& bytes);
     void OnTransportFailed(Transport::Failure failure, const QString& detail);
     void OnTick();
     void OnEncrypted(const QString& description);
     void OnCertificateRejected(const QString& reasons, const QByteArray& sha256Hex);
 
-    void HandleGreeting(const QString& reply);
-    void SendUser();
-    void HandleCapaReply(const QString& reply);
-    void HandleStlsReply(const QString& reply);
-    void AbortForInjectedText();
-    void HandleUserReply(const QString& reply);
-    void HandlePassReply(const QString& reply);
-    void HandleListReply(const QString& reply);
-    void HandleTopPiece(const QString& piece);
-    void StoreCompleteTopReply();
-    void EndOfListing();
-    void HandleNoopReply();
-    void HandleDeleReply(const QString& reply);
-    void HandleQuitReply(const QString& reply);
+    // The queue of commands in flight.
+    void Issue(Command command);
+    void Expect(Command command);
+    void HandlePiece(const ReplyPiece& piece);
+    void HandleReaderFault(ReplyReader::Fault fault);
+    void FillWindow();
+    int WindowSize() const;
+    void Flush();
 
-    bool AwaitsSingleLineReply() const;
-    bool CollectCapaReply(const QString& text);
+    void HandleGreeting(const Reply& reply, const QString& text);
+    void SendCapa();
+    void HandleCapaReply(const Reply& reply, const QString& text);
+    void HandleStlsReply(const Reply& reply);
+    void AbortForInjectedText();
+    void SendUser();
+    void HandleUserReply(const Reply& reply);
+    void HandlePassReply(const Reply& reply);
+
+    void StartListing();
+    void IssueNextListingCommand();
+    void IssueTop(qint32 n);
+    void HandleListReply(qint32 n, const Reply& reply, const QString& text);
+    void HandleScanListing(const Reply& reply, const QString& text);
+    bool AddListedMessage(qint32 n, const QStringList& words);
+    void HandleTopReply(qint32 n, const Reply& reply, const QString& text);
+    void StoreTopReply(qint32 n, const QString& text);
+    void EndOfListing();
+    void HandleUnsolicitedReply(const Reply& reply);
+
+    void IssueNextDeletionCommand();
+    void HandleDeleReply(qint32 position, qint32 number, const Reply& reply, const QString& text);
+    void HandleQuitReply(const Reply& reply);
+
+    void Report(const MessageRequest& request);
     // Stops the session as every failure does, without the message box.
     void EndSessionAfterFailure();
     QString ServerDescription() const;
+    static QString ServerText(const Reply& reply);
 
     MessageTable& table_;
     Transport& transport_;
     SessionView& view_;
     CertificatePins* pins_ = nullptr;
     QTimer tick_;
-    WireTextDecoder decoder_;
+    ReplyReader reader_;
+    WireTextDecoder pieceDecoder_; // pieces of a reply logged as they arrive
 
     SessionAccount account_;
+    Phase phase_ = Phase::None;
     qint32 sessionStep_ = 0;
     qint32 currentMsgNo_ = 0;
     qint32 waitSeconds_ = 0;
+    qint32 replySeconds_ = 0;
     bool watchdogOn_ = false;
     bool sessionIdle_ = false;
     bool encrypted_ = false;
-    QString replyBuffer_;
-    // Part of a single-line reply whose line end has not arrived yet.
-    QString pendingLine_;
+    bool pipelining_ = false;
+    // Counts connections, so that a handler can tell that its session ended
+    // (an abort, or a new session after QUIT) while an arrival was handled.
+    quint64 connection_ = 0;
+
+    std::deque<Command> inFlight_;
+    QByteArray outgoing_; // commands of one arrival, written together
+    int batchDepth_ = 0;
+
+    // Listing: in lock-step the next LIST n and whether TOP n comes first;
+    // pipelined the next TOP to send; and the first number that did not
+    // exist (0 while unknown).
+    qint32 nextListNo_ = 1;
+    bool nextIsTop_ = false;
+    qint32 nextTop_ = 1;
+    qint32 endOfList_ = 0;
+
+    // Deletion run: the commands still to send, fixed when the user confirmed.
+    struct Planned {
+        enum Kind { Noop, Dele } kind;
+        qint32 position;
+        qint32 number;
+    };
+    std::deque<Planned> plan_;
+    bool quitPending_ = false;
 };

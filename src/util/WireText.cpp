@@ -114,6 +114,23 @@ int EncodeWindows1252(QChar character)
     return '?';
 }
 
+QString DecodeWireText(QByteArrayView data)
+{
+    // The common case, text that is UTF-8 throughout, is decoded in one go.
+    if (IsValidUtf8(data.data(), data.size()))
+        return QString::fromUtf8(data);
+    QString text;
+    text.reserve(data.size());
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        end = (end < 0) ? data.size() : end + 1;
+        text += DecodeSegment(data.data() + start, end - start);
+        start = end;
+    }
+    return text;
+}
+
 QString WireTextDecoder::Decode(const QByteArray& bytes)
 {
     QByteArray data = heldBack_ + bytes;
@@ -124,19 +141,7 @@ QString WireTextDecoder::Decode(const QByteArray& bytes)
         data.chop(tail);
     }
 
-    // The common case, an arrival that is UTF-8 throughout, is decoded in one go.
-    if (IsValidUtf8(data.constData(), data.size()))
-        return QString::fromUtf8(data);
-    QString text;
-    text.reserve(data.size());
-    qsizetype start = 0;
-    while (start < data.size()) {
-        qsizetype end = data.indexOf('\n', start);
-        end = (end < 0) ? data.size() : end + 1;
-        text += DecodeSegment(data.constData() + start, end - start);
-        start = end;
-    }
-    return text;
+    return DecodeWireText(data);
 }
 
 void WireTextDecoder::Reset()

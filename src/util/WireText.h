@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Turns the bytes a POP3 server sends into text. Servers mix encodings freely,
@@ -19,6 +20,9 @@ public:
 private:
     QByteArray heldBack_;
 };
+
+// Whole lines of server text, each line UTF-8 when valid, else Windows-1252.
+QString DecodeWireText(QByteArrayView data);
 
 bool IsValidUtf8(const char* data, qsizetype size);
 QString DecodeWindows1252(const char* data, qsizetype size);

@@ -77,8 +77,11 @@ private slots:
         const QString log = rig.LogText();
         QVERIFY(log.contains(QStringLiteral("[ Verbindung ist verschlüsselt (TLSv1.")));
         QCOMPARE(log.contains(QStringLiteral("--> SEND(1011): STLS\r\n")), !implicit);
-        QCOMPARE(log.contains(QStringLiteral("--> SEND(1010): CAPA\r\n")), !implicit);
-        QVERIFY(log.indexOf(QStringLiteral("Verbindung ist verschlüsselt")) < log.indexOf(QStringLiteral("--> SEND(1001): USER ")));
+        // CAPA over TLS in any case, and before STLS once more in the clear.
+        QCOMPARE(log.count(QStringLiteral("--> SEND(1010): CAPA\r\n")), implicit ? 1 : 2);
+        const qsizetype encrypted = log.indexOf(QStringLiteral("Verbindung ist verschlüsselt"));
+        QVERIFY(encrypted < log.lastIndexOf(QStringLiteral("--> SEND(1010): CAPA\r\n")));
+        QVERIFY(encrypted < log.indexOf(QStringLiteral("--> SEND(1001): USER ")));
         QVERIFY(!log.contains(QStringLiteral("WARNUNG")));
         QCOMPARE(dovecot.RemainingSequences().size(), Messages);
     }

@@ -87,7 +87,7 @@ private slots:
                                QStringLiteral("x\r\nDELE 1")}));
         QVERIFY(rig.transport.connects.isEmpty());
         QVERIFY(rig.transport.sent.isEmpty());
-        QCOMPARE(rig.view.MessageTexts().size(), 1);
+        QTRY_COMPARE(rig.view.MessageTexts().size(), 1);
         QVERIFY(rig.view.MessageTexts().first().contains(QStringLiteral("Zeilenumbruch")));
     }
 

@@ -101,7 +101,9 @@ private slots:
         QTest::addColumn<bool>("quitSent");
         // Rows 1 and 3 of three are marked: NOOP, DELE 1, NOOP, NOOP, DELE 3, NOOP, then QUIT.
         QTest::newRow("negative DELE") << QList<QByteArray> {"+OK\r\n", "-ERR locked\r\n"} << -1
-                                       << "Nachricht 1 ließ sich nicht löschen!" << false;
+                                       << "Nachricht Nr. 1 ließ sich nicht löschen! Die Verbindung wurde ohne QUIT beendet, daher "
+                                          "wurde nichts gelöscht."
+                                       << false;
         QTest::newRow("negative QUIT")
             << QList<QByteArray> {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n",
                                   "-ERR some deleted messages not removed\r\n"}
@@ -133,7 +135,7 @@ private slots:
             rig.Server(reply);
         if (failure >= 0)
             rig.transport.Fail(Transport::Failure(failure));
-        QCOMPARE(rig.view.MessageTexts(), QStringList {message});
+        QTRY_COMPARE(rig.view.MessageTexts(), QStringList {message});
         QCOMPARE(rig.transport.sent.contains(QStringLiteral("QUIT\r\n")), quitSent);
         QVERIFY(!rig.transport.IsConnected());
         QVERIFY(rig.view.loginEnabled);
@@ -158,7 +160,7 @@ private slots:
         rig.table.SetMarked(1, true);
         rig.transport.connected = false; // the server logged the idle client out unnoticed
         rig.session.DeleteMarkedMessages();
-        QCOMPARE(rig.view.MessageTexts(),
+        QTRY_COMPARE(rig.view.MessageTexts(),
                  QStringList {"Die Verbindung zum POP3-Server „pop.example.org“ besteht nicht mehr. Es wurde nichts "
                               "gelöscht. Bitte melden Sie sich erneut an."});
         QVERIFY(rig.transport.sent.isEmpty());

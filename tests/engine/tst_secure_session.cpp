@@ -113,20 +113,23 @@ private slots:
 
         rig.transport.FinishHandshake();
         QVERIFY(rig.view.LogText().contains("     [ Verbindung ist verschlüsselt (TLSv1.3, TEST) ]\r\n"));
+        // What CAPA said in the clear is asked again over TLS.
+        QVERIFY(rig.view.LogText().endsWith("--> SEND(1010): CAPA\r\n"));
+        rig.Server(CapaWithoutStls);
         QVERIFY(rig.view.LogText().endsWith("--> SEND(1001): USER anna\r\n"));
         rig.ListOneMessage();
         QCOMPARE(rig.view.statusText, QStringLiteral(" Konto komplett eingelesen"));
         QVERIFY(!rig.view.LogText().contains("WARNUNG"));
     }
 
-    void tlsFromTheStartSkipsCapa_data()
+    void tlsFromTheStartAsksCapaOverTls_data()
     {
         QTest::addColumn<int>("security");
         QTest::addColumn<int>("port");
         QTest::newRow("Automatisch on 995") << int(ConnectionSecurity::Automatic) << 995;
         QTest::newRow("SSL/TLS on another port") << int(ConnectionSecurity::Implicit) << 1995;
     }
-    void tlsFromTheStartSkipsCapa()
+    void tlsFromTheStartAsksCapaOverTls()
     {
         QFETCH(int, security);
         QFETCH(int, port);
@@ -135,7 +138,10 @@ private slots:
         QCOMPARE(rig.transport.connects, QStringList {QStringLiteral("pop.example.org:%1 tls").arg(port)});
         rig.transport.FinishHandshake();
         rig.Server("+OK ready\r\n");
-        QCOMPARE(rig.transport.sent, QStringList {"USER anna\r\n"});
+        QCOMPARE(rig.transport.sent, QStringList {"CAPA\r\n"});
+        rig.Server(CapaWithoutStls);
+        QCOMPARE(rig.transport.sent, (QStringList {"CAPA\r\n", "USER anna\r\n"}));
+        QVERIFY(!rig.view.LogText().contains("WARNUNG"));
         rig.ListOneMessage();
         QCOMPARE(rig.view.statusText, QStringLiteral(" Konto komplett eingelesen"));
     }
@@ -172,7 +178,7 @@ private slots:
         rig.Server("+OK ready\r\n");
         for (const QByteArray& reply : replies)
             rig.Server(reply);
-        QCOMPARE(rig.ErrorTexts().size(), 1);
+        QTRY_COMPARE(rig.ErrorTexts().size(), 1);
         QVERIFY2(rig.ErrorTexts().first().contains(message), qPrintable(rig.ErrorTexts().first()));
         QVERIFY(rig.ErrorTexts().first().contains("Postfachname und Passwort wurden nicht gesendet"));
         for (const QString& sent : rig.transport.sent)
@@ -217,7 +223,7 @@ private slots:
         const QByteArray fingerprint = QByteArray(32, '\xab').toHex();
         emit rig.transport.CertificateRejected(QStringLiteral("Das Zertifikat ist selbst signiert."), fingerprint);
 
-        QCOMPARE(rig.view.messages.size(), storable ? 1 : 2);
+        QTRY_COMPARE(rig.view.messages.size(), storable ? 1 : 2);
         const MessageRequest& question = rig.view.messages.first();
         QCOMPARE(question.buttons, MessageButtons::YesNo);
         QVERIFY(question.text.contains("„pop.example.org“ (Port 995)"));

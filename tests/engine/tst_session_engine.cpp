@@ -270,8 +270,12 @@ private slots:
         QTest::newRow("negative PASS")
             << QList<QByteArray> {"+OK\r\n", "+OK\r\n", "-ERR [AUTH] Authentication failed.\r\n"} << -1
             << "Postfach und/oder Passwort nicht korrekt - oder Mailbox wird gerade von einem anderen Client benutzt.";
-        QTest::newRow("negative TOP") << (logon + QList<QByteArray> {"+OK 1 10\r\n", "-ERR gone\r\n"}) << -1
-                                      << "TOP nicht OK";
+        QTest::newRow("TOP reply neither +OK nor -ERR")
+            << (logon + QList<QByteArray> {"+OK 1 10\r\n", "OK\r\n"}) << -1 << "TOP nicht OK";
+        QTest::newRow("TOP refused, server in trouble")
+            << (logon + QList<QByteArray> {"+OK 1 10\r\n", "-ERR [SYS/TEMP] Server shutting down\r\n"}) << -1
+            << "Der POP3-Server „pop.example.org“ meldet eine Störung: „-ERR [SYS/TEMP] Server shutting down“. "
+               "Die Verbindung wird daher abgebrochen.";
         QTest::newRow("silence after USER") << QList<QByteArray> {"+OK\r\n"} << -1
                                             << "Keine Antwort seit 120 sec. Die Verbindung wird daher abgebrochen.";
         QTest::newRow("stall inside TOP") << (logon + QList<QByteArray> {"+OK 1 10\r\n", "+OK\r\nFrom: a"}) << -1
@@ -348,7 +352,8 @@ private slots:
         Rig rig;
         rig.session.Account() = {server, 110, mailbox, password, ConnectionSecurity::None};
         rig.session.StartSession();
-        QCOMPARE(rig.view.MessageTexts(), QStringList {message});
+        QVERIFY(rig.view.messages.isEmpty()); // the box follows from the event loop
+        QTRY_COMPARE(rig.view.MessageTexts(), QStringList {message});
         QVERIFY(rig.transport.connects.isEmpty());
         QVERIFY(rig.transport.sent.isEmpty());
         QVERIFY(rig.view.loginEnabled);

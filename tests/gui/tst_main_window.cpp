@@ -51,6 +51,7 @@ struct ListedRig : WindowRig {
                                   "+OK 2 30\r\n", "+OK\r\nSubject: Zwei\r\n.\r\n", "+OK 3 20\r\n", "+OK\r\nSubj"})
             transport->Feed(reply);
         transport->Fail(Transport::Failure::ClosedByServer);
+        QCoreApplication::processEvents(); // the error box comes from the event loop
         app.Table().ReportPendingRows();
     }
 };
@@ -71,7 +72,8 @@ private slots:
             << QString() << false
             << QStringList {Question, QStringLiteral("Sie haben keine Nachrichten zum Löschen markiert ...")};
         QTest::newRow("negative DELE: no QUIT") << QStringLiteral("C: NOOP\nS: +OK\nC: DELE 1\nS: -ERR locked\n") << true
-                                                << QStringList {Question, QStringLiteral("Nachricht 1 ließ sich nicht löschen!")};
+                                                << QStringList {Question, QStringLiteral("Nachricht Nr. 1 ließ sich nicht löschen! Die Verbindung wurde ohne QUIT beendet, "
+                                                                               "daher wurde nichts gelöscht.")};
         QTest::newRow("negative QUIT")
             << QStringLiteral("C: NOOP\nS: +OK\nC: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\n"
                               "S: -ERR some deleted messages not removed\n")

@@ -139,7 +139,9 @@ private slots:
              .marks = {1, 3}});
         row("negative DELE",
             {.script = LogOn + ThreeMessages + "C: NOOP\nS: +OK\nC: NOOP\nS: +OK\nC: DELE 2\nS: -ERR locked\n",
-             .message = "Nachricht 2 ließ sich nicht löschen!", .marks = {2}});
+             .message = "Nachricht Nr. 2 ließ sich nicht löschen! Die Verbindung wurde ohne QUIT beendet, daher wurde "
+                        "nichts gelöscht.",
+             .marks = {2}});
         row("QUIT answered -ERR",
             {.script = LogOn + OneMessage + "C: NOOP\nS: +OK\nC: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\n"
                                             "S: -ERR some deleted messages not removed\n",

@@ -19,7 +19,17 @@ public:
     }
     void StartEncryption() override { ++encryptionStarts; }
     void SetPinnedCertificate(const QByteArray& sha256Hex) override { pinned = sha256Hex; }
-    void Send(const QByteArray& bytes) override { sent.append(QString::fromUtf8(bytes)); }
+    // One entry per command line, however many were written at once.
+    void Send(const QByteArray& bytes) override
+    {
+        ++writes;
+        for (qsizetype start = 0; start < bytes.size();) {
+            const qsizetype lineFeed = bytes.indexOf('\n', start);
+            const qsizetype end = lineFeed < 0 ? bytes.size() : lineFeed + 1;
+            sent.append(QString::fromUtf8(bytes.mid(start, end - start)));
+            start = end;
+        }
+    }
     void Close() override
     {
         connected = false;
@@ -45,6 +55,7 @@ public:
     QByteArray pinned;
     int encryptionStarts = 0;
     QStringList sent;
+    int writes = 0;
     int closes = 0;
     bool connected = false;
 };
