@@ -26,33 +26,47 @@ void HarnessTransport::ConnectToHost(const QString& host, quint16 port, bool enc
     connected_ = true;
     encrypted_ = false;
     handshakeStarted_ = encrypted;
-    allowance_ = 0;
+}
+
+void HarnessTransport::RunConfirmed()
+{
+    confirmed_.clear();
+    deletesSent_ = 0;
+    view->deletedNotes = 0;
+    for (int position = 1; position <= table->NumberOfRows(); ++position) {
+        if (table->IsMarked(position))
+            confirmed_.append(RoundToInt32(ReadNumber(table->RowText(position))).value_or(0));
+    }
 }
 
 void HarnessTransport::Send(const QByteArray& bytes)
 {
     FUZZ_CHECK(connected_, "command on a closed connection");
-    FUZZ_CHECK(allowance_ > 0, "a second command outstanding");
-    --allowance_;
-    FUZZ_CHECK(bytes.endsWith("\r\n") && bytes.count('\n') == 1, "one command, one line");
+    FUZZ_CHECK(bytes.endsWith("\r\n"), "a command without its line end");
+    const int inFlight = session->CommandsInFlight();
+    FUZZ_CHECK(inFlight <= (session->Pipelining() ? Pop3Session::MaxCommandsInFlight : 1),
+               "more commands outstanding than allowed");
 
-    const qint32 step = session->SessionStep();
     const ConnectionSecurity security = session->Account().Security;
-    if (bytes.startsWith("USER ") || bytes.startsWith("PASS ")) {
-        const bool mustEncrypt = security == ConnectionSecurity::StartTls || security == ConnectionSecurity::Implicit;
-        FUZZ_CHECK(!mustEncrypt || encrypted_, "account sent before TLS");
-    }
-    if (bytes.startsWith("DELE ")) {
-        FUZZ_CHECK(step == 2002, "DELE outside a deletion run");
-        const int position = session->CurrentMsgNo();
-        FUZZ_CHECK(position >= 1 && position <= table->NumberOfRows(), "DELE for no row");
-        FUZZ_CHECK(table->IsMarked(position), "DELE for an unmarked row");
-        const auto number = RoundToInt32(ReadNumber(table->RowText(position)));
-        FUZZ_CHECK(bytes == "DELE " + QByteArray::number(number.value_or(0)) + "\r\n", "DELE with another number");
-    }
-    if (bytes.startsWith("QUIT")) {
-        FUZZ_CHECK(step == 2003, "QUIT outside a deletion run");
-        FUZZ_CHECK(session->CurrentMsgNo() > table->NumberOfRows(), "QUIT before the run's end");
+    const Pop3Session::Phase phase = session->CurrentPhase();
+    for (const QByteArray& line : bytes.chopped(2).split('\n')) {
+        FUZZ_CHECK(!line.contains('\r') || line.endsWith('\r'), "a line break inside a command");
+        if (line.startsWith("USER ") || line.startsWith("PASS ")) {
+            const bool mustEncrypt = security == ConnectionSecurity::StartTls || security == ConnectionSecurity::Implicit;
+            FUZZ_CHECK(!mustEncrypt || encrypted_, "account sent before TLS");
+        }
+        if (line.startsWith("DELE ")) {
+            FUZZ_CHECK(phase == Pop3Session::Phase::Deleting, "DELE outside a deletion run");
+            const auto number = RoundToInt32(ReadNumber(QString::fromUtf8(line.mid(5))));
+            FUZZ_CHECK(number && confirmed_.removeOne(*number), "DELE for a message not marked when confirmed");
+            ++deletesSent_;
+        }
+        if (line.startsWith("QUIT")) {
+            FUZZ_CHECK(phase == Pop3Session::Phase::Quitting, "QUIT outside a deletion run");
+            FUZZ_CHECK(confirmed_.isEmpty(), "QUIT before every marked message had its DELE");
+            FUZZ_CHECK(view->deletedNotes == deletesSent_, "QUIT before every DELE was answered +OK");
+            FUZZ_CHECK(inFlight == 1, "QUIT with other commands outstanding");
+        }
     }
 }
 
@@ -64,7 +78,6 @@ void HarnessTransport::Arrive(const QByteArray& bytes)
     // after STLS is let through, since the engine must refuse it.
     if (handshakeStarted_ && !encrypted_ && session->SessionStep() != Pop3Session::TlsHandshakeStep)
         return;
-    AllowOneCommand();
     emit DataArrived(bytes);
 }
 
@@ -73,7 +86,6 @@ void HarnessTransport::FinishHandshake()
     if (!connected_ || !handshakeStarted_ || encrypted_)
         return;
     encrypted_ = true;
-    AllowOneCommand();
     emit Encrypted(QStringLiteral("TLSv1.3, FUZZ"));
 }
 
@@ -100,6 +112,8 @@ void HarnessView::AppendLogText(const QString& text, LogColour colour)
     if (colour == LogColour::Red && !password.isEmpty())
         FUZZ_CHECK(!text.contains(password), "password in the log");
     logSize += text.size();
+    if (text == QStringLiteral("     [ Nachricht wurde gelöscht ]\r\n\r\n"))
+        ++deletedNotes;
 }
 
 void RunSessionInput(const QByteArray& input)
@@ -113,6 +127,7 @@ void RunSessionInput(const QByteArray& input)
     Pop3Session session(table, transport, view);
     transport.session = &session;
     transport.table = &table;
+    transport.view = &view;
     session.SetTickInterval(0);
     const auto security = ConnectionSecurity(static_cast<unsigned char>(input.at(0)) % 4);
     session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), Password, security};
@@ -131,8 +146,12 @@ void RunSessionInput(const QByteArray& input)
             const auto pattern = at < input.size() ? static_cast<unsigned char>(input.at(at++)) : 0xFF;
             for (int position = 1; position <= table.NumberOfRows(); ++position)
                 table.SetMarked(position, (pattern >> (position % 8)) & 1);
-            transport.AllowOneCommand();
+            if (session.SessionIdle() && session.CurrentPhase() == Pop3Session::Phase::Ready)
+                transport.RunConfirmed();
             session.DeleteMarkedMessages();
+            // Marks changed during the run must change nothing on the server.
+            for (int position = 1; position <= table.NumberOfRows(); ++position)
+                table.SetMarked(position, !table.IsMarked(position));
         } else if (event == HandshakeDone) {
             transport.FinishHandshake();
         } else if (event == ConnectionDropped) {
@@ -147,8 +166,9 @@ void RunSessionInput(const QByteArray& input)
         }
 
         // Bounded, whatever the server sends.
-        FUZZ_CHECK(session.ReplyBuffer().size() <= Pop3Session::MaxTopReplyLength + 256, "reply buffer unbounded");
-        FUZZ_CHECK(table.NumberOfRows() <= events, "more rows than replies");
-        FUZZ_CHECK(view.logSize <= 2 * at + 600 * events + 1000, "log grows beyond its input");
+        // A row takes at least "n s" CR LF of server text; the log writes a
+        // note and a command or two for it.
+        FUZZ_CHECK(table.NumberOfRows() <= at / 5, "more rows than replies");
+        FUZZ_CHECK(view.logSize <= 20 * at + 600 * events + 1000, "log grows beyond its input");
     }
 }

@@ -4,6 +4,7 @@
 #include "session/Pop3Session.h"
 #include "session/SessionView.h"
 #include "session/Transport.h"
+#include "FuzzCheck.h"
 
 #include <QByteArray>
 
@@ -23,8 +24,8 @@ public:
     void StartEncryption() override { handshakeStarted_ = true; }
     void SetPinnedCertificate(const QByteArray&) override {}
 
-    // Something happened that may be answered by exactly one command.
-    void AllowOneCommand() { allowance_ = 1; }
+    // The user confirmed a deletion run with these rows marked.
+    void RunConfirmed();
     void Arrive(const QByteArray& bytes);
     void FinishHandshake();
     void Drop();
@@ -32,12 +33,16 @@ public:
 
     Pop3Session* session = nullptr;
     MessageTable* table = nullptr;
+    class HarnessView* view = nullptr;
 
 private:
     bool connected_ = false;
     bool encrypted_ = false;
     bool handshakeStarted_ = false;
-    int allowance_ = 0;
+    // The deletion run: numbers of the rows marked when it was confirmed,
+    // and the DELE commands sent in it.
+    QList<qint32> confirmed_;
+    int deletesSent_ = 0;
 };
 
 // Swallows what the engine shows, checking the log as it grows.
@@ -53,11 +58,13 @@ public:
     void ShowWaitProgress(int) override {}
     MessageAnswer ShowMessage(const MessageRequest& request) override
     {
+        FUZZ_CHECK(!request.text.contains(password), "password in a message box");
         return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
     }
 
     QString password; // checked when set
     qsizetype logSize = 0;
+    int deletedNotes = 0; // "Nachricht wurde gelöscht": a DELE answered +OK
 };
 
 // Runs one input: the first byte chooses the connection security, the rest is

@@ -18,6 +18,8 @@ LOGON = [b"+OK ready\r\n", b"+OK\r\n", b"+OK Logged in.\r\n"]
 LISTING = [b"+OK 1 120\r\n", TOP1, b"+OK 2 2000\r\n", TOP2, b"-ERR There's no message 3.\r\n"]
 CAPA_STLS = b"+OK\r\nTOP\r\nUSER\r\nSTLS\r\n.\r\n"
 CAPA_PLAIN = b"+OK\r\nTOP\r\nUSER\r\n.\r\n"
+CAPA_PIPELINING = b"+OK\r\nTOP\r\nUSER\r\nPIPELINING\r\nUIDL\r\n.\r\n"
+PIPELINED_LISTING = [b"+OK 3 messages\r\n1 120\r\n2 2000\r\n3 77\r\n.\r\n", TOP1, TOP2, b"-ERR Message 3 expunged.\r\n"]
 
 
 def pieces(*texts, size=239):
@@ -52,6 +54,13 @@ def session_seeds():
         "starttls-missing": bytes([STARTTLS]) + pieces(b"+OK ready\r\n", CAPA_PLAIN),
         "stls-injection": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_STLS, b"+OK Begin TLS\r\n+OK injected\r\n"),
         "stls-then-text": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_STLS, b"+OK Begin TLS\r\n", b"+OK\r\n"),
+        # Pipelined: replies of a whole window in one piece and cut anywhere.
+        "pipelined-deletion": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:], *PIPELINED_LISTING)
+        + bytes([MARK, 0b1010]) + pieces(b"+OK\r\n+OK deleted\r\n+OK deleted\r\n", b"+OK bye\r\n"),
+        "pipelined-in-pieces": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:])
+        + pieces(b"".join(PIPELINED_LISTING), size=5) + bytes([MARK, 0xFF]) + pieces(b"+OK\r\n+OK\r\n-ERR no\r\n"),
+        "pipelined-surplus": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:], *PIPELINED_LISTING)
+        + bytes([MARK, 0b10]) + pieces(b"+OK\r\n+OK\r\n+OK\r\n"),
         "implicit": bytes([IMPLICIT]) + bytes([HANDSHAKE]) + pieces(*LOGON, *LISTING),
         "certificate-refused": bytes([IMPLICIT, CERT, RESTART, HANDSHAKE]) + pieces(*LOGON, *LISTING),
     }

@@ -191,6 +191,12 @@ void Pop3Session::Flush()
     outgoing_.clear();
 }
 
+int Pop3Session::CommandsInFlight() const
+{
+    return int(std::count_if(inFlight_.begin(), inFlight_.end(),
+                             [](const Command& command) { return !command.line.isEmpty(); }));
+}
+
 int Pop3Session::WindowSize() const
 {
     return pipelining_ ? MaxCommandsInFlight : 1;

@@ -89,7 +89,8 @@ public:
     bool WatchdogRunning() const { return watchdogOn_; }
     Phase CurrentPhase() const { return phase_; }
     bool Pipelining() const { return pipelining_; }
-    int CommandsInFlight() const { return int(inFlight_.size()); }
+    // Commands sent and not yet answered (the awaited greeting is none).
+    int CommandsInFlight() const;
 
     // Where trusted certificates are remembered; without it none are.
     void SetCertificatePins(CertificatePins* pins) { pins_ = pins; }
