@@ -12,3 +12,12 @@ inline QStringList RowTexts(const MessageTable& table)
         texts.append(table.RowText(position));
     return texts;
 }
+
+// All nine cells of the row at a position.
+inline QStringList RowCells(const MessageTable& table, int position)
+{
+    QStringList cells;
+    for (int column = 0; column < MessageTable::ColumnCount; ++column)
+        cells.append(table.SubItem(position, column));
+    return cells;
+}

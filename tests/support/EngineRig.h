@@ -1,0 +1,61 @@
+#pragma once
+
+#include "FakeTransport.h"
+#include "RecordingView.h"
+#include "messages/MessageTable.h"
+#include "session/Pop3Session.h"
+
+// The session engine with its table, an in-memory transport and a recording
+// view; the watchdog's tick shortened.
+struct EngineRig {
+    MessageTable table;
+    FakeTransport transport;
+    RecordingView view;
+    Pop3Session session {table, transport, view};
+
+    explicit EngineRig(ConnectionSecurity security = ConnectionSecurity::None)
+    {
+        session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("Geheim 1"),
+                             security};
+        session.SetTickInterval(1);
+    }
+    void Server(const QByteArray& bytes) { transport.Feed(bytes); }
+
+    // Greeting and logon in lock-step ("Keine": no CAPA).
+    void LogOn()
+    {
+        session.StartSession();
+        Server("+OK ready\r\n");
+        Server("+OK\r\n");
+        Server("+OK Logged in.\r\n");
+    }
+    // Greeting, a CAPA reply that offers PIPELINING, and logon; the
+    // multi-line LIST is then in flight.
+    void LogOnPipelined()
+    {
+        session.Account().Security = ConnectionSecurity::Automatic;
+        session.StartSession();
+        Server("+OK ready\r\n");
+        Server("+OK\r\nTOP\r\nUSER\r\nPIPELINING\r\nUIDL\r\n.\r\n");
+        Server("+OK\r\n");
+        Server("+OK Logged in.\r\n");
+    }
+    bool ListingComplete() const { return view.statusText == QStringLiteral(" Konto komplett eingelesen"); }
+
+    // The log lines of the commands sent, without their line ends.
+    QStringList Commands() const
+    {
+        QStringList commands;
+        for (const auto& entry : view.log) {
+            if (entry.second.startsWith(QLatin1String("--> SEND(")))
+                commands.append(entry.second.trimmed());
+        }
+        return commands;
+    }
+    void ForgetSent()
+    {
+        transport.sent.clear();
+        transport.writes = 0;
+        view.log.clear();
+    }
+};
