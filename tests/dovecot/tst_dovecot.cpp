@@ -1,5 +1,6 @@
 // The real program against a real Dovecot on loopback.
 #include "DovecotFixture.h"
+#include "TableTexts.h"
 #include "WindowRig.h"
 #include "ui/LogView.h"
 #include "messages/MessageTable.h"
@@ -29,9 +30,10 @@ struct DovecotRig : WindowRig {
         : WindowRig(std::make_unique<TcpTransport>())
     {
     }
-    void Start(const DovecotFixture& dovecot)
+    // "Keine" asks no CAPA: lock-step. "Automatisch" learns of PIPELINING.
+    void Start(const DovecotFixture& dovecot, ConnectionSecurity security = ConnectionSecurity::None)
     {
-        WindowRig::Start(QStringLiteral("127.0.0.1"), dovecot.Port(), dovecot.User(), dovecot.Password());
+        WindowRig::Start(QStringLiteral("127.0.0.1"), dovecot.Port(), dovecot.User(), dovecot.Password(), security);
     }
     QString LogText() { return app.Window().findChild<LogView*>(QStringLiteral("T"))->Store().Text(); }
     bool RereadComplete(int rows) { return Status() == Complete && app.Table().NumberOfRows() == rows; }
@@ -153,6 +155,48 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("--> SEND(2002): DELE ")), 3);
         QVERIFY(log.contains(QStringLiteral("--> SEND(2003): QUIT\r\n")));
         QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (7)"));
+    }
+
+    // The same mailbox listed and cleaned up lock-step and pipelined: the
+    // same rows, cell for cell, and the same messages left in the maildir.
+    void pipelinedAndLockStepAgree()
+    {
+        const auto messages = GenerateMessages(40);
+        const QList<int> toDelete = {3, 17, 40};
+        QList<QList<QStringList>> tables;
+        QList<QList<int>> remaining;
+        for (const ConnectionSecurity security : {ConnectionSecurity::None, ConnectionSecurity::Automatic}) {
+            DovecotFixture dovecot;
+            QVERIFY2(dovecot.Start(messages), qPrintable(dovecot.ErrorText()));
+            DovecotRig rig;
+            rig.Start(dovecot, security);
+            QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+            QCOMPARE(rig.BoxTexts(), QStringList());
+            const bool pipelined = security == ConnectionSecurity::Automatic;
+            QCOMPARE(rig.app.Session().Pipelining(), pipelined);
+            QCOMPARE(rig.LogText().contains(QStringLiteral("--> SEND(1003): LIST\r\n")), pipelined);
+
+            MessageTable& table = rig.app.Table();
+            QList<QStringList> rows;
+            for (int position = 1; position <= table.NumberOfRows(); ++position)
+                rows.append(RowCells(table, position) << table.StoredText(position));
+            tables.append(rows);
+
+            for (int position = 1; position <= table.NumberOfRows(); ++position)
+                table.SetMarked(position, toDelete.contains(table.RowText(position).toInt()));
+            rig.answers.push_back(MessageAnswer::Yes);
+            rig.Button(1)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(37), 20000);
+            QCOMPARE(rig.BoxTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
+            QCOMPARE(rig.LogText().count(QStringLiteral("--> SEND(2001): NOOP\r\n")), pipelined ? 1 : 41);
+            remaining.append(dovecot.RemainingSequences());
+        }
+        QCOMPARE(tables.at(0).size(), 40);
+        QCOMPARE(tables.at(1), tables.at(0));
+        QCOMPARE(remaining.at(1), remaining.at(0));
+        QCOMPARE(remaining.at(0).size(), 37);
+        for (int sequence : toDelete)
+            QVERIFY(!remaining.at(0).contains(sequence));
     }
 
     void deletingAllLeavesAnEmptyList()

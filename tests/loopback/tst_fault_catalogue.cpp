@@ -36,6 +36,17 @@ const QString Timeout = QStringLiteral("Keine Antwort seit 120 sec. Die Verbindu
 const QString CapaWithStls = QStringLiteral("C: CAPA\nS: +OK\\r\\nUSER\\r\\nSTLS\\r\\n.\n");
 const QString NotSent = QStringLiteral(" Postfachname und Passwort wurden nicht gesendet.");
 
+// CAPA offers PIPELINING: one LIST, the TOPs and the deletion's DELEs in flight.
+const QString PipelinedLogOn = QStringLiteral("S: +OK ready\nC: CAPA\nS: +OK\\r\\nUSER\\r\\nPIPELINING\\r\\n.\n"
+                                              "C: USER anna\nS: +OK\nC: PASS Geheim 1\nS: +OK Logged in.\n");
+const QString PipelinedList = QStringLiteral("C: LIST\nS: +OK 3 messages\\r\\n1 100\\r\\n2 200\\r\\n3 300\\r\\n.\n"
+                                             "C: TOP 1 25\nC: TOP 2 25\nC: TOP 3 25\n");
+const QString PipelinedTops = QStringLiteral("S: +OK\\r\\nSubject: Eins\\r\\n.\\r\\n+OK\\r\\nSubject: Zwei\\r\\n.\\r\\n"
+                                             "+OK\\r\\nSubject: Drei\\r\\n.\n");
+const QString Surplus = QStringLiteral("Der POP3-Server „127.0.0.1“ hat mehr Antworten geschickt, als Befehle gesendet "
+                                       "wurden. Die Verbindung wird daher ohne QUIT abgebrochen; es wurde nichts "
+                                       "gelöscht.");
+
 QString Top(const QString& reply)
 {
     return QStringLiteral("C: LIST 1\nS: +OK 1 300\nC: TOP 1 25\n") + reply
@@ -146,6 +157,28 @@ private slots:
             {.script = LogOn + OneMessage + "C: NOOP\nS: +OK\nC: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\n"
                                             "S: -ERR some deleted messages not removed\n",
              .message = "Problem bei der Übernahme der Löschungen.", .marks = {1}});
+
+        // With commands in flight.
+        const auto pipelined = ConnectionSecurity::Automatic;
+        row("pipelined: replies cut anywhere, a TOP status inside \"+OK\"",
+            {.script = PipelinedLogOn + "C: LIST\nP: +OK 3 mess\nW: 30\nP: ages\\r\\n1 100\\r\\n2 2\nW: 30\n"
+                                        "P: 00\\r\\n3 300\\r\\n.\\r\\n\nC: TOP 1 25\nC: TOP 2 25\nC: TOP 3 25\n"
+                                        "P: +O\nW: 30\nP: K\\r\\nSubject: Eins\\r\\n.\\r\\n+OK\\r\\nSub\nW: 30\n"
+                                        "P: ject: Zwei\\r\\n.\\r\\n-ERR Message 3 expunged.\\r\\n\n",
+             .security = pipelined, .subject = "Eins", .size = "100"});
+        row("pipelined: server closes with commands in flight",
+            {.script = PipelinedLogOn + PipelinedList + "S: +OK\\r\\nSubject: Eins\\r\\n.\nW: 30\nX\n",
+             .message = "Der POP3-Server " + Server + " hat die Verbindung unerwartet beendet.",
+             .security = pipelined});
+        row("pipelined: -ERR to one DELE of many",
+            {.script = PipelinedLogOn + PipelinedList + PipelinedTops
+                 + "C: NOOP\nC: DELE 1\nC: DELE 2\nC: DELE 3\nS: +OK\\r\\n+OK\\r\\n-ERR locked\\r\\n+OK\n",
+             .message = "Nachricht Nr. 2 ließ sich nicht löschen! Die Verbindung wurde ohne QUIT beendet, daher "
+                        "wurde nichts gelöscht.",
+             .security = pipelined, .marks = {1, 2, 3}});
+        row("pipelined: more replies than commands",
+            {.script = PipelinedLogOn + PipelinedList + PipelinedTops + "C: NOOP\nC: DELE 2\nS: +OK\\r\\n+OK\\r\\n+OK\n",
+             .message = Surplus, .security = pipelined, .marks = {2}});
 
         // Input that would change the commands.
         row("CR LF in the mailbox name",
