@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ public:
             close(fd_);
     }
     bool Ok() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
 
     bool Send(const std::string& line)
     {
@@ -85,4 +87,54 @@ int RunMinimalClient(uint16_t port, const std::string& user, const std::string& 
     connection.Send("QUIT");
     connection.Read("\r\n", reply);
     return n - 1;
+}
+
+int RunPipelinedClient(uint16_t port, const std::string& user, const std::string& password)
+{
+    Connection connection(port);
+    std::string reply;
+    if (!connection.Ok() || !connection.Read("\r\n", reply) || !Positive(reply))
+        return -1;
+    if (!connection.Send("USER " + user) || !connection.Read("\r\n", reply) || !Positive(reply))
+        return -1;
+    if (!connection.Send("PASS " + password) || !connection.Read("\r\n", reply) || !Positive(reply))
+        return -1;
+    if (!connection.Send("LIST") || !connection.Read("\r\n.\r\n", reply) || !Positive(reply))
+        return -1;
+    int count = 0;
+    for (size_t at = reply.find("\r\n"); at != std::string::npos; at = reply.find("\r\n", at + 2))
+        ++count;
+    count -= 2; // the status line and the final "."
+
+    // Write the TOPs while reading, or both sides stop with full buffers.
+    std::string commands;
+    for (int n = 1; n <= count; ++n)
+        commands += "TOP " + std::to_string(n) + " 25\r\n";
+    size_t written = 0;
+    int replies = 0;
+    std::string tail; // the last bytes read, for an end that spans two reads
+    char chunk[65536];
+    while (replies < count) {
+        pollfd poll_fd {connection.Fd(), short(POLLIN | (written < commands.size() ? POLLOUT : 0)), 0};
+        if (poll(&poll_fd, 1, 10000) <= 0)
+            return -1;
+        if ((poll_fd.revents & POLLOUT) && written < commands.size()) {
+            const ssize_t sent = send(connection.Fd(), commands.data() + written, commands.size() - written,
+                                      MSG_DONTWAIT);
+            if (sent > 0)
+                written += size_t(sent);
+        }
+        if (poll_fd.revents & POLLIN) {
+            const ssize_t got = recv(connection.Fd(), chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got <= 0)
+                return -1;
+            std::string text = tail + std::string(chunk, size_t(got));
+            for (size_t at = text.find("\r\n.\r\n"); at != std::string::npos; at = text.find("\r\n.\r\n", at + 5))
+                ++replies;
+            tail = text.substr(text.size() >= 4 ? text.size() - 4 : 0);
+        }
+    }
+    connection.Send("QUIT");
+    connection.Read("\r\n", reply);
+    return count;
 }

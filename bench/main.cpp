@@ -1,11 +1,19 @@
 // Listing speed and memory: the real engine and main window (offscreen),
-// started through the command line, against a plain lock-step client, both
-// reading the same Dovecot mailbox, alternating.
+// started through the command line, against plain clients (lock-step, and one
+// that keeps the whole mailbox in flight), all reading the same Dovecot
+// mailbox, alternating.
 //
 //   mailvane-bench [--sizes 1000,10000] [--repeats 3]
 //
+// With a round trip, through a delay proxy on loopback: listing through the
+// proxy against listing without it, and deleting every message and reading
+// the then empty mailbox anew.
+//
+//   mailvane-bench --rtt 50 [--sizes 2000] [--repeats 3]
+//
 // A run of the program happens in a child process of its own (--engine-run),
 // so that its peak resident memory is its own.
+#include "DelayProxy.h"
 #include "DovecotFixture.h"
 #include "MinimalClient.h"
 #include "messages/MessageTable.h"
@@ -23,6 +31,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <cstdio>
 #include <vector>
 
@@ -46,8 +56,8 @@ public:
     void ShowStatusText(const QString& text) override
     {
         window_.ShowStatusText(text);
-        if (text == QStringLiteral(" Konto komplett eingelesen"))
-            QCoreApplication::exit(0);
+        if (text == QStringLiteral(" Konto komplett eingelesen") && onListed)
+            onListed();
     }
     void SetWindowCaption(const QString& caption) override { window_.SetWindowCaption(caption); }
     void SetListCaption(const QString& caption) override { window_.SetListCaption(caption); }
@@ -62,6 +72,7 @@ public:
     }
 
     std::vector<qint64> appendNanoseconds;
+    std::function<void()> onListed;
 
 private:
     MainWindow& window_;
@@ -112,9 +123,27 @@ int EngineRun(int argc, char** argv)
         sinceTick.restart();
     });
 
-    const QStringList arguments = QApplication::arguments();
-    const QString account = arguments.mid(2).join(QLatin1Char(' '));
+    QStringList arguments = QApplication::arguments().mid(2);
+    const bool deleteAll = arguments.removeAll(QStringLiteral("--delete-all")) > 0;
+    const QString account = arguments.join(QLatin1Char(' '));
     QElapsedTimer wall;
+    // With --delete-all: every row marked and deleted once listed, timed
+    // until the mailbox is read anew.
+    qint64 listedMs = -1;
+    QElapsedTimer deletion;
+    view.onListed = [&] {
+        if (!deleteAll || listedMs >= 0) {
+            if (listedMs < 0)
+                listedMs = wall.elapsed();
+            QCoreApplication::exit(0);
+            return;
+        }
+        listedMs = wall.elapsed();
+        for (int position = 1; position <= table.NumberOfRows(); ++position)
+            table.SetMarked(position, true);
+        deletion.start();
+        QTimer::singleShot(0, [&] { session.DeleteMarkedMessages(); });
+    };
     QTimer::singleShot(0, [&] {
         wall.start();
         sinceTick.start();
@@ -125,15 +154,16 @@ int EngineRun(int argc, char** argv)
         });
     });
     const int result = application.exec();
-    const qint64 wallMs = wall.elapsed();
+    const qint64 deleteMs = deleteAll ? deletion.elapsed() : 0;
     probe.stop();
     if (result != 0)
         return result;
 
     const auto& appends = view.appendNanoseconds;
     const size_t window1000 = std::min<size_t>(1000, appends.size() / 2);
-    std::printf("RESULT rows=%d wall_ms=%lld rss_kb=%ld stall_ms=%lld first1000_ms=%.3f last1000_ms=%.3f\n",
-                table.NumberOfRows(), wallMs, PeakResidentKilobytes(), worstStallMs,
+    std::printf("RESULT rows=%d wall_ms=%lld delete_ms=%lld rss_kb=%ld stall_ms=%lld first1000_ms=%.3f "
+                "last1000_ms=%.3f\n",
+                deleteAll ? 0 : table.NumberOfRows(), listedMs, deleteMs, PeakResidentKilobytes(), worstStallMs,
                 SumMilliseconds(appends.begin(), appends.begin() + window1000),
                 SumMilliseconds(appends.end() - window1000, appends.end()));
     return 0;
@@ -145,11 +175,106 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// "median (min to max)"
+std::string Spread(const std::vector<double>& values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f ms (%.0f to %.0f)", Median(values), *low, *high);
+    return text;
+}
+
+struct ProgramRun {
+    int rows = -1;
+    double listMs = 0;
+    double deleteMs = 0;
+    long rssKb = 0;
+    long long stallMs = 0;
+    double first1000Ms = 0;
+    double last1000Ms = 0;
+};
+
+// One run of the program in a child process of its own, so that its peak
+// resident memory is its own.
+ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAll)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments = {QStringLiteral("--engine-run"), QStringLiteral("127.0.0.1:%1").arg(port), dovecot.User(),
+                             dovecot.Password()};
+    if (deleteAll)
+        arguments.append(QStringLiteral("--delete-all"));
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QRegularExpression pattern(QStringLiteral("rows=(\\d+) wall_ms=(\\d+) delete_ms=(\\d+) rss_kb=(\\d+) "
+                                                    "stall_ms=(-?\\d+) first1000_ms=([\\d.]+) last1000_ms=([\\d.]+)"));
+    const auto match = pattern.match(output);
+    ProgramRun run;
+    if (!match.hasMatch()) {
+        std::fprintf(stderr, "program run failed: %s\n", qPrintable(output));
+        return run;
+    }
+    run.rows = match.captured(1).toInt();
+    run.listMs = match.captured(2).toDouble();
+    run.deleteMs = match.captured(3).toDouble();
+    run.rssKb = match.captured(4).toLong();
+    run.stallMs = match.captured(5).toLongLong();
+    run.first1000Ms = match.captured(6).toDouble();
+    run.last1000Ms = match.captured(7).toDouble();
+    return run;
+}
+
+// Listing on loopback against listing through the delay proxy, then deleting
+// everything through the proxy and reading the empty mailbox anew.
+int MeasureLatency(const QList<int>& sizes, int repeats, int roundTripMs)
+{
+    for (const int count : sizes) {
+        const auto messages = GenerateMessages(count, 40);
+        std::vector<double> loopbackMs, distantMs, deleteMs;
+        for (int run = 0; run < repeats; ++run) {
+            DovecotFixture dovecot;
+            if (!dovecot.Start(messages)) {
+                std::fprintf(stderr, "dovecot: %s\n", qPrintable(dovecot.ErrorText()));
+                return 1;
+            }
+            RunMinimalClient(dovecot.Port(), dovecot.User().toStdString(), dovecot.Password().toStdString());
+            const ProgramRun near = RunProgram(dovecot.Port(), dovecot, false);
+            DelayProxy proxy(dovecot.Port(), roundTripMs / 2);
+            const ProgramRun far = RunProgram(proxy.Port(), dovecot, true);
+            if (near.rows != count || far.rows != 0 || !dovecot.RemainingSequences().isEmpty()) {
+                std::fprintf(stderr, "run failed: %d rows on loopback, %d after deleting, %lld left\n", near.rows,
+                             far.rows, static_cast<long long>(dovecot.RemainingSequences().size()));
+                return 1;
+            }
+            loopbackMs.push_back(near.listMs);
+            distantMs.push_back(far.listMs);
+            deleteMs.push_back(far.deleteMs);
+            std::printf("  N=%d run %d: loopback %.0f ms, %d ms round trip %.0f ms, deleting all and reading anew "
+                        "%.0f ms\n",
+                        count, run + 1, near.listMs, roundTripMs, far.listMs, far.deleteMs);
+            std::fflush(stdout);
+        }
+        std::vector<double> extra;
+        for (size_t i = 0; i < distantMs.size(); ++i)
+            extra.push_back(distantMs[i] - loopbackMs[i]);
+        std::printf("N=%d, %d ms round trip: listing %s, on loopback %s, extra %s; deleting all and reading anew %s\n",
+                    count, roundTripMs, Spread(distantMs).c_str(), Spread(loopbackMs).c_str(), Spread(extra).c_str(),
+                    Spread(deleteMs).c_str());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int Orchestrate(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QList<int> sizes = {1000, 10000};
     int repeats = 3;
+    int roundTripMs = 0;
     const QStringList arguments = QCoreApplication::arguments();
     for (int i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--sizes")) {
@@ -158,8 +283,13 @@ int Orchestrate(int argc, char** argv)
                 sizes.append(size.toInt());
         } else if (arguments.at(i) == QLatin1String("--repeats")) {
             repeats = arguments.at(i + 1).toInt();
+        } else if (arguments.at(i) == QLatin1String("--rtt")) {
+            roundTripMs = arguments.at(i + 1).toInt();
         }
     }
+    if (roundTripMs > 0)
+        return MeasureLatency(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {2000} : sizes, repeats,
+                              roundTripMs);
 
     for (const int count : sizes) {
         DovecotFixture dovecot;
@@ -171,7 +301,7 @@ int Orchestrate(int argc, char** argv)
         const std::string password = dovecot.Password().toStdString();
         RunMinimalClient(dovecot.Port(), user, password); // Dovecot builds its index on first access
 
-        std::vector<double> clientMs, engineMs, appendRatios;
+        std::vector<double> clientMs, pipelinedMs, engineMs, appendRatios;
         long peakKb = 0;
         long long worstStall = 0;
         for (int run = 0; run < repeats; ++run) {
@@ -179,42 +309,34 @@ int Orchestrate(int argc, char** argv)
             timer.start();
             const int listed = RunMinimalClient(dovecot.Port(), user, password);
             clientMs.push_back(timer.elapsed());
-            if (listed != count) {
-                std::fprintf(stderr, "minimal client listed %d of %d\n", listed, count);
+            timer.restart();
+            const int listedPipelined = RunPipelinedClient(dovecot.Port(), user, password);
+            pipelinedMs.push_back(timer.elapsed());
+            if (listed != count || listedPipelined != count) {
+                std::fprintf(stderr, "minimal clients listed %d and %d of %d\n", listed, listedPipelined, count);
                 return 1;
             }
-
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--engine-run"),
-                         QStringLiteral("127.0.0.1:%1").arg(dovecot.Port()), dovecot.User(), dovecot.Password()});
-            child.waitForFinished(-1);
-            const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-            const QRegularExpression pattern(QStringLiteral(
-                "rows=(\\d+) wall_ms=(\\d+) rss_kb=(\\d+) stall_ms=(-?\\d+) first1000_ms=([\\d.]+) last1000_ms=([\\d.]+)"));
-            const auto match = pattern.match(output);
-            if (!match.hasMatch() || match.captured(1).toInt() != count) {
-                std::fprintf(stderr, "program run failed: %s\n", qPrintable(output));
+            const ProgramRun program = RunProgram(dovecot.Port(), dovecot, false);
+            if (program.rows != count)
                 return 1;
-            }
-            engineMs.push_back(match.captured(2).toDouble());
-            peakKb = std::max(peakKb, match.captured(3).toLong());
-            worstStall = std::max(worstStall, match.captured(4).toLongLong());
-            appendRatios.push_back(match.captured(6).toDouble() / std::max(1e-9, match.captured(5).toDouble()));
-            std::printf("  N=%d run %d: client %.0f ms, Mailvane %.0f ms, %.1f MB, stall %s ms, appends %s / %s ms\n",
-                        count, run + 1, clientMs.back(), engineMs.back(), match.captured(3).toDouble() / 1024,
-                        qPrintable(match.captured(4)), qPrintable(match.captured(5)), qPrintable(match.captured(6)));
+            engineMs.push_back(program.listMs);
+            peakKb = std::max(peakKb, program.rssKb);
+            worstStall = std::max(worstStall, program.stallMs);
+            appendRatios.push_back(program.last1000Ms / std::max(1e-9, program.first1000Ms));
+            std::printf("  N=%d run %d: lock-step client %.0f ms, pipelined client %.0f ms, Mailvane %.0f ms, %.1f MB, "
+                        "stall %lld ms, appends %.3f / %.3f ms\n",
+                        count, run + 1, clientMs.back(), pipelinedMs.back(), engineMs.back(), program.rssKb / 1024.0,
+                        program.stallMs, program.first1000Ms, program.last1000Ms);
             std::fflush(stdout);
         }
-        const double client = Median(clientMs);
-        const double engine = Median(engineMs);
-        std::printf("N=%d: minimal client %.0f ms, Mailvane %.0f ms, ratio %.3f, peak RSS %.1f MB, "
-                    "worst stall %lld ms, last/first 1000 appends %.2f\n",
-                    count, client, engine, engine / client, peakKb / 1024.0, worstStall, Median(appendRatios));
+        std::vector<double> ratios;
+        for (size_t i = 0; i < engineMs.size(); ++i)
+            ratios.push_back(engineMs[i] / std::max(1.0, pipelinedMs[i]));
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("N=%d: lock-step client %s, pipelined client %s, Mailvane %s, ratio to pipelined %.2f (%.2f to "
+                    "%.2f), peak RSS %.1f MB, worst stall %lld ms, last/first 1000 appends %.2f\n",
+                    count, Spread(clientMs).c_str(), Spread(pipelinedMs).c_str(), Spread(engineMs).c_str(),
+                    Median(ratios), ratios.front(), ratios.back(), peakKb / 1024.0, worstStall, Median(appendRatios));
         std::fflush(stdout);
     }
     return 0;
