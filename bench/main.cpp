@@ -51,7 +51,11 @@ public:
         QElapsedTimer timer;
         timer.start();
         window_.AppendLogText(text, colour);
-        appendNanoseconds.push_back(timer.nsecsElapsed());
+        // Received text only: with commands in flight the start of the log is
+        // mostly short command lines, the end mostly TOP replies, and only
+        // like with like tells whether appending grows dearer.
+        if (colour == LogColour::Blue)
+            appendNanoseconds.push_back(timer.nsecsElapsed());
     }
     void ShowStatusText(const QString& text) override
     {
