@@ -258,7 +258,7 @@ void Pop3Session::OnDataArrived(const QByteArray& bytes)
     const quint64 connection = connection_;
     const ReplyReader::Result result = reader_.Feed(bytes);
     for (const ReplyPiece& piece : result.pieces) {
-        HandlePiece(piece);
+        HandleServerReply(piece);
         if (connection != connection_)
             return; // the session ended, or a new one began after QUIT
     }
@@ -279,7 +279,7 @@ void Pop3Session::OnDataArrived(const QByteArray& bytes)
         StopWatchdog();
 }
 
-void Pop3Session::HandlePiece(const ReplyPiece& piece)
+void Pop3Session::HandleServerReply(const ReplyPiece& piece)
 {
     Command& head = inFlight_.front();
     const bool whole = piece.complete && piece.bytes.size() == piece.reply.text.size();

@@ -143,7 +143,9 @@ private:
     // The queue of commands in flight.
     void Issue(Command command);
     void Expect(Command command);
-    void HandlePiece(const ReplyPiece& piece);
+    // Logs a piece of the reply at the head of the queue; once the reply is
+    // whole, hands it to its command and refills the window.
+    void HandleServerReply(const ReplyPiece& piece);
     void HandleReaderFault(ReplyReader::Fault fault);
     void FillWindow();
     int WindowSize() const;
