@@ -62,17 +62,22 @@ bool Positive(const std::string& reply)
     return reply.compare(0, 3, "+OK") == 0;
 }
 
+// Greeting, USER and PASS.
+bool LogOn(Connection& connection, const std::string& user, const std::string& password)
+{
+    std::string reply;
+    return connection.Ok() && connection.Read("\r\n", reply) && Positive(reply) && connection.Send("USER " + user)
+        && connection.Read("\r\n", reply) && Positive(reply) && connection.Send("PASS " + password)
+        && connection.Read("\r\n", reply) && Positive(reply);
+}
+
 } // namespace
 
 int RunMinimalClient(uint16_t port, const std::string& user, const std::string& password)
 {
     Connection connection(port);
     std::string reply;
-    if (!connection.Ok() || !connection.Read("\r\n", reply) || !Positive(reply))
-        return -1;
-    if (!connection.Send("USER " + user) || !connection.Read("\r\n", reply) || !Positive(reply))
-        return -1;
-    if (!connection.Send("PASS " + password) || !connection.Read("\r\n", reply) || !Positive(reply))
+    if (!LogOn(connection, user, password))
         return -1;
     int n = 1;
     for (;; ++n) {
@@ -93,11 +98,7 @@ int RunPipelinedClient(uint16_t port, const std::string& user, const std::string
 {
     Connection connection(port);
     std::string reply;
-    if (!connection.Ok() || !connection.Read("\r\n", reply) || !Positive(reply))
-        return -1;
-    if (!connection.Send("USER " + user) || !connection.Read("\r\n", reply) || !Positive(reply))
-        return -1;
-    if (!connection.Send("PASS " + password) || !connection.Read("\r\n", reply) || !Positive(reply))
+    if (!LogOn(connection, user, password))
         return -1;
     if (!connection.Send("LIST") || !connection.Read("\r\n.\r\n", reply) || !Positive(reply))
         return -1;

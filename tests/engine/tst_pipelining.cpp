@@ -36,6 +36,22 @@ void Play(EngineRig& rig, const QList<QByteArray>& arrivals)
     }
 }
 
+// Logs on and lists the three messages, pipelined or in lock-step.
+void ListThree(EngineRig& rig, bool pipelined)
+{
+    if (pipelined) {
+        rig.LogOnPipelined();
+        Play(rig, ThreeMessages);
+        return;
+    }
+    rig.LogOn();
+    for (int n = 1; n <= 3; ++n) {
+        rig.Server("+OK " + QByteArray::number(n) + " 100\r\n");
+        rig.Server(Top(n));
+    }
+    rig.Server("-ERR no such message\r\n");
+}
+
 const QString NothingDeleted = QStringLiteral("Die Verbindung wurde ohne QUIT beendet, daher wurde nichts gelöscht.");
 
 } // namespace
@@ -191,17 +207,7 @@ private slots:
         QFETCH(QByteArray, refusal);
         QFETCH(QString, message);
         EngineRig rig;
-        if (pipelined) {
-            rig.LogOnPipelined();
-            Play(rig, ThreeMessages);
-        } else {
-            rig.LogOn();
-            for (int n = 1; n <= 3; ++n) {
-                rig.Server("+OK " + QByteArray::number(n) + " 100\r\n");
-                rig.Server(Top(n));
-            }
-            rig.Server("-ERR no such message\r\n");
-        }
+        ListThree(rig, pipelined);
         rig.table.SetSorted(true); // sorted the other way round: message 2 stays in the middle
         rig.table.SetSortAscending(false);
         rig.table.SetSortColumn(MessageTable::NumberKeyColumn);
@@ -233,17 +239,7 @@ private slots:
     {
         QFETCH(bool, pipelined);
         EngineRig rig;
-        if (pipelined) {
-            rig.LogOnPipelined();
-            Play(rig, ThreeMessages);
-        } else {
-            rig.LogOn();
-            for (int n = 1; n <= 3; ++n) {
-                rig.Server("+OK " + QByteArray::number(n) + " 100\r\n");
-                rig.Server(Top(n));
-            }
-            rig.Server("-ERR no such message\r\n");
-        }
+        ListThree(rig, pipelined);
         rig.ForgetSent();
         rig.table.SetMarked(2, true);
         rig.session.DeleteMarkedMessages();
