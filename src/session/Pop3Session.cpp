@@ -124,7 +124,7 @@ void Pop3Session::StartSession()
     sessionStep_ = 1000;
     phase_ = Phase::Greeting;
     Expect({QByteArray(), ReplyShape::Line, MaxLineLength, 1000, 0, false,
-            [this](const Reply& reply, const QString&) { HandleGreeting(reply, QString()); }});
+            [this](const Reply& reply, const QString&) { HandleGreeting(reply); }});
     SetStatusText(QStringLiteral("Anmeldung an das Mailkonto läuft ..."));
     const bool haveServer = !TrimBlanks(account_.ServerName).isEmpty();
     if (haveServer) {
@@ -145,9 +145,7 @@ void Pop3Session::StartSession()
 void Pop3Session::SendCommand(const QString& command)
 {
     const QByteArray line = EncodeWireText(command);
-    AppendToLog(QStringLiteral("--> SEND(") + Decimal(sessionStep_) + QStringLiteral("): ")
-                    + QString::fromUtf8(LoggedCommand(line)),
-                LogColour::Red);
+    LogCommand(sessionStep_, line);
     StartWatchdog();
     outgoing_ += line;
     if (batchDepth_ == 0)
@@ -172,15 +170,25 @@ void Pop3Session::Issue(Command command)
         sessionStep_ = command.step;
         replySeconds_ = 0;
     }
-    AppendToLog(QStringLiteral("--> SEND(") + Decimal(command.step) + QStringLiteral("): ")
-                    + QString::fromUtf8(LoggedCommand(command.line)),
-                LogColour::Red);
+    LogCommand(command.step, command.line);
     if (first)
         StartWatchdog();
     outgoing_ += command.line;
     Expect(std::move(command));
     if (batchDepth_ == 0)
         Flush();
+}
+
+void Pop3Session::LogCommand(qint32 step, const QByteArray& line)
+{
+    AppendToLog(QStringLiteral("--> SEND(") + Decimal(step) + QStringLiteral("): ") + QString::fromUtf8(LoggedCommand(line)),
+                LogColour::Red);
+}
+
+// The command as messages name it: its text without line end, the password never.
+QString Pop3Session::CommandText(const Command& command)
+{
+    return StripCrLf(QString::fromUtf8(LoggedCommand(command.line)));
 }
 
 void Pop3Session::Flush()
@@ -268,9 +276,7 @@ void Pop3Session::OnDataArrived(const QByteArray& bytes)
     }
     if (reader_.HasUnreadBytes()) {
         AppendToLog(QStringLiteral("<-- RECEIVED: ") + DecodeWireText(reader_.UnreadBytes()), LogColour::Blue);
-        AbortSession(QStringLiteral("Der POP3-Server %1 hat mehr Antworten geschickt, als Befehle gesendet wurden. "
-                                    "Die Verbindung wird daher ohne QUIT abgebrochen; es wurde nichts gelöscht.")
-                         .arg(ServerDescription()));
+        AbortForSurplusReplies();
         return;
     }
     if (!inFlight_.empty() || phase_ == Phase::Handshake)
@@ -310,6 +316,13 @@ void Pop3Session::HandleServerReply(const ReplyPiece& piece)
         FillWindow();
 }
 
+void Pop3Session::AbortForSurplusReplies()
+{
+    AbortSession(QStringLiteral("Der POP3-Server %1 hat mehr Antworten geschickt, als Befehle gesendet wurden. "
+                                "Die Verbindung wird daher ohne QUIT abgebrochen; es wurde nichts gelöscht.")
+                     .arg(ServerDescription()));
+}
+
 void Pop3Session::HandleReaderFault(ReplyReader::Fault fault)
 {
     const Command& head = inFlight_.front();
@@ -317,21 +330,21 @@ void Pop3Session::HandleReaderFault(ReplyReader::Fault fault)
         AbortSession(QStringLiteral("Der POP3-Server %1 hat eine Antwortzeile von mehr als 4 KB ohne "
                                     "Zeilenende geschickt. Die Verbindung wird daher abgebrochen.")
                          .arg(ServerDescription()));
-    } else if (head.step == CapaStep) {
-        AbortSession(QStringLiteral("Die Antwort des POP3-Servers %1 auf CAPA ist zu lang. "
-                                    "Die Verbindung wird daher abgebrochen.")
-                         .arg(ServerDescription()));
-    } else {
+    } else if (head.step == 1004) {
         AbortSession(QStringLiteral("Die Antwort auf TOP %1 25 ist größer als 4 MB. "
                                     "Die Verbindung wird daher abgebrochen.")
                          .arg(head.msgNo));
+    } else {
+        AbortSession(QStringLiteral("Die Antwort des POP3-Servers %1 auf %2 ist zu lang. "
+                                    "Die Verbindung wird daher abgebrochen.")
+                         .arg(ServerDescription(), CommandText(head)));
     }
 }
 
 // ---------------------------------------------------------------------------
 // Logon
 
-void Pop3Session::HandleGreeting(const Reply& reply, const QString&)
+void Pop3Session::HandleGreeting(const Reply& reply)
 {
     if (!reply.ok) {
         AbortSession(QStringLiteral("Host antwortet nicht"));
@@ -630,9 +643,7 @@ void Pop3Session::EndOfListing()
 void Pop3Session::HandleUnsolicitedReply(const Reply& reply)
 {
     if (reply.ok) {
-        AbortSession(QStringLiteral("Der POP3-Server %1 hat mehr Antworten geschickt, als Befehle gesendet wurden. "
-                                    "Die Verbindung wird daher ohne QUIT abgebrochen; es wurde nichts gelöscht.")
-                         .arg(ServerDescription()));
+        AbortForSurplusReplies();
         return;
     }
     if (phase_ == Phase::Ready)
@@ -698,12 +709,10 @@ void Pop3Session::IssueNextDeletionCommand()
         return;
     }
     Issue({"DELE " + QByteArray::number(next.number) + "\r\n", ReplyShape::Line, MaxLineLength, 2002, next.position,
-           false, [this, next](const Reply& reply, const QString& text) {
-               HandleDeleReply(next.position, next.number, reply, text);
-           }});
+           false, [this, next](const Reply& reply, const QString&) { HandleDeleReply(next.position, next.number, reply); }});
 }
 
-void Pop3Session::HandleDeleReply(qint32 position, qint32 number, const Reply& reply, const QString&)
+void Pop3Session::HandleDeleReply(qint32 position, qint32 number, const Reply& reply)
 {
     currentMsgNo_ = position;
     if (reply.ok) {
@@ -891,7 +900,7 @@ void Pop3Session::OnTick()
         const Command& head = inFlight_.front();
         const QString what = head.line.isEmpty()
             ? QStringLiteral("die Verbindungsaufnahme")
-            : QStringLiteral("„") + StripCrLf(QString::fromUtf8(LoggedCommand(head.line))) + QStringLiteral("“");
+            : QStringLiteral("„") + CommandText(head) + QStringLiteral("“");
         AbortSession(QStringLiteral("Die Antwort des POP3-Servers %1 auf %2 ist nach %3 sec. noch nicht vollständig, "
                                     "obwohl immer wieder Daten kommen. Die Verbindung wird daher abgebrochen.")
                          .arg(ServerDescription(), what)

@@ -150,8 +150,11 @@ private:
     void FillWindow();
     int WindowSize() const;
     void Flush();
+    void LogCommand(qint32 step, const QByteArray& line);
+    static QString CommandText(const Command& command);
+    void AbortForSurplusReplies();
 
-    void HandleGreeting(const Reply& reply, const QString& text);
+    void HandleGreeting(const Reply& reply);
     void SendCapa();
     void HandleCapaReply(const Reply& reply, const QString& text);
     void HandleStlsReply(const Reply& reply);
@@ -172,7 +175,7 @@ private:
     void HandleUnsolicitedReply(const Reply& reply);
 
     void IssueNextDeletionCommand();
-    void HandleDeleReply(qint32 position, qint32 number, const Reply& reply, const QString& text);
+    void HandleDeleReply(qint32 position, qint32 number, const Reply& reply);
     void HandleQuitReply(const Reply& reply);
 
     void Report(const MessageRequest& request);
@@ -222,5 +225,4 @@ private:
         qint32 number;
     };
     std::deque<Planned> plan_;
-    bool quitPending_ = false;
 };

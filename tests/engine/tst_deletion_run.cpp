@@ -1,7 +1,6 @@
 // The deletion run in memory: exact commands and step codes, what is deleted,
 // and every way it can end.
-#include "FakeTransport.h"
-#include "RecordingView.h"
+#include "EngineRig.h"
 #include "messages/ColumnSorter.h"
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
@@ -11,38 +10,19 @@
 namespace {
 
 // A session that has listed `sizes.size()` messages and waits, logged on.
-struct Rig {
-    MessageTable table;
-    FakeTransport transport;
-    RecordingView view;
-    Pop3Session session {table, transport, view};
-
+struct Rig : EngineRig {
     explicit Rig(const QList<int>& sizes)
     {
-        session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"), ConnectionSecurity::None};
-        session.StartSession();
-        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n"})
-            transport.Feed(reply);
+        LogOn();
         for (int n = 1; n <= sizes.size(); ++n) {
-            transport.Feed("+OK " + QByteArray::number(n) + ' ' + QByteArray::number(sizes.at(n - 1)) + "\r\n");
-            transport.Feed("+OK\r\nSubject: " + QByteArray::number(n) + "\r\n.\r\n");
+            Server("+OK " + QByteArray::number(n) + ' ' + QByteArray::number(sizes.at(n - 1)) + "\r\n");
+            Server("+OK\r\nSubject: " + QByteArray::number(n) + "\r\n.\r\n");
         }
-        transport.Feed("-ERR no such message\r\n");
+        Server("-ERR no such message\r\n");
         transport.sent.clear();
         view.log.clear();
         view.events.clear();
     }
-    // The log lines of the commands sent since the listing.
-    QStringList Commands() const
-    {
-        QStringList commands;
-        for (const auto& entry : view.log) {
-            if (entry.second.startsWith(QLatin1String("--> SEND(")))
-                commands.append(entry.second.trimmed());
-        }
-        return commands;
-    }
-    void Server(const QByteArray& bytes) { transport.Feed(bytes); }
 };
 
 } // namespace

@@ -330,6 +330,20 @@ private slots:
         QVERIFY(!rig.transport.IsConnected());
     }
 
+    void listReplyIsBounded()
+    {
+        EngineRig rig;
+        rig.LogOnPipelined();
+        QByteArray lines;
+        for (int n = 1; lines.size() <= Pop3Session::MaxListReplyLength; ++n)
+            lines += QByteArray::number(n) + " 100\r\n";
+        rig.Server("+OK\r\n" + lines); // and no end in sight
+        QTRY_COMPARE(rig.view.MessageTexts(),
+                     QStringList {"Die Antwort des POP3-Servers „pop.example.org“ auf LIST ist zu lang. Die "
+                                  "Verbindung wird daher abgebrochen."});
+        QCOMPARE(rig.table.NumberOfRows(), 0);
+    }
+
     void serverWithoutMultiLineListIsListedInLockStep()
     {
         EngineRig rig;

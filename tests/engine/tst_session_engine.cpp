@@ -1,9 +1,6 @@
 // The session engine fed with server text in memory: exact commands, log
 // lines, step codes, status texts and table contents.
-#include "FakeTransport.h"
-#include "RecordingView.h"
-#include "messages/MessageTable.h"
-#include "session/Pop3Session.h"
+#include "EngineRig.h"
 
 #include <QTest>
 
@@ -35,27 +32,7 @@ const QByteArray Top2 = "+OK\r\n"
                         "To: zitat@example.org\r\n"
                         ".\r\n";
 
-// One engine with its table, an in-memory transport and a recording view.
-struct Rig {
-    MessageTable table;
-    FakeTransport transport;
-    RecordingView view;
-    Pop3Session session {table, transport, view};
-
-    Rig()
-    {
-        session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("Geheim 1"), ConnectionSecurity::None};
-        session.SetTickInterval(1);
-    }
-    void Server(const QByteArray& bytes) { transport.Feed(bytes); }
-    void LogOn()
-    {
-        session.StartSession();
-        Server("+OK ready\r\n");
-        Server("+OK\r\n");
-        Server("+OK Logged in.\r\n");
-    }
-};
+using Rig = EngineRig;
 
 } // namespace
 
