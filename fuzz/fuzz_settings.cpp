@@ -31,9 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(ScrambleText(ScrambleText(eightBit, true, random), false) == eightBit, "scrambling does not round-trip");
 
     SessionAccount account;
-    SplitServerPort(text, account);
-    FUZZ_CHECK(text.startsWith(account.ServerName), "server name not taken from the entry");
-    FUZZ_CHECK(account.ServerPort >= 1 && account.ServerPort <= 32767, "port out of range");
+    if (SplitServerPort(text, account).isEmpty()) {
+        FUZZ_CHECK(text.contains(account.ServerName), "server name not taken from the entry");
+        FUZZ_CHECK(account.ServerPort >= LowestPort && account.ServerPort <= HighestPort, "port out of range");
+        const ServerEntryParts again = ReadServerEntry(JoinServerEntry(account.ServerName, account.ServerPort));
+        FUZZ_CHECK(again.error.isEmpty() || account.ServerName.contains(QLatin1Char(']')),
+                   "a shown entry that reads back as an error");
+    } else {
+        FUZZ_CHECK(account.ServerName.isEmpty() && account.ServerPort == 0, "a refused entry changed the account");
+    }
 
     MessageTable table;
     HarnessTransport transport;
@@ -42,10 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     transport.session = &session;
     transport.table = &table;
     bool reported = false;
-    RunFromCommandLine(text, session, [&reported](const QString&) { reported = true; });
+    RunFromCommandLine(
+        text, session, [&reported](const QString&) { reported = true; }, [](const QString&) { return QString(); });
     if (!reported && session.SessionStep() == 1000) {
         const QString serverItem = TrimBlanks(text).section(QLatin1Char(' '), 0, 0);
-        FUZZ_CHECK(serverItem.contains(QLatin1Char('.')), "command-line start without a dot in the server item");
+        FUZZ_CHECK(serverItem.contains(QLatin1Char('.')) || IsIpv6Address(session.Account().ServerName),
+                   "command-line start without a dot in the server item");
         FUZZ_CHECK(session.Account().Security == ConnectionSecurity::Automatic, "command line not Automatisch");
     }
     return 0;

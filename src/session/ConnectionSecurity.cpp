@@ -46,13 +46,13 @@ QString SecuritySettingValue(ConnectionSecurity security)
     return QString::fromLatin1(EntryOf(security).settingValue);
 }
 
-ConnectionSecurity SecurityFromSettingValue(const QString& value)
+std::optional<ConnectionSecurity> SecurityFromSettingValue(const QString& value)
 {
     for (const SecurityEntry& entry : Entries) {
         if (value.compare(QLatin1String(entry.settingValue), Qt::CaseInsensitive) == 0)
             return entry.security;
     }
-    return ConnectionSecurity::Automatic;
+    return std::nullopt;
 }
 
 bool UsesImplicitTls(ConnectionSecurity security, quint16 port)

@@ -2,11 +2,12 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // How a session protects the connection to the POP3 server.
 //   Automatic: port 995 means TLS from the first byte; any other port asks
 //              CAPA and upgrades with STLS when the server offers it, else
-//              stays plain with a warning in the log.
+//              stays plain only with the user's consent.
 //   Implicit:  TLS from the first byte ("SSL/TLS").
 //   StartTls:  STLS is required before the mailbox name is sent.
 //   None:      plain POP3, nothing asked.
@@ -18,9 +19,9 @@ constexpr quint16 Pop3sPort = 995;
 QList<ConnectionSecurity> SecurityChoices();
 // "Automatisch", "SSL/TLS", "STARTTLS", "Keine".
 QString SecurityName(ConnectionSecurity security);
-// The stored form, and back; an unknown text gives Automatic.
+// The stored form, and back; nothing for a text that names no choice.
 QString SecuritySettingValue(ConnectionSecurity security);
-ConnectionSecurity SecurityFromSettingValue(const QString& value);
+std::optional<ConnectionSecurity> SecurityFromSettingValue(const QString& value);
 
 // Whether the connection starts with TLS at once.
 bool UsesImplicitTls(ConnectionSecurity security, quint16 port);

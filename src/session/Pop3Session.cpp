@@ -2,7 +2,7 @@
 
 #include "messages/MessageTable.h"
 #include "session/CertificateCheck.h"
-#include "session/CertificatePins.h"
+#include "session/ServerTrust.h"
 #include "session/HeaderExtraction.h"
 #include "session/ReplyText.h"
 #include "session/SessionView.h"
@@ -129,7 +129,7 @@ void Pop3Session::StartSession()
     const bool haveServer = !TrimBlanks(account_.ServerName).isEmpty();
     if (haveServer) {
         const quint16 port = quint16(account_.ServerPort);
-        transport_.SetPinnedCertificate(pins_ ? pins_->PinnedCertificate(account_.ServerName, port) : QByteArray());
+        transport_.SetPinnedCertificate(trust_ ? trust_->PinnedCertificate(account_.ServerName, port) : QByteArray());
         transport_.ConnectToHost(account_.ServerName, port, UsesImplicitTls(account_.Security, port));
     }
     SetStatusText(QStringLiteral("Das Mailkonto wird eingelesen ..."));
@@ -255,13 +255,11 @@ void Pop3Session::OnDataArrived(const QByteArray& bytes)
         return;
     }
     if (inFlight_.empty()) {
-        // A line of the server's own while nothing is asked: read as if it
-        // answered the last LIST (a server that logs an idle client out says
-        // "-ERR" first).
-        Expect({QByteArray(), ReplyShape::Line, MaxLineLength, 1003, 0, false,
-                [this](const Reply& reply, const QString&) { HandleUnsolicitedReply(reply); }});
+        // Nothing was asked: whatever this is, it answers no command of ours.
+        AppendToLog(QStringLiteral("<-- RECEIVED: ") + DecodeWireText(bytes), LogColour::Blue);
+        AbortForUnsolicitedText();
+        return;
     }
-
     Batch batch(batchDepth_, [this] { Flush(); });
     const quint64 connection = connection_;
     const ReplyReader::Result result = reader_.Feed(bytes);
@@ -388,23 +386,98 @@ void Pop3Session::HandleCapaReply(const Reply& reply, const QString& text)
         }
     }
     if (!encrypted_ && offersStls) {
+        RememberEncryption();
         phase_ = Phase::Stls;
         Issue({"STLS\r\n", ReplyShape::Line, MaxLineLength, StlsStep, 0, false,
                [this](const Reply& reply, const QString&) { HandleStlsReply(reply); }});
         return;
     }
-    if (!encrypted_ && account_.Security == ConnectionSecurity::StartTls) {
+    // Only what the server says on the connection that carries the session counts.
+    if (encrypted_) {
+        pipelining_ = offersPipelining;
+        SendUser();
+        return;
+    }
+    if (account_.Security == ConnectionSecurity::StartTls) {
         AbortSession(QStringLiteral("Der POP3-Server %1 bietet keine verschlüsselte Verbindung (STARTTLS) an. "
                                     "Postfachname und Passwort wurden nicht gesendet.")
                          .arg(ServerDescription()));
         return;
     }
-    if (!encrypted_)
-        LogNote(QStringLiteral("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname und Passwort "
-                               "werden unverschlüsselt übertragen"));
-    // Only what the server says on the connection that carries the session counts.
+    // Anyone on the way can take STLS out of the CAPA reply. A server that
+    // encrypted before is not believed when it suddenly cannot; any other is
+    // used in the clear only with the user's consent.
+    const quint16 port = quint16(account_.ServerPort);
+    if (trust_ && trust_->KnownToEncrypt(account_.ServerName, port)) {
+        AbortSession(QStringLiteral("Der POP3-Server %1 (Port %2) bietet keine verschlüsselte Verbindung mehr an, "
+                                    "obwohl er es bisher getan hat. Das kann bedeuten, dass jemand auf dem Weg zum "
+                                    "Server die Verschlüsselung unterdrückt. Postfachname und Passwort wurden nicht "
+                                    "gesendet.\n\nWenn Ihr Anbieter die Verschlüsselung wirklich abgeschaltet hat, "
+                                    "wählen Sie im Anmeldedialog ausdrücklich die Verbindungssicherheit „Keine“.")
+                         .arg(ServerDescription())
+                         .arg(port));
+        return;
+    }
+    if (trust_ && trust_->ClearTextAllowed(account_.ServerName, port)) {
+        LogOnInClear(offersPipelining);
+        return;
+    }
+    AskForClearText(offersPipelining);
+}
+
+void Pop3Session::RememberEncryption()
+{
+    if (trust_)
+        trust_->RememberEncryption(account_.ServerName, quint16(account_.ServerPort));
+}
+
+void Pop3Session::LogOnInClear(bool offersPipelining)
+{
+    LogNote(QStringLiteral("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname und Passwort "
+                           "werden unverschlüsselt übertragen"));
     pipelining_ = offersPipelining;
     SendUser();
+}
+
+// The connection stays open while the user decides; the question is asked
+// from the event loop, and the session goes on only if it is still the same
+// one and still waiting.
+void Pop3Session::AskForClearText(bool offersPipelining)
+{
+    phase_ = Phase::Consent;
+    StopWatchdog();
+    const QString server = account_.ServerName;
+    const quint16 port = quint16(account_.ServerPort);
+    const MessageRequest request {
+        MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
+        QStringLiteral("Der POP3-Server %1 (Port %2) bietet keine verschlüsselte Verbindung an.\n\n"
+                       "Wenn Sie fortfahren, werden Postfachname und Passwort unverschlüsselt übertragen und können "
+                       "auf dem Weg zum Server mitgelesen werden.\n\n"
+                       "Möchten Sie sich trotzdem unverschlüsselt anmelden? Mailvane merkt sich ein „Ja“ für diesen "
+                       "Server und Port.")
+            .arg(ServerDescription())
+            .arg(port),
+        MessageAnswer::No};
+    const quint64 connection = connection_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, request, server, port, connection, offersPipelining] {
+            const bool agreed = view_.ShowMessage(request) == MessageAnswer::Yes;
+            if (connection != connection_ || phase_ != Phase::Consent)
+                return; // the session ended while the question was open
+            if (!agreed) {
+                EndSessionAfterFailure();
+                SetStatusText(QStringLiteral("Anmeldung abgebrochen: keine verschlüsselte Verbindung"));
+                LogNote(QStringLiteral("Anmeldung abgebrochen; Postfachname und Passwort wurden nicht gesendet"));
+                return;
+            }
+            if (trust_ && !trust_->AllowClearText(server, port))
+                LogNote(QStringLiteral("Ihre Zustimmung konnte nicht gespeichert werden; Mailvane fragt beim "
+                                       "nächsten Mal erneut"));
+            Batch batch(batchDepth_, [this] { Flush(); });
+            LogOnInClear(offersPipelining);
+        },
+        Qt::QueuedConnection);
 }
 
 void Pop3Session::HandleStlsReply(const Reply& reply)
@@ -439,6 +512,7 @@ void Pop3Session::AbortForInjectedText()
 void Pop3Session::OnEncrypted(const QString& description)
 {
     encrypted_ = true;
+    RememberEncryption();
     LogNote(QStringLiteral("Verbindung ist verschlüsselt (") + description + QStringLiteral(")"));
     if (phase_ == Phase::Handshake) {
         Batch batch(batchDepth_, [this] { Flush(); });
@@ -453,16 +527,35 @@ void Pop3Session::OnCertificateRejected(const QString& reasons, const QByteArray
     EndSessionAfterFailure();
     const QString server = account_.ServerName;
     const quint16 port = quint16(account_.ServerPort);
-    const QString question = QStringLiteral("Das Zertifikat des POP3-Servers %1 (Port %2) wurde nicht anerkannt:\n\n")
-                                 .arg(ServerDescription())
-                                 .arg(port)
-        + reasons
-        + QStringLiteral("\n\nSHA-256-Fingerabdruck des Zertifikats:\n") + FormatFingerprint(sha256Hex)
-        + QStringLiteral("\n\nDie Verbindung wurde abgebrochen; Postfachname und Passwort wurden nicht gesendet.\n\n"
-                         "Möchten Sie genau diesem Zertifikat für diesen Server und Port künftig vertrauen? "
-                         "Antworten Sie nur dann mit „Ja“, wenn Sie den Fingerabdruck geprüft haben, "
-                         "etwa anhand der Angaben Ihres Anbieters.");
-    const MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question};
+    const QByteArray trusted = trust_ ? trust_->PinnedCertificate(server, port) : QByteArray();
+    QString question;
+    if (!trusted.isEmpty() && trusted != sha256Hex) {
+        // A certificate other than the trusted one is what a man in the
+        // middle shows; it must not look like a first contact.
+        question = QStringLiteral("WARNUNG: Das Zertifikat des POP3-Servers %1 (Port %2) hat sich geändert, seit Sie "
+                                  "ihm vertraut haben. Genau so sieht es aus, wenn sich jemand zwischen Sie und den "
+                                  "Server schaltet, um Postfachname und Passwort mitzulesen.\n\n")
+                       .arg(ServerDescription())
+                       .arg(port)
+            + QStringLiteral("Bisher vertrautes Zertifikat (SHA-256):\n") + FormatFingerprint(trusted)
+            + QStringLiteral("\n\nNeues Zertifikat (SHA-256):\n") + FormatFingerprint(sha256Hex)
+            + QStringLiteral("\n\nDie Verbindung wurde abgebrochen; Postfachname und Passwort wurden nicht gesendet.\n\n"
+                             "Möchten Sie künftig dem neuen Zertifikat statt dem bisherigen vertrauen? Antworten Sie "
+                             "nur dann mit „Ja“, wenn Ihr Anbieter den Wechsel angekündigt hat und der neue "
+                             "Fingerabdruck mit seinen Angaben übereinstimmt.");
+    } else {
+        question = QStringLiteral("Das Zertifikat des POP3-Servers %1 (Port %2) wurde nicht anerkannt:\n\n")
+                       .arg(ServerDescription())
+                       .arg(port)
+            + reasons
+            + QStringLiteral("\n\nSHA-256-Fingerabdruck des Zertifikats:\n") + FormatFingerprint(sha256Hex)
+            + QStringLiteral("\n\nDie Verbindung wurde abgebrochen; Postfachname und Passwort wurden nicht gesendet.\n\n"
+                             "Möchten Sie genau diesem Zertifikat für diesen Server und Port künftig vertrauen? "
+                             "Antworten Sie nur dann mit „Ja“, wenn Sie den Fingerabdruck geprüft haben, "
+                             "etwa anhand der Angaben Ihres Anbieters.");
+    }
+    const MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question,
+                                  MessageAnswer::No};
     QMetaObject::invokeMethod(
         this,
         [this, request, server, port, sha256Hex] {
@@ -473,7 +566,7 @@ void Pop3Session::OnCertificateRejected(const QString& reasons, const QByteArray
 
 void Pop3Session::TrustCertificate(const QString& server, quint16 port, const QByteArray& sha256Hex, bool trust)
 {
-    if (trust && pins_ && !pins_->PinCertificate(server, port, sha256Hex))
+    if (trust && trust_ && !trust_->PinCertificate(server, port, sha256Hex))
         Report({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
                 QStringLiteral("Die Einstellungen konnten nicht gespeichert werden; Mailvane vertraut dem "
                                "Zertifikat daher nicht und fragt beim nächsten Mal erneut.")});
@@ -640,14 +733,12 @@ void Pop3Session::EndOfListing()
     sessionIdle_ = true;
 }
 
-void Pop3Session::HandleUnsolicitedReply(const Reply& reply)
+void Pop3Session::AbortForUnsolicitedText()
 {
-    if (reply.ok) {
-        AbortForSurplusReplies();
-        return;
-    }
-    if (phase_ == Phase::Ready)
-        EndOfListing();
+    AbortSession(QStringLiteral("Der POP3-Server %1 hat etwas geschickt, ohne dass ein Befehl offen war. Die "
+                                "Verbindung wird daher ohne QUIT beendet; es wurde nichts gelöscht und nichts aus "
+                                "dieser Antwort übernommen.")
+                     .arg(ServerDescription()));
 }
 
 // ---------------------------------------------------------------------------
@@ -831,7 +922,7 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
                                         "Ob die markierten Nachrichten gelöscht wurden, ist nicht sicher. "
                                         "Bitte melden Sie sich erneut an und prüfen Sie die Liste.")
                              .arg(server));
-        } else if (WatchdogRunning() || !inFlight_.empty() || reader_.InReply()) {
+        } else if (WatchdogRunning() || !inFlight_.empty() || reader_.InReply() || phase_ == Phase::Consent) {
             AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung unerwartet beendet.").arg(server));
         } else if (phase_ == Phase::Ready) {
             // Servers log idle clients out; a deletion run on this connection

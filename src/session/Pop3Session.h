@@ -13,7 +13,7 @@
 #include <deque>
 #include <functional>
 
-class CertificatePins;
+class ServerTrust;
 class MessageTable;
 class SessionView;
 struct MessageRequest;
@@ -46,7 +46,8 @@ struct SessionAccount {
 // Connection security: unless the account says "Keine", the greeting is
 // followed by CAPA; on a plain connection, when the server offers it, by
 // STLS, the handshake and CAPA again over TLS (what was said in the clear is
-// not trusted), and only then USER.
+// not trusted), and only then USER. "Automatisch" without STLS logs on in the
+// clear only with the user's consent, and never to a server known to encrypt.
 //
 // Logon and listing: greeting, USER, PASS, then LIST n / TOP n 25 for n = 1, 2,
 // ... until the first LIST that is not positive; the connection then stays
@@ -75,7 +76,11 @@ public:
     static constexpr qint32 StlsStep = 1011;
     static constexpr qint32 TlsHandshakeStep = 1012;
 
-    enum class Phase { None, Greeting, Capa, Stls, Handshake, User, Pass, Listing, Ready, Deleting, Quitting, Ended };
+    // Consent: the server offers no encryption and the user is asked whether
+    // to log on in the clear; nothing is in flight meanwhile.
+    enum class Phase {
+        None, Greeting, Capa, Stls, Handshake, Consent, User, Pass, Listing, Ready, Deleting, Quitting, Ended
+    };
 
     Pop3Session(MessageTable& table, Transport& transport, SessionView& view, QObject* parent = nullptr);
 
@@ -92,8 +97,10 @@ public:
     // Commands sent and not yet answered (the awaited greeting is none).
     int CommandsInFlight() const;
 
-    // Where trusted certificates are remembered; without it none are.
-    void SetCertificatePins(CertificatePins* pins) { pins_ = pins; }
+    // Where trusted certificates, servers known to encrypt and the consent to
+    // clear text are remembered; without it nothing is, and a server without
+    // encryption is asked about every time.
+    void SetServerTrust(ServerTrust* trust) { trust_ = trust; }
 
     // Tests shorten the one-second tick of the watchdog.
     void SetTickInterval(int milliseconds) { tick_.setInterval(milliseconds); }
@@ -157,6 +164,9 @@ private:
     void HandleGreeting(const Reply& reply);
     void SendCapa();
     void HandleCapaReply(const Reply& reply, const QString& text);
+    void RememberEncryption();
+    void LogOnInClear(bool offersPipelining);
+    void AskForClearText(bool offersPipelining);
     void HandleStlsReply(const Reply& reply);
     void AbortForInjectedText();
     void SendUser();
@@ -172,7 +182,7 @@ private:
     void HandleTopReply(qint32 n, const Reply& reply, const QString& text);
     void StoreTopReply(qint32 n, const QString& text);
     void EndOfListing();
-    void HandleUnsolicitedReply(const Reply& reply);
+    void AbortForUnsolicitedText();
 
     void IssueNextDeletionCommand();
     void HandleDeleReply(qint32 position, qint32 number, const Reply& reply);
@@ -187,7 +197,7 @@ private:
     MessageTable& table_;
     Transport& transport_;
     SessionView& view_;
-    CertificatePins* pins_ = nullptr;
+    ServerTrust* trust_ = nullptr;
     QTimer tick_;
     ReplyReader reader_;
     WireTextDecoder pieceDecoder_; // pieces of a reply logged as they arrive

@@ -19,7 +19,18 @@ const QString LegacyPasswordKey = QStringLiteral("PASS");
 
 bool IsAcceptedPort(qint32 port)
 {
-    return port >= 1 && port <= 32767;
+    return port >= LowestPort && port <= HighestPort;
+}
+
+// A value this program never writes (an edited file, a later version): the
+// safest mode that can still connect, never the one that allows clear text.
+ConnectionSecurity StoredSecurity(const QString& value, qint32 port)
+{
+    if (value.isEmpty())
+        return ConnectionSecurity::Automatic;
+    if (const auto known = SecurityFromSettingValue(value))
+        return *known;
+    return port == Pop3sPort ? ConnectionSecurity::Implicit : ConnectionSecurity::StartTls;
 }
 
 } // namespace
@@ -42,11 +53,9 @@ AccountEntries AccountSettings::LoadAccountSettings()
     const QString mailbox = store_.GetAppSetting(MailboxKey, ExampleMailboxName());
 
     AccountEntries entries;
-    entries.ServerEntry = host;
-    if (port != DefaultPop3Port && IsAcceptedPort(port))
-        entries.ServerEntry += QLatin1Char(':') + QString::number(port);
+    entries.ServerEntry = JoinServerEntry(host, IsAcceptedPort(port) ? port : DefaultPop3Port);
     entries.MailboxEntry = mailbox;
-    entries.Security = SecurityFromSettingValue(store_.GetAppSetting(SecurityKey, QString()));
+    entries.Security = StoredSecurity(store_.GetAppSetting(SecurityKey, QString()), port);
 
     const QString key = PasswordKey(mailbox, host, IsAcceptedPort(port) ? port : DefaultPop3Port);
     if (store_.HasAppSetting(LegacyPasswordKey)) {
@@ -65,11 +74,12 @@ AccountEntries AccountSettings::LoadAccountSettings()
 
 QString AccountSettings::SaveAccountSettings(const AccountEntries& entries, SessionAccount& account)
 {
-    const QString serverEntry = TrimBlanks(entries.ServerEntry);
-    SplitServerPort(serverEntry, account);
+    const ServerEntryParts server = ReadServerEntry(TrimBlanks(entries.ServerEntry));
+    if (!server.error.isEmpty())
+        return server.error; // nothing is stored, the account stays as it was
+    account.ServerName = server.host;
     // "SSL/TLS" without a port means the POP3S port, not plain POP3's.
-    if (entries.Security == ConnectionSecurity::Implicit && !serverEntry.contains(QLatin1Char(':')))
-        account.ServerPort = Pop3sPort;
+    account.ServerPort = entries.Security == ConnectionSecurity::Implicit && !server.portGiven ? Pop3sPort : server.port;
     account.MailboxName = TrimBlanks(entries.MailboxEntry);
     account.MailboxPassword = entries.PasswordEntry;
     account.Security = entries.Security;

@@ -30,7 +30,8 @@ public:
 
     // Sets the account of the next session and remembers it. Returns what the
     // user must be told (the password could not be kept, the store could not
-    // be written), or an empty text.
+    // be written), or an empty text. A server entry that cannot be used
+    // (ReadServerEntry) changes nothing; the dialog refuses it before.
     QString SaveAccountSettings(const AccountEntries& entries, SessionAccount& account);
 
     static QString PasswordKey(const QString& mailbox, const QString& host, qint32 port);

@@ -2,16 +2,88 @@
 
 #include "session/Pop3Session.h"
 #include "util/ReadNumber.h"
+#include "util/WireText.h"
 
-void SplitServerPort(const QString& entry, SessionAccount& account)
+#include <QHostAddress>
+
+namespace {
+
+QString PortRangeError(QStringView portText)
 {
-    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
-    if (colon < 0) {
-        account.ServerName = entry;
-        account.ServerPort = DefaultPop3Port;
+    return QStringLiteral("Die Portnummer „%1“ ist ungültig. Erlaubt sind die Ports 1 bis 65535.")
+        .arg(PrintableText(portText.toString().left(40)));
+}
+
+void ReadPort(QStringView portText, ServerEntryParts& parts)
+{
+    const auto port = RoundToInt32(ReadNumber(portText));
+    if (!port || *port < LowestPort || *port > HighestPort) {
+        parts.error = PortRangeError(portText);
         return;
     }
-    account.ServerName = entry.left(colon);
-    const auto port = RoundToInt32(ReadNumber(QStringView(entry).mid(colon + 1)));
-    account.ServerPort = (port && *port >= 1 && *port <= 32767) ? *port : DefaultPop3Port;
+    parts.port = *port;
+    parts.portGiven = true;
+}
+
+} // namespace
+
+bool IsIpv6Address(const QString& host)
+{
+    QHostAddress address;
+    return host.contains(QLatin1Char(':')) && address.setAddress(host)
+        && address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+ServerEntryParts ReadServerEntry(const QString& entry)
+{
+    ServerEntryParts parts;
+    if (entry.startsWith(QLatin1Char('['))) {
+        const qsizetype close = entry.indexOf(QLatin1Char(']'));
+        if (close < 0) {
+            parts.error = QStringLiteral("Die IPv6-Adresse im Servernamen ist nicht mit „]“ abgeschlossen. "
+                                         "Beispiel: [2001:db8::1]:995");
+            return parts;
+        }
+        parts.host = entry.mid(1, close - 1);
+        const QStringView rest = QStringView(entry).mid(close + 1);
+        if (rest.isEmpty())
+            return parts;
+        if (!rest.startsWith(QLatin1Char(':'))) {
+            parts.error = QStringLiteral("Nach der IPv6-Adresse in eckigen Klammern darf nur ein Doppelpunkt mit "
+                                         "der Portnummer folgen. Beispiel: [2001:db8::1]:995");
+            return parts;
+        }
+        ReadPort(rest.mid(1), parts);
+        return parts;
+    }
+    if (IsIpv6Address(entry)) {
+        parts.host = entry;
+        return parts;
+    }
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        parts.host = entry;
+        return parts;
+    }
+    parts.host = entry.left(colon);
+    ReadPort(QStringView(entry).mid(colon + 1), parts);
+    return parts;
+}
+
+QString SplitServerPort(const QString& entry, SessionAccount& account)
+{
+    const ServerEntryParts parts = ReadServerEntry(entry);
+    if (!parts.error.isEmpty())
+        return parts.error;
+    account.ServerName = parts.host;
+    account.ServerPort = parts.port;
+    return {};
+}
+
+QString JoinServerEntry(const QString& host, qint32 port)
+{
+    if (port == DefaultPop3Port)
+        return host;
+    const QString shownHost = IsIpv6Address(host) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    return shownHost + QLatin1Char(':') + QString::number(port);
 }

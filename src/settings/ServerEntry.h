@@ -5,7 +5,29 @@
 struct SessionAccount;
 
 constexpr qint32 DefaultPop3Port = 110;
+constexpr qint32 LowestPort = 1;
+constexpr qint32 HighestPort = 65535;
 
-// Splits a server entry "host" or "host:port" at its first colon into
-// ServerName and ServerPort. A missing port, or one outside 1..32767, gives 110.
-void SplitServerPort(const QString& entry, SessionAccount& account);
+// A server entry as the user types it: "host", "host:port", an IPv6 address
+// in brackets with or without ":port" ("[2001:db8::1]:995", "[::1]"), or a
+// bare IPv6 address without port.
+struct ServerEntryParts {
+    QString host;                  // without brackets
+    qint32 port = DefaultPop3Port; // DefaultPop3Port when none was given
+    bool portGiven = false;
+    QString error;                 // why the entry cannot be used; empty when it can
+};
+
+// The port is read leniently ("995x" is 995), but must lie in 1..65535: the
+// password must never go to a port the user did not name.
+ServerEntryParts ReadServerEntry(const QString& entry);
+
+// Sets ServerName and ServerPort from the entry and returns an empty text, or
+// leaves them unchanged and returns what is wrong with the entry.
+QString SplitServerPort(const QString& entry, SessionAccount& account);
+
+// The entry that reads back as this host and port: the port only when it is
+// not 110, an IPv6 address in brackets when a port follows.
+QString JoinServerEntry(const QString& host, qint32 port);
+
+bool IsIpv6Address(const QString& host);

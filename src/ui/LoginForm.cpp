@@ -1,6 +1,8 @@
 #include "LoginForm.h"
 
+#include "session/HeaderExtraction.h"
 #include "settings/ExampleAccount.h"
+#include "settings/ServerEntry.h"
 #include "util/ProgramInfo.h"
 
 #include <QComboBox>
@@ -81,13 +83,20 @@ QPushButton* LoginForm::AddButton(int index, const QString& caption, const QRect
 
 ConnectionSecurity LoginForm::SelectedSecurity() const
 {
-    return SecurityFromSettingValue(securityBox_->currentData().toString());
+    return SecurityFromSettingValue(securityBox_->currentData().toString()).value_or(ConnectionSecurity::Automatic);
 }
 
 void LoginForm::OnButtonClicked(int index)
 {
     switch (index) {
     case 0: {
+        const QString problem = ReadServerEntry(TrimBlanks(serverBox_->text())).error;
+        if (!problem.isEmpty()) {
+            // The dialog stays open with everything as typed.
+            messageBox_({MessageIcon::Error, MessageButtons::Ok, ProgramName(), problem});
+            serverBox_->setFocus();
+            return;
+        }
         const QString notice = settings_.SaveAccountSettings(
             {serverBox_->text(), mailboxBox_->text(), passwordBox_->text(), SelectedSecurity()}, account_);
         if (!notice.isEmpty())

@@ -12,6 +12,6 @@ MailvaneApp::MailvaneApp(std::unique_ptr<Transport> transport, std::unique_ptr<P
     , window_(table_, shell_)
     , session_(table_, *transport_, window_)
 {
-    session_.SetCertificatePins(&pins_);
+    session_.SetServerTrust(&trust_);
     window_.AttachSession(&session_, &account_);
 }

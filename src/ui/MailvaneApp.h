@@ -5,8 +5,8 @@
 #include "session/Transport.h"
 #include "settings/AccountSettings.h"
 #include "settings/AppSettings.h"
-#include "settings/CertificatePinSettings.h"
 #include "settings/PasswordStore.h"
+#include "settings/ServerTrustSettings.h"
 #include "ui/MainWindow.h"
 #include "util/DesktopShell.h"
 
@@ -25,6 +25,7 @@ public:
     Transport& Connection() { return *transport_; }
     MainWindow& Window() { return window_; }
     AppSettings& Settings() { return settings_; }
+    ServerTrust& Trust() { return trust_; }
     AccountSettings& Account() { return account_; }
     DesktopShell& Shell() { return shell_; }
     Pop3Session& Session() { return session_; }
@@ -33,7 +34,7 @@ private:
     MessageTable table_;
     std::unique_ptr<Transport> transport_;
     AppSettings settings_;
-    CertificatePinSettings pins_ {settings_};
+    ServerTrustSettings trust_ {settings_};
     std::unique_ptr<PasswordStore> passwords_;
     AccountSettings account_;
     DesktopShell shell_;

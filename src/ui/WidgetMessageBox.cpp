@@ -29,7 +29,8 @@ MessageBoxSeam WidgetMessageBox(QWidget* owner)
         }
         if (request.buttons == MessageButtons::YesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(request.defaultAnswer == MessageAnswer::No ? QMessageBox::No : QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
             box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
             box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
             return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;

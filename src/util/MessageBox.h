@@ -14,6 +14,9 @@ struct MessageRequest {
     MessageButtons buttons = MessageButtons::Ok;
     QString title;
     QString text;
+    // The answer of Enter; Escape gives No. Questions whose Yes is risky
+    // default to No.
+    MessageAnswer defaultAnswer = MessageAnswer::Yes;
 };
 
 using MessageBoxSeam = std::function<MessageAnswer(const MessageRequest&)>;

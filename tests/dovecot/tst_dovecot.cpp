@@ -75,6 +75,7 @@ private slots:
             return MessageAnswer::Ok;
         });
         app.Window().show();
+        app.Trust().AllowClearText(QStringLiteral("127.0.0.1"), dovecot.Port());
         app.Session().Account() = {QStringLiteral("127.0.0.1"), dovecot.Port(), dovecot.User(), dovecot.Password()};
         app.Session().StartSession();
 

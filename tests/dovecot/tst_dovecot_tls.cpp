@@ -4,10 +4,12 @@
 #include "DovecotFixture.h"
 #include "TestCertificates.h"
 #include "WindowRig.h"
+#include "session/CertificateCheck.h"
 #include "session/TcpTransport.h"
-#include "settings/CertificatePinSettings.h"
+#include "settings/ServerTrustSettings.h"
 #include "ui/LogView.h"
 
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTest>
@@ -92,7 +94,7 @@ private slots:
         DovecotFixture dovecot;
         dovecot.UseTls(certificates_.SelfSignedFile(1), certificates_.SelfSignedKey(1));
         QVERIFY2(dovecot.Start(GenerateMessages(Messages)), qPrintable(dovecot.ErrorText()));
-        const QString pinKey = CertificatePinSettings::KeyFor(QStringLiteral("127.0.0.1"), dovecot.TlsPort());
+        const QString pinKey = ServerTrustSettings::CertificateKey(QStringLiteral("127.0.0.1"), dovecot.TlsPort());
 
         TlsRig rig;
         rig.app.Settings().RemoveAppSetting(pinKey);
@@ -114,16 +116,28 @@ private slots:
         QCOMPARE(rig.BoxTexts(), QStringList());
         QCOMPARE(rig.app.Table().NumberOfRows(), Messages);
 
-        // Another certificate on the same server and port is refused again,
-        // and No leaves the pin as it was.
+        // Another certificate on the same server and port is no first
+        // contact: a warning that names both, and Enter keeps the trusted one.
         rig.app.Session().CloseConnection();
         dovecot.UseTls(certificates_.SelfSignedFile(2), certificates_.SelfSignedKey(2));
         QVERIFY2(dovecot.Restart(), qPrintable(dovecot.ErrorText()));
-        rig.answers.push_back(MessageAnswer::No);
+        rig.pressEnter = true;
+        rig.boxes.clear();
+        const qsizetype logons = rig.LogText().count(QStringLiteral("--> SEND(1001)"));
         rig.Start(dovecot.TlsPort(), ConnectionSecurity::Implicit, dovecot);
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
         QCOMPARE(rig.boxes.size(), 1);
-        QCOMPARE(rig.boxes.first().buttons, MessageButtons::YesNo);
+        const MessageRequest& warning = rig.boxes.first();
+        QCOMPARE(warning.buttons, MessageButtons::YesNo);
+        QCOMPARE(warning.defaultAnswer, MessageAnswer::No);
+        QVERIFY(warning.text.contains(QStringLiteral("hat sich geändert, seit Sie ihm vertraut haben")));
+        QVERIFY(warning.text.contains(QStringLiteral("Bisher vertrautes Zertifikat (SHA-256):\n")
+                                      + FormatFingerprint(pin.toLatin1())));
+        QSslCertificate second = QSslCertificate::fromPath(certificates_.SelfSignedFile(2)).value(0);
+        QVERIFY(!second.isNull());
+        QVERIFY(warning.text.contains(QStringLiteral("Neues Zertifikat (SHA-256):\n")
+                                      + FormatFingerprint(CertificateFingerprint(second))));
+        QCOMPARE(rig.LogText().count(QStringLiteral("--> SEND(1001)")), logons);
         QCOMPARE(rig.Status(), QStringLiteral(" Abbruch wegen Fehler"));
         QCOMPARE(rig.app.Settings().GetAppSetting(pinKey, QString()), pin);
         rig.app.Settings().RemoveAppSetting(pinKey);

@@ -21,10 +21,16 @@ struct Rig {
     RecordingView view;
     Pop3Session session {table, transport, view};
     QStringList reasons;
+    QStringList prompts; // each a read of standard input
 
     void Run(const QString& parameterText)
     {
-        RunFromCommandLine(parameterText, session, [this](const QString& reason) { reasons.append(reason); });
+        RunFromCommandLine(
+            parameterText, session, [this](const QString& reason) { reasons.append(reason); },
+            [this](const QString& prompt) {
+                prompts.append(prompt);
+                return QStringLiteral("aus der Eingabe");
+            });
     }
 };
 
@@ -54,8 +60,20 @@ private slots:
         QTest::newRow("numeric address") << "127.0.0.1 anna geheim" << "" << "127.0.0.1:110" << "anna" << "geheim";
         QTest::newRow("port 995") << "pop.example.org:995 anna geheim" << "" << "pop.example.org:995 tls" << "anna"
                                   << "geheim";
-        QTest::newRow("invalid port") << "pop.example.org:99999 anna geheim" << "" << "pop.example.org:110" << "anna"
-                                      << "geheim";
+        QTest::newRow("port above 32767") << "pop.example.org:40995 anna geheim" << "" << "pop.example.org:40995"
+                                          << "anna" << "geheim";
+        QTest::newRow("port out of range")
+            << "pop.example.org:99999 anna geheim"
+            << "Die Portnummer „99999“ ist ungültig. Erlaubt sind die Ports 1 bis 65535." << "" << "" << "";
+        QTest::newRow("not a port") << "pop.example.org:pop anna geheim"
+                                    << "Die Portnummer „pop“ ist ungültig. Erlaubt sind die Ports 1 bis 65535." << ""
+                                    << "" << "";
+        QTest::newRow("IPv6 with port") << "[2001:db8::1]:995 anna geheim" << "" << "2001:db8::1:995 tls" << "anna"
+                                        << "geheim";
+        QTest::newRow("IPv6 loopback") << "[::1] anna geheim" << "" << "::1:110" << "anna" << "geheim";
+        QTest::newRow("bare IPv6") << "2001:db8::1 anna geheim" << "" << "2001:db8::1:110" << "anna" << "geheim";
+        QTest::newRow("password from standard input") << "pop.example.org anna -" << "" << "pop.example.org:110"
+                                                       << "anna" << "aus der Eingabe";
         QTest::newRow("two blanks: empty mailbox") << "pop.example.org  geheim" << "" << "pop.example.org:110" << ""
                                                    << "geheim";
         QTest::newRow("extra items ignored") << "pop.example.org anna geheim mehr noch" << ""
@@ -71,6 +89,8 @@ private slots:
         Rig rig;
         rig.Run(text);
         QCOMPARE(rig.reasons, reason.isEmpty() ? QStringList() : QStringList {reason});
+        // Standard input is read only for "-", and only for a start that goes ahead.
+        QCOMPARE(rig.prompts.size(), password == "aus der Eingabe" ? 1 : 0);
         QCOMPARE(rig.transport.connects, connect.isEmpty() ? QStringList() : QStringList {connect});
         if (connect.isEmpty())
             return;

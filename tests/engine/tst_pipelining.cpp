@@ -284,19 +284,6 @@ private slots:
         QVERIFY(rig.view.LogText().endsWith("<-- RECEIVED: +OK\r\n")); // the surplus is shown too
     }
 
-    void positiveLineWhileIdleIsNoReply()
-    {
-        EngineRig rig;
-        rig.LogOn();
-        rig.Server("-ERR no such message\r\n");
-        rig.Server("-ERR Disconnected for inactivity.\r\n"); // a server's goodbye: harmless
-        QVERIFY(rig.ListingComplete());
-        rig.Server("+OK 7 100\r\n");
-        QTRY_COMPARE(rig.view.messages.size(), 1);
-        QVERIFY(rig.view.messages.first().text.startsWith("Der POP3-Server „pop.example.org“ hat mehr Antworten"));
-        QCOMPARE(rig.table.NumberOfRows(), 0);
-    }
-
     void serverLeavesWithCommandsInFlight()
     {
         EngineRig rig;

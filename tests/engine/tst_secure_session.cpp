@@ -2,7 +2,7 @@
 // TLS from the start, text slipped in before the handshake, rejected
 // certificates and the user's choice to trust one.
 #include "FakeTransport.h"
-#include "MemoryCertificatePins.h"
+#include "MemoryServerTrust.h"
 #include "RecordingView.h"
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
@@ -20,14 +20,14 @@ struct Rig {
     MessageTable table;
     FakeTransport transport;
     RecordingView view;
-    MemoryCertificatePins pins;
+    MemoryServerTrust trust;
     Pop3Session session {table, transport, view};
 
     explicit Rig(ConnectionSecurity security, qint32 port = 110)
     {
         session.Account() = {QStringLiteral("pop.example.org"), port, QStringLiteral("anna"), QStringLiteral("Geheim 1"),
                              security};
-        session.SetCertificatePins(&pins);
+        session.SetServerTrust(&trust);
         session.SetTickInterval(1);
     }
     void Server(const QByteArray& bytes) { transport.Feed(bytes); }
@@ -64,12 +64,16 @@ private slots:
         plain.ListOneMessage();
 
         Rig automatic(ConnectionSecurity::Automatic);
+        automatic.view.answers.push_back(MessageAnswer::Yes); // to logging on in the clear
         automatic.session.StartSession();
         automatic.Server("+OK ready\r\n");
         QCOMPARE(automatic.transport.sent, QStringList {"CAPA\r\n"});
         QCOMPARE(automatic.session.SessionStep(), Pop3Session::CapaStep);
         automatic.Server(CapaWithoutStls.left(9)); // the list arrives in pieces
         automatic.Server(CapaWithoutStls.mid(9));
+        QCOMPARE(automatic.transport.sent, QStringList {"CAPA\r\n"}); // not before the user agreed
+        QTRY_COMPARE(automatic.transport.sent.size(), 2);
+        QCOMPARE(automatic.view.messages.size(), 1);
         automatic.ListOneMessage();
 
         QCOMPARE(automatic.view.statusText, QStringLiteral(" Konto komplett eingelesen"));
@@ -86,9 +90,10 @@ private slots:
         QCOMPARE(automatic.transport.connects, QStringList {"pop.example.org:110"});
     }
 
-    void negativeCapaInAutomaticGoesOnPlain()
+    void negativeCapaWithConsentGoesOnPlain()
     {
         Rig rig(ConnectionSecurity::Automatic);
+        rig.trust.AllowClearText(QStringLiteral("pop.example.org"), 110);
         rig.session.StartSession();
         rig.Server("+OK ready\r\n");
         rig.Server("-ERR unknown command\r\n");
@@ -216,7 +221,7 @@ private slots:
         QFETCH(bool, trust);
         QFETCH(bool, storable);
         Rig rig(ConnectionSecurity::Implicit, 995);
-        rig.pins.writable = storable;
+        rig.trust.writable = storable;
         rig.view.answers.push_back(trust ? MessageAnswer::Yes : MessageAnswer::No);
         rig.session.StartSession();
         QVERIFY(rig.transport.pinned.isEmpty());
@@ -226,6 +231,7 @@ private slots:
         QTRY_COMPARE(rig.view.messages.size(), storable ? 1 : 2);
         const MessageRequest& question = rig.view.messages.first();
         QCOMPARE(question.buttons, MessageButtons::YesNo);
+        QCOMPARE(question.defaultAnswer, MessageAnswer::No);
         QVERIFY(question.text.contains("„pop.example.org“ (Port 995)"));
         QVERIFY(question.text.contains("Das Zertifikat ist selbst signiert."));
         QVERIFY(question.text.contains("AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB:AB"));
@@ -236,9 +242,42 @@ private slots:
         if (!storable)
             QVERIFY(rig.view.messages.last().text.startsWith("Die Einstellungen konnten nicht gespeichert werden"));
         const QByteArray pinned = trust && storable ? fingerprint : QByteArray();
-        QCOMPARE(rig.pins.pins.value("pop.example.org:995"), pinned);
+        QCOMPARE(rig.trust.pins.value("pop.example.org:995"), pinned);
         rig.session.StartSession(); // the next session hands the pin to the connection
         QCOMPARE(rig.transport.pinned, pinned);
+    }
+
+    // A certificate other than the trusted one gets a warning of its own
+    // that names both; Enter keeps the trusted one.
+    void changedCertificateIsNoFirstContact_data()
+    {
+        QTest::addColumn<bool>("explicitYes");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("Ja") << true;
+    }
+    void changedCertificateIsNoFirstContact()
+    {
+        QFETCH(bool, explicitYes);
+        Rig rig(ConnectionSecurity::Implicit, 995);
+        const QByteArray trusted = QByteArray(32, '\x11').toHex();
+        const QByteArray changed = QByteArray(32, '\x22').toHex();
+        rig.trust.PinCertificate(QStringLiteral("pop.example.org"), 995, trusted);
+        rig.view.pressEnter = true;
+        if (explicitYes)
+            rig.view.answers.push_back(MessageAnswer::Yes);
+        rig.session.StartSession();
+        QCOMPARE(rig.transport.pinned, trusted);
+        emit rig.transport.CertificateRejected(QStringLiteral("Das Zertifikat ist selbst signiert."), changed);
+
+        QTRY_COMPARE(rig.view.messages.size(), 1);
+        const MessageRequest& warning = rig.view.messages.first();
+        QCOMPARE(warning.defaultAnswer, MessageAnswer::No);
+        QVERIFY(warning.text.startsWith("WARNUNG: Das Zertifikat des POP3-Servers „pop.example.org“ (Port 995) hat "
+                                        "sich geändert, seit Sie ihm vertraut haben."));
+        QVERIFY(warning.text.contains("Bisher vertrautes Zertifikat (SHA-256):\n11:11:11:"));
+        QVERIFY(warning.text.contains("Neues Zertifikat (SHA-256):\n22:22:22:"));
+        QVERIFY(rig.transport.sent.isEmpty());
+        QCOMPARE(rig.trust.pins.value("pop.example.org:995"), explicitYes ? changed : trusted);
     }
 };
 

@@ -195,18 +195,36 @@ private slots:
         QCOMPARE(rig.transport.sent.last(), QStringLiteral("TOP 1 25\r\n"));
     }
 
-    void lineAfterTheListingOnlyRepeatsTheEnd()
+    // Text while no command is outstanding answers nothing: the session ends,
+    // the rows stay as they were, and nothing is taken from it.
+    void textWhileIdleEndsTheSession_data()
     {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("a LIST line") << QByteArray("+OK 77 123\r\n");
+        QTest::newRow("a goodbye") << QByteArray("-ERR idle\r\n");
+    }
+    void textWhileIdleEndsTheSession()
+    {
+        QFETCH(QByteArray, text);
         Rig rig;
         rig.LogOn();
+        rig.Server("+OK 1 300\r\n");
+        rig.Server("+OK\r\nSubject: Hallo\r\n\r\n.\r\n");
         rig.Server("-ERR no\r\n");
+        QVERIFY(rig.ListingComplete());
         const int sent = rig.transport.sent.size();
-        rig.Server("-ERR idle\r\n");
-        QCOMPARE(rig.view.log.last().second,
-                 Note("Ende der Nachrichtenliste erreicht (Trotz ''-ERR'' ist dies KEIN Fehler!)"));
-        QCOMPARE(rig.view.events.last(), QStringLiteral("delete:on"));
-        QCOMPARE(rig.transport.sent.size(), sent);
-        QCOMPARE(rig.session.SessionStep(), 1003);
+
+        rig.Server(text);
+        QCOMPARE(rig.view.log.last().second, QStringLiteral("<-- RECEIVED: ") + QString::fromLatin1(text));
+        QCOMPARE(rig.table.NumberOfRows(), 1);
+        QCOMPARE(rig.table.SubItem(1, MessageTable::SubjectColumn), QStringLiteral("Hallo"));
+        QCOMPARE(rig.transport.sent.size(), sent); // no QUIT either
+        QVERIFY(!rig.transport.connected);
+        QVERIFY(!rig.view.deleteEnabled);
+        QTRY_COMPARE(rig.view.MessageTexts(),
+                     QStringList {"Der POP3-Server „pop.example.org“ hat etwas geschickt, ohne dass ein Befehl offen "
+                                  "war. Die Verbindung wird daher ohne QUIT beendet; es wurde nichts gelöscht und "
+                                  "nichts aus dieser Antwort übernommen."});
     }
 
     void dataBeforeAnySessionIsOnlyLogged()

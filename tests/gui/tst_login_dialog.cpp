@@ -146,6 +146,30 @@ private slots:
                  QStringLiteral("Geheim 1"));
     }
 
+    void portOutOfRangeIsRefusedInTheDialog()
+    {
+        App app;
+        const QByteArray before = SettingsFile();
+        bool stayedOpen = false;
+        WhenDialogOpens([&](LoginForm* form) {
+            Box(form, "ServerNameTB")->setText(QStringLiteral("pop.example.org:99999"));
+            Box(form, "PasswortTB")->setText(QStringLiteral("geheim"));
+            Button(form, 0)->click();
+            stayedOpen = form->isVisible() && Box(form, "ServerNameTB")->text() == "pop.example.org:99999";
+            QTRY_COMPARE(QApplication::focusWidget(), Box(form, "ServerNameTB"));
+            Button(form, 1)->click();
+        });
+        app.OpenLogin();
+        QVERIFY(stayedOpen);
+        QCOMPARE(app.boxes.size(), 1);
+        QCOMPARE(app.boxes.first().icon, MessageIcon::Error);
+        QCOMPARE(app.boxes.first().text,
+                 QStringLiteral("Die Portnummer „99999“ ist ungültig. Erlaubt sind die Ports 1 bis 65535."));
+        QCOMPARE(SettingsFile(), before);
+        QVERIFY(app.passwords->secrets.isEmpty());
+        QCOMPARE(app.app.Session().SessionStep(), 0);
+    }
+
     void leavingChangesNothing_data()
     {
         QTest::addColumn<QString>("way");

@@ -5,6 +5,7 @@
 #include "ui/InfoForm.h"
 #include "ui/LogView.h"
 #include "ui/LoginForm.h"
+#include "ui/WidgetMessageBox.h"
 #include "util/DesktopShell.h"
 
 #include <QApplication>
@@ -42,6 +43,36 @@ class ProgramWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The real message box: Enter presses the request's default button,
+    // Escape always answers "Nein".
+    void messageBoxKeys_data()
+    {
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        const int yes = int(MessageAnswer::Yes);
+        const int no = int(MessageAnswer::No);
+        QTest::newRow("default Nein, Enter") << no << int(Qt::Key_Return) << no;
+        QTest::newRow("default Nein, Escape") << no << int(Qt::Key_Escape) << no;
+        QTest::newRow("default Ja, Enter") << yes << int(Qt::Key_Return) << yes;
+        QTest::newRow("default Ja, Escape") << yes << int(Qt::Key_Escape) << no;
+    }
+    void messageBoxKeys()
+    {
+        QFETCH(int, defaultAnswer);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QTimer::singleShot(0, [key] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        const MessageBoxSeam seam = WidgetMessageBox(nullptr);
+        const MessageAnswer given = seam({MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Mailvane"),
+                                          QStringLiteral("Frage?"), MessageAnswer(defaultAnswer)});
+        QCOMPARE(int(given), answer);
+    }
+
     void startWithoutParameters()
     {
         ProgramRig rig;

@@ -218,6 +218,7 @@ private slots:
         }
         LoopbackRig rig(port);
         rig.session.Account() = {fault.host, port, fault.mailbox, fault.password, fault.security};
+        rig.AgreeToClearText(); // the clear-text question has tests of its own
         rig.session.StartSession();
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 15000);
         if (!fault.marks.isEmpty() && rig.view.messages.isEmpty()) {

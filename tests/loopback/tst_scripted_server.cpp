@@ -163,12 +163,110 @@ X
         server.AddConversation(script);
         Rig rig(server.Port());
         rig.session.Account().Security = ConnectionSecurity(security);
+        rig.AgreeToClearText();
         rig.session.StartSession();
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 10000);
         QCOMPARE(rig.view.MessageTexts(), message.isEmpty() ? QStringList() : QStringList {message});
         QCOMPARE(server.Problems(), QStringList());
         QCOMPARE(rig.NotesAbout(QStringLiteral("WARNUNG: Der Server bietet keine Verschlüsselung an")),
                  message.isEmpty() ? 1 : 0);
+    }
+
+    // "Automatisch" against a server whose CAPA reply has no STLS, as an
+    // attacker on the way can make it: nothing of the account goes out in
+    // the clear without the user's "Ja", remembered for this server and port
+    // only; a server known to encrypt is refused outright.
+    void clearTextNeedsConsent_data()
+    {
+        QTest::addColumn<QStringList>("conversations");
+        QTest::addColumn<QString>("before");  // what was remembered: "", "consent", "consent elsewhere", "encrypts"
+        QTest::addColumn<QString>("answer");  // "Ja", "Nein", "Enter", "" (no question expected)
+        QTest::addColumn<QString>("outcome"); // "listed", "declined", or the error message
+
+        const QString capaPlain = QStringLiteral("S: +OK ready\nC: CAPA\nS: +OK\\r\\nUSER\\r\\nTOP\\r\\n.\n");
+        const QString capaRefused = QStringLiteral("S: +OK ready\nC: CAPA\nS: -ERR unknown command\n");
+        const QString listing = LogOn.mid(LogOn.indexOf("C: USER")) + "S: -ERR no such message\n";
+        const QString refused = QStringLiteral(
+            "Der POP3-Server „127.0.0.1“ (Port %1) bietet keine verschlüsselte Verbindung mehr an, obwohl er es bisher "
+            "getan hat. Das kann bedeuten, dass jemand auf dem Weg zum Server die Verschlüsselung unterdrückt. "
+            "Postfachname und Passwort wurden nicht gesendet.\n\nWenn Ihr Anbieter die Verschlüsselung wirklich "
+            "abgeschaltet hat, wählen Sie im Anmeldedialog ausdrücklich die Verbindungssicherheit „Keine“.");
+
+        QTest::newRow("no STLS, Ja") << QStringList {capaPlain + listing} << "" << "Ja" << "listed";
+        QTest::newRow("CAPA refused, Ja") << QStringList {capaRefused + listing} << "" << "Ja" << "listed";
+        QTest::newRow("no STLS, Nein") << QStringList {capaPlain} << "" << "Nein" << "declined";
+        QTest::newRow("no STLS, Enter") << QStringList {capaPlain} << "" << "Enter" << "declined";
+        QTest::newRow("Ja given before") << QStringList {capaPlain + listing} << "consent" << "" << "listed";
+        QTest::newRow("Ja given for another port") << QStringList {capaPlain} << "consent elsewhere" << "Nein"
+                                                   << "declined";
+        QTest::newRow("server known to encrypt") << QStringList {capaPlain} << "encrypts" << "" << refused;
+        QTest::newRow("STLS offered on the first connection, not on the second")
+            << QStringList {"S: +OK ready\nC: CAPA\nS: +OK\\r\\nSTLS\\r\\n.\nC: STLS\nS: -ERR not now\n", capaPlain}
+            << "" << "" << refused;
+    }
+    void clearTextNeedsConsent()
+    {
+        QFETCH(QStringList, conversations);
+        QFETCH(QString, before);
+        QFETCH(QString, answer);
+        QFETCH(QString, outcome);
+
+        ScriptedPop3Server server;
+        QVERIFY(server.Listen());
+        for (const QString& conversation : conversations)
+            server.AddConversation(conversation);
+        Rig rig(server.Port());
+        rig.session.Account().Security = ConnectionSecurity::Automatic;
+        const QString host = QStringLiteral("127.0.0.1");
+        if (before == "consent")
+            rig.trust.AllowClearText(host, server.Port());
+        if (before == "consent elsewhere")
+            rig.trust.AllowClearText(host, server.Port() + 1);
+        if (before == "encrypts")
+            rig.trust.RememberEncryption(host, server.Port());
+        rig.view.pressEnter = answer == "Enter";
+        if (answer == "Ja")
+            rig.view.answers.push_back(MessageAnswer::Yes);
+
+        for (int session = 0; session < conversations.size(); ++session) {
+            rig.view.messages.clear();
+            rig.session.StartSession();
+            QTRY_VERIFY_WITH_TIMEOUT(rig.Settled() || rig.session.CurrentPhase() == Pop3Session::Phase::Ended, 10000);
+        }
+        QTRY_VERIFY(server.AllPlayed());
+        QCOMPARE(server.Problems(), QStringList());
+
+        QList<QByteArray> accountLines;
+        for (const QByteArray& line : server.ReceivedLines()) {
+            if (line.startsWith("USER") || line.startsWith("PASS"))
+                accountLines.append(line);
+        }
+        const bool asked = !answer.isEmpty();
+        QCOMPARE(rig.view.messages.isEmpty(), !asked && outcome == "listed");
+        if (asked) {
+            const MessageRequest& question = rig.view.messages.first();
+            QCOMPARE(question.buttons, MessageButtons::YesNo);
+            QCOMPARE(question.defaultAnswer, MessageAnswer::No);
+            QVERIFY(question.text.contains(QStringLiteral("werden Postfachname und Passwort unverschlüsselt "
+                                                          "übertragen und können auf dem Weg zum Server mitgelesen "
+                                                          "werden")));
+        }
+        if (outcome == "listed") {
+            QVERIFY(rig.ListingComplete());
+            QCOMPARE(accountLines.size(), 2);
+            QCOMPARE(rig.NotesAbout(QStringLiteral("WARNUNG: Der Server bietet keine Verschlüsselung an")), 1);
+            QVERIFY(rig.trust.ClearTextAllowed(host, server.Port()));
+            return;
+        }
+        QCOMPARE(accountLines, QList<QByteArray>());
+        QVERIFY(rig.view.loginEnabled);
+        QVERIFY(!rig.trust.ClearTextAllowed(host, server.Port()));
+        if (outcome == "declined") {
+            QCOMPARE(rig.view.messages.size(), 1); // the question, and no error box after it
+            QCOMPARE(rig.view.statusText, QStringLiteral(" Anmeldung abgebrochen: keine verschlüsselte Verbindung"));
+        } else {
+            QCOMPARE(rig.view.MessageTexts().last(), outcome.arg(server.Port()));
+        }
     }
 
     void scriptedServerReportsUnexpectedCommands()

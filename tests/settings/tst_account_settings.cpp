@@ -46,27 +46,61 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::newRow("with port") << "pop.example.org:995" << "pop.example.org" << 995;
-        QTest::newRow("no colon") << "pop.example.org" << "pop.example.org" << 110;
-        QTest::newRow("colon, nothing after") << "pop.example.org:" << "pop.example.org" << 110;
-        QTest::newRow("port 0") << "pop.example.org:0" << "pop.example.org" << 110;
-        QTest::newRow("not a number") << "pop.example.org:abc" << "pop.example.org" << 110;
-        QTest::newRow("above 32767") << "pop.example.org:40000" << "pop.example.org" << 110;
-        QTest::newRow("negative") << "pop.example.org:-5" << "pop.example.org" << 110;
-        QTest::newRow("text after digits") << "pop.example.org:995x" << "pop.example.org" << 995;
-        QTest::newRow("two colons") << "a:b:c" << "a" << 110;
-        QTest::newRow("no host") << ":995" << "" << 995;
-        QTest::newRow("beyond 32 bits") << "pop.example.org:99999999999" << "pop.example.org" << 110;
+        QTest::addColumn<bool>("portGiven");
+        QTest::addColumn<QString>("error"); // empty: the entry is used
+        const auto range = [](const char* text) {
+            return QStringLiteral("Die Portnummer „%1“ ist ungültig. Erlaubt sind die Ports 1 bis 65535.")
+                .arg(QString::fromUtf8(text));
+        };
+        const QString unclosed = QStringLiteral("Die IPv6-Adresse im Servernamen ist nicht mit „]“ abgeschlossen. "
+                                                "Beispiel: [2001:db8::1]:995");
+        const QString trailing = QStringLiteral("Nach der IPv6-Adresse in eckigen Klammern darf nur ein Doppelpunkt "
+                                                "mit der Portnummer folgen. Beispiel: [2001:db8::1]:995");
+        QTest::newRow("with port") << "pop.example.org:995" << "pop.example.org" << 995 << true << "";
+        QTest::newRow("no colon") << "pop.example.org" << "pop.example.org" << 110 << false << "";
+        QTest::newRow("above 32767") << "pop.example.org:40995" << "pop.example.org" << 40995 << true << "";
+        QTest::newRow("highest port") << "pop.example.org:65535" << "pop.example.org" << 65535 << true << "";
+        QTest::newRow("text after digits") << "pop.example.org:995x" << "pop.example.org" << 995 << true << "";
+        QTest::newRow("no host") << ":995" << "" << 995 << true << "";
+        QTest::newRow("colon, nothing after") << "pop.example.org:" << "" << 0 << false << range("");
+        QTest::newRow("port 0") << "pop.example.org:0" << "" << 0 << false << range("0");
+        QTest::newRow("not a number") << "pop.example.org:abc" << "" << 0 << false << range("abc");
+        QTest::newRow("above 65535") << "pop.example.org:99999" << "" << 0 << false << range("99999");
+        QTest::newRow("negative") << "pop.example.org:-5" << "" << 0 << false << range("-5");
+        QTest::newRow("beyond 32 bits") << "pop.example.org:99999999999" << "" << 0 << false << range("99999999999");
+        QTest::newRow("two colons, no IPv6 address") << "a:b:c" << "" << 0 << false << range("b:c");
+        QTest::newRow("IPv6 with port") << "[2001:db8::1]:995" << "2001:db8::1" << 995 << true << "";
+        QTest::newRow("IPv6 in brackets") << "[::1]" << "::1" << 110 << false << "";
+        QTest::newRow("bare IPv6") << "2001:db8::1" << "2001:db8::1" << 110 << false << "";
+        QTest::newRow("bare IPv6 loopback") << "::1" << "::1" << 110 << false << "";
+        QTest::newRow("IPv6, port out of range") << "[::1]:70000" << "" << 0 << false << range("70000");
+        QTest::newRow("IPv6, bracket not closed") << "[::1:995" << "" << 0 << false << unclosed;
+        QTest::newRow("IPv6, text after bracket") << "[::1]995" << "" << 0 << false << trailing;
     }
     void splitServerPort()
     {
         QFETCH(QString, entry);
         QFETCH(QString, host);
         QFETCH(int, port);
-        SessionAccount account;
-        SplitServerPort(entry, account);
+        QFETCH(bool, portGiven);
+        QFETCH(QString, error);
+        const ServerEntryParts parts = ReadServerEntry(entry);
+        QCOMPARE(parts.error, error);
+        SessionAccount account {QStringLiteral("before.example.org"), 4711};
+        QCOMPARE(SplitServerPort(entry, account), error);
+        if (!error.isEmpty()) {
+            // Nothing of a refused entry is used.
+            QCOMPARE(account.ServerName, QStringLiteral("before.example.org"));
+            QCOMPARE(account.ServerPort, 4711);
+            return;
+        }
+        QCOMPARE(parts.portGiven, portGiven);
         QCOMPARE(account.ServerName, host);
         QCOMPARE(account.ServerPort, port);
+        // What the dialog shows reads back as the same server and port.
+        const ServerEntryParts again = ReadServerEntry(JoinServerEntry(host, port));
+        QCOMPARE(again.host, host);
+        QCOMPARE(again.port, port);
     }
 
     void firstUseShowsTheExamples()
@@ -85,7 +119,8 @@ private slots:
         QTest::newRow("110") << "110" << "pop.example.org";
         QTest::newRow("995") << "995" << "pop.example.org:995";
         QTest::newRow("0") << "0" << "pop.example.org";
-        QTest::newRow("out of range") << "40000" << "pop.example.org";
+        QTest::newRow("above 32767") << "40000" << "pop.example.org:40000";
+        QTest::newRow("out of range") << "99999" << "pop.example.org";
         QTest::newRow("no number") << "abc" << "pop.example.org";
     }
     void storedPortShowsInTheServerEntry()
@@ -152,11 +187,51 @@ private slots:
         QCOMPARE(int(store.account.LoadAccountSettings().Security), security);
     }
 
-    void unknownStoredSecurityMeansAutomatic()
+    // A value this program never wrote: the safest mode that can connect.
+    void unknownStoredSecurity_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("security");
+        QTest::newRow("nothing stored yet") << "" << "110" << int(ConnectionSecurity::Automatic);
+        QTest::newRow("unknown, port 995") << "rot13" << "995" << int(ConnectionSecurity::Implicit);
+        QTest::newRow("unknown, port 110") << "rot13" << "110" << int(ConnectionSecurity::StartTls);
+        QTest::newRow("unknown, other port") << "plain please" << "2110" << int(ConnectionSecurity::StartTls);
+        QTest::newRow("known, any case") << "NONE" << "110" << int(ConnectionSecurity::None);
+    }
+    void unknownStoredSecurity()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, port);
+        QFETCH(int, security);
+        Store store;
+        if (!stored.isEmpty())
+            store.settings.SaveAppSetting(QStringLiteral("SECURITY"), stored);
+        store.settings.SaveAppSetting(QStringLiteral("PORT"), port);
+        QCOMPARE(int(store.account.LoadAccountSettings().Security), security);
+    }
+
+    void refusedServerEntryStoresNothing()
     {
         Store store;
-        store.settings.SaveAppSetting(QStringLiteral("SECURITY"), QStringLiteral("rot13"));
-        QCOMPARE(store.account.LoadAccountSettings().Security, ConnectionSecurity::Automatic);
+        SessionAccount account {QStringLiteral("before.example.org"), 110};
+        const QString notice = store.account.SaveAccountSettings(
+            {QStringLiteral("pop.example.org:99999"), QStringLiteral("anna"), QStringLiteral("geheim")}, account);
+        QVERIFY(notice.startsWith(QStringLiteral("Die Portnummer „99999“ ist ungültig.")));
+        QCOMPARE(account.ServerName, QStringLiteral("before.example.org"));
+        QVERIFY(!store.settings.HasAppSetting(QStringLiteral("POP3")));
+        QVERIFY(!store.settings.HasAppSetting(QStringLiteral("PORT")));
+    }
+
+    void ipv6ServerIsStoredWithoutBrackets()
+    {
+        Store store;
+        SessionAccount account;
+        store.account.SaveAccountSettings({QStringLiteral("[2001:db8::1]:995"), QStringLiteral("anna"), QString()},
+                                          account);
+        QCOMPARE(store.settings.GetAppSetting(QStringLiteral("POP3"), {}), QStringLiteral("2001:db8::1"));
+        QCOMPARE(store.settings.GetAppSetting(QStringLiteral("PORT"), {}), QStringLiteral("995"));
+        QCOMPARE(store.account.LoadAccountSettings().ServerEntry, QStringLiteral("[2001:db8::1]:995"));
     }
 
     void withoutSecretStoreThePasswordIsNotKept()

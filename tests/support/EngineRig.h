@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeTransport.h"
+#include "MemoryServerTrust.h"
 #include "RecordingView.h"
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
@@ -11,6 +12,7 @@ struct EngineRig {
     MessageTable table;
     FakeTransport transport;
     RecordingView view;
+    MemoryServerTrust trust;
     Pop3Session session {table, transport, view};
 
     explicit EngineRig(ConnectionSecurity security = ConnectionSecurity::None)
@@ -18,6 +20,7 @@ struct EngineRig {
         session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("Geheim 1"),
                              security};
         session.SetTickInterval(1);
+        session.SetServerTrust(&trust);
     }
     void Server(const QByteArray& bytes) { transport.Feed(bytes); }
 
@@ -29,11 +32,13 @@ struct EngineRig {
         Server("+OK\r\n");
         Server("+OK Logged in.\r\n");
     }
-    // Greeting, a CAPA reply that offers PIPELINING, and logon; the
-    // multi-line LIST is then in flight.
+    // Greeting, a CAPA reply that offers PIPELINING but no STLS, and logon
+    // (the user agreed to clear text before); the multi-line LIST is then in
+    // flight.
     void LogOnPipelined()
     {
         session.Account().Security = ConnectionSecurity::Automatic;
+        trust.AllowClearText(session.Account().ServerName, quint16(session.Account().ServerPort));
         session.StartSession();
         Server("+OK ready\r\n");
         Server("+OK\r\nTOP\r\nUSER\r\nPIPELINING\r\nUIDL\r\n.\r\n");

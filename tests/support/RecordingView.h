@@ -45,7 +45,7 @@ public:
         if (request.buttons == MessageButtons::Ok)
             return MessageAnswer::Ok;
         if (answers.empty())
-            return MessageAnswer::No;
+            return pressEnter ? request.defaultAnswer : MessageAnswer::No;
         const MessageAnswer answer = answers.front();
         answers.pop_front();
         return answer;
@@ -71,6 +71,7 @@ public:
     QStringList events;
     QList<MessageRequest> messages;
     std::deque<MessageAnswer> answers;
+    bool pressEnter = false; // once `answers` is used up: each question's default button, else "Nein"
     QString statusText;
     QString windowCaption;
     QString listCaption = QStringLiteral("Nachrichtenübersicht");

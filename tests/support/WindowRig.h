@@ -17,14 +17,17 @@ struct WindowRig {
     MailvaneApp app;
     QList<MessageRequest> boxes;
     std::deque<MessageAnswer> answers;
+    bool pressEnter = false; // once `answers` is used up: each question's default button, else "Nein"
 
     explicit WindowRig(std::unique_ptr<Transport> transport)
         : app(std::move(transport), std::make_unique<FakePasswordStore>())
     {
         app.Window().SetMessageBoxSeam([this](const MessageRequest& request) {
             boxes.append(request);
-            if (request.buttons == MessageButtons::Ok || answers.empty())
-                return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+            if (request.buttons == MessageButtons::Ok)
+                return MessageAnswer::Ok;
+            if (answers.empty())
+                return pressEnter ? request.defaultAnswer : MessageAnswer::No;
             const MessageAnswer answer = answers.front();
             answers.pop_front();
             return answer;
@@ -32,9 +35,12 @@ struct WindowRig {
         app.Window().show();
     }
 
+    // As if the user had agreed before to log on without encryption: the
+    // clear-text question has tests of its own.
     void Start(const QString& host, quint16 port, const QString& mailbox, const QString& password,
                ConnectionSecurity security = ConnectionSecurity::None)
     {
+        app.Trust().AllowClearText(host, port);
         app.Session().Account() = {host, port, mailbox, password, security};
         app.Session().StartSession();
     }

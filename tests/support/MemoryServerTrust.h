@@ -1,0 +1,39 @@
+#pragma once
+
+#include "session/ServerTrust.h"
+
+#include <QMap>
+#include <QSet>
+
+// The security memory kept in memory, by "host:port".
+class MemoryServerTrust : public ServerTrust
+{
+public:
+    QByteArray PinnedCertificate(const QString& host, quint16 port) const override { return pins.value(Key(host, port)); }
+    bool PinCertificate(const QString& host, quint16 port, const QByteArray& sha256Hex) override
+    {
+        if (!writable)
+            return false;
+        pins.insert(Key(host, port), sha256Hex);
+        return true;
+    }
+    bool KnownToEncrypt(const QString& host, quint16 port) const override
+    {
+        return pins.contains(Key(host, port)) || encrypting.contains(Key(host, port));
+    }
+    void RememberEncryption(const QString& host, quint16 port) override { encrypting.insert(Key(host, port)); }
+    bool ClearTextAllowed(const QString& host, quint16 port) const override { return clearText.contains(Key(host, port)); }
+    bool AllowClearText(const QString& host, quint16 port) override
+    {
+        if (!writable)
+            return false;
+        clearText.insert(Key(host, port));
+        return true;
+    }
+    static QString Key(const QString& host, quint16 port) { return host + QLatin1Char(':') + QString::number(port); }
+
+    QMap<QString, QByteArray> pins;
+    QSet<QString> encrypting;
+    QSet<QString> clearText;
+    bool writable = true;
+};
