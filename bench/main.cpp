@@ -15,6 +15,7 @@
 // so that its peak resident memory is its own.
 #include "DelayProxy.h"
 #include "DovecotFixture.h"
+#include "MemoryServerTrust.h"
 #include "MinimalClient.h"
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
@@ -109,6 +110,10 @@ int EngineRun(int argc, char** argv)
     MainWindow window(table, shell);
     TimingView view(window);
     Pop3Session session(table, transport, view);
+    // The benchmark's Dovecot speaks plain POP3 on loopback; the user's
+    // consent to that is given up front, as the demo mailbox does.
+    MemoryServerTrust trust;
+    session.SetServerTrust(&trust);
     window.AttachSession(&session, nullptr);
     window.show();
     // The first paint loads fonts and styles once per program start; it is
@@ -130,6 +135,8 @@ int EngineRun(int argc, char** argv)
     QStringList arguments = QApplication::arguments().mid(2);
     const bool deleteAll = arguments.removeAll(QStringLiteral("--delete-all")) > 0;
     const QString account = arguments.join(QLatin1Char(' '));
+    if (const QString server = arguments.value(0); server.contains(QLatin1Char(':')))
+        trust.AllowClearText(server.section(QLatin1Char(':'), 0, 0), quint16(server.section(QLatin1Char(':'), 1).toUInt()));
     QElapsedTimer wall;
     // With --delete-all: every row marked and deleted once listed, timed
     // until the mailbox is read anew.

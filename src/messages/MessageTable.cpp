@@ -58,12 +58,25 @@ void MessageTable::ReportPendingRows()
     endInsertRows();
 }
 
+namespace {
+
+// What a text of this length takes on the heap: its characters and about
+// the bookkeeping of one allocation.
+qsizetype TextCost(qsizetype length, size_t unitSize)
+{
+    constexpr qsizetype AllocationOverhead = 32;
+    return length == 0 ? 0 : length * qsizetype(unitSize) + AllocationOverhead;
+}
+
+} // namespace
+
 void MessageTable::RemoveAllRows()
 {
     beginResetModel();
     reportTimer_.stop();
     rows_.clear();
     rows_.shrink_to_fit();
+    textBytes_ = 0;
     reportedRows_ = 0;
     sorted_ = false;
     endResetModel();
@@ -75,6 +88,7 @@ void MessageTable::AddRow(int position, const QString& text)
         return;
     Row added;
     added.cells[NumberColumn] = text;
+    textBytes_ += qsizetype(sizeof(Row)) + TextCost(text.size(), sizeof(QChar));
     if (position == NumberOfRows() + 1) {
         rows_.push_back(std::move(added));
         if (!reportTimer_.isActive())
@@ -93,7 +107,9 @@ void MessageTable::SetSubItem(int position, int column, const QString& text)
 {
     if (!IsValidPosition(position) || column < 0 || column >= ColumnCount)
         return;
-    rows_[position - 1].cells[column] = text;
+    QString& cell = rows_[position - 1].cells[column];
+    textBytes_ += TextCost(text.size(), sizeof(QChar)) - TextCost(cell.size(), sizeof(QChar));
+    cell = text;
     EmitRowChanged(position - 1, column, column);
 }
 
@@ -110,7 +126,9 @@ void MessageTable::SetStoredText(int position, const QString& text)
         return;
     QByteArray utf8 = text.toUtf8();
     utf8.squeeze(); // the conversion reserves room for the worst case, three bytes a character
-    rows_[position - 1].storedText = std::move(utf8);
+    QByteArray& stored = rows_[position - 1].storedText;
+    textBytes_ += TextCost(utf8.size(), 1) - TextCost(stored.size(), 1);
+    stored = std::move(utf8);
 }
 
 QString MessageTable::StoredText(int position) const

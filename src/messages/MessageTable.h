@@ -58,6 +58,9 @@ public:
     bool IsSelected(int position) const;
     void SetSelected(int position, bool selected);
     int NumberOfRows() const { return int(rows_.size()); }
+    // About the memory the rows take: their own size and their texts' (a
+    // bound against a server that sends without end).
+    qsizetype TextBytes() const { return textBytes_; }
 
     // Sort settings. While sorting is on, the rows are ordered by the text of
     // the sort column; the two hidden key columns compare in numeric order.
@@ -89,6 +92,7 @@ private:
     void EmitRowChanged(int row, int firstColumn, int lastColumn);
 
     std::vector<Row> rows_;
+    qsizetype textBytes_ = 0;
     int reportedRows_ = 0; // rows the views know of
     QTimer reportTimer_;
     int sortColumn_ = 0;

@@ -657,6 +657,7 @@ void Pop3Session::HandleScanListing(const Reply& reply, const QString& text)
     }
     qint32 n = 1;
     bool going = true;
+    const quint64 connection = connection_;
     ForEachCrLfLine(text, [&](QStringView line) {
         if (!going || line.data() == text.constData())
             return; // the status line, or past the end
@@ -665,13 +666,15 @@ void Pop3Session::HandleScanListing(const Reply& reply, const QString& text)
         if (going)
             ++n;
     });
+    if (connection != connection_)
+        return;
     currentMsgNo_ = n;
     endOfList_ = n;
 }
 
 bool Pop3Session::AddListedMessage(qint32 n, const QStringList& words)
 {
-    if (words.size() < 2)
+    if (words.size() < 2 || TableFull())
         return false;
     LogNote(QStringLiteral("Info über Nachricht ") + Decimal(n) + QStringLiteral(" eingelesen"));
     // Sizes beyond 32 bits are kept as they are: shown in full, and their
@@ -719,6 +722,23 @@ void Pop3Session::StoreTopReply(qint32 n, const QString& text)
         StoreHeaderLine(table_, n, line, QLatin1StringView("to"), MessageTable::ToColumn);
         StoreHeaderLine(table_, n, line, QLatin1StringView("date"), MessageTable::DateColumn);
     });
+    TableFull();
+}
+
+// True, and the session ended, once the rows take more than their bound: a
+// server that sends without end must not fill the memory. The rows so far
+// stay for viewing; nothing was deleted, since QUIT is not sent.
+bool Pop3Session::TableFull()
+{
+    if (table_.TextBytes() <= MaxTableBytes)
+        return false;
+    AbortSession(QStringLiteral("Der POP3-Server %1 hat mehr Daten geschickt, als Mailvane im Speicher halten kann "
+                                "(über %2 MB). Das Einlesen wurde daher nach %3 Nachrichten beendet; sie bleiben in "
+                                "der Liste. Die Verbindung wurde ohne QUIT beendet, es wurde nichts gelöscht.")
+                     .arg(ServerDescription())
+                     .arg(MaxTableBytes >> 20)
+                     .arg(table_.NumberOfRows()));
+    return true;
 }
 
 void Pop3Session::EndOfListing()

@@ -68,6 +68,10 @@ public:
     static constexpr qsizetype MaxTopReplyLength = 4 * 1024 * 1024;
     static constexpr qsizetype MaxCapaReplyLength = 64 * 1024;
     static constexpr qsizetype MaxListReplyLength = 16 * 1024 * 1024;
+    // What the rows may take in all. With the bounded protocol log (128 MB)
+    // the program stays below 1 GB whatever a server sends; 100,000
+    // ordinary messages with 25-line previews take about 330 MB.
+    static constexpr qsizetype MaxTableBytes = qsizetype(448) << 20;
     // Commands in flight when pipelining: a few kilobytes of command text for
     // the server to hold, and for the replies a few hundred kilobytes on the
     // way at the usual size of a TOP reply.
@@ -182,6 +186,7 @@ private:
     void HandleTopReply(qint32 n, const Reply& reply, const QString& text);
     void StoreTopReply(qint32 n, const QString& text);
     void EndOfListing();
+    bool TableFull();
     void AbortForUnsolicitedText();
 
     void IssueNextDeletionCommand();

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+ProtocolLogStore::ProtocolLogStore(qsizetype maxBytes)
+    : maxBytes_(std::max(maxBytes, ChunkSize))
+{
+}
+
 void ProtocolLogStore::Append(const QString& text, LogColour colour)
 {
     if (text.isEmpty())
@@ -24,6 +29,36 @@ void ProtocolLogStore::Append(const QString& text, LogColour colour)
         lineStarts_.push_back(lineEnd + 1);
     }
     longestLine_ = std::max(longestLine_, size_ - lineStarts_.back());
+    while (MemoryBytes() > maxBytes_ && chunks_.size() > 1)
+        DropOldestChunk();
+}
+
+qsizetype ProtocolLogStore::MemoryBytes() const
+{
+    // A server that sends nothing but line ends costs more in line starts
+    // than in text.
+    return size_ - base_ + qsizetype(lineStarts_.size() * sizeof(qsizetype) + runs_.size() * sizeof(ColourRun));
+}
+
+void ProtocolLogStore::DropOldestChunk()
+{
+    chunks_.pop_front();
+    chunkStarts_.pop_front();
+    base_ = chunkStarts_.front();
+    // Lines that ended before the new first byte go; one cut by it now
+    // starts there.
+    size_t lines = 0;
+    while (lines + 1 < lineStarts_.size() && lineStarts_[lines + 1] <= base_)
+        ++lines;
+    lineStarts_.erase(lineStarts_.begin(), lineStarts_.begin() + qsizetype(lines));
+    lineStarts_.front() = std::max(lineStarts_.front(), base_);
+    droppedLines_ += qsizetype(lines);
+    size_t runs = 0;
+    while (runs + 1 < runs_.size() && runs_[runs + 1].start <= base_)
+        ++runs;
+    runs_.erase(runs_.begin(), runs_.begin() + qsizetype(runs));
+    if (!runs_.empty())
+        runs_.front().start = std::max(runs_.front().start, base_);
 }
 
 char ProtocolLogStore::ByteAt(qsizetype offset) const
@@ -54,7 +89,7 @@ QString ProtocolLogStore::Decode(qsizetype start, qsizetype end) const
 
 QString ProtocolLogStore::Text() const
 {
-    return Decode(0, size_);
+    return Decode(base_, size_);
 }
 
 qsizetype ProtocolLogStore::LineEnd(qsizetype line) const

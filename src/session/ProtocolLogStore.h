@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <deque>
 #include <vector>
 
 // The whole protocol log of a program run, kept compact: the text as UTF-8 in
@@ -11,6 +12,10 @@
 // changes. Appending costs the same at the end of a long run as at its start
 // (no buffer is ever copied to grow), and a view draws only the lines it
 // shows. A listing of 10,000 messages puts some 25 MB into it.
+//
+// The store is bounded: past its limit the oldest megabyte goes, like the
+// scrollback of a terminal, so that a long run or a server that sends without
+// end cannot fill the memory through the log.
 class ProtocolLogStore
 {
 public:
@@ -18,6 +23,9 @@ public:
         QString text;
         LogColour colour;
     };
+
+    static constexpr qsizetype DefaultMaxBytes = qsizetype(128) << 20;
+    explicit ProtocolLogStore(qsizetype maxBytes = DefaultMaxBytes);
 
     void Append(const QString& text, LogColour colour);
 
@@ -29,10 +37,17 @@ public:
     qsizetype LongestLineBytes() const { return longestLine_; }
 
     QString Text() const;
-    qsizetype ByteSize() const { return size_; }
+    // Bytes kept, and lines dropped from the front so far.
+    qsizetype ByteSize() const { return size_ - base_; }
+    qsizetype DroppedLines() const { return droppedLines_; }
+    // Text, line starts and colour changes together: at most the limit,
+    // unless the newest chunk alone takes more.
+    qsizetype MemoryBytes() const;
+
+    static constexpr qsizetype ChunkSize = 1 << 20;
 
 private:
-    static constexpr qsizetype ChunkSize = 1 << 20;
+    void DropOldestChunk();
 
     struct ColourRun {
         qsizetype start;
@@ -43,10 +58,14 @@ private:
     QString Decode(qsizetype start, qsizetype end) const;
     qsizetype LineEnd(qsizetype line) const;
 
-    std::vector<QByteArray> chunks_;
-    std::vector<qsizetype> chunkStarts_;
+    // Offsets count from the first byte ever appended; base_ is the first kept.
+    qsizetype maxBytes_;
+    std::deque<QByteArray> chunks_;
+    std::deque<qsizetype> chunkStarts_;
+    qsizetype base_ = 0;
     qsizetype size_ = 0;
-    std::vector<qsizetype> lineStarts_ {0};
-    std::vector<ColourRun> runs_;
+    std::deque<qsizetype> lineStarts_ {0};
+    std::deque<ColourRun> runs_;
     qsizetype longestLine_ = 0;
+    qsizetype droppedLines_ = 0;
 };

@@ -86,7 +86,9 @@ private slots:
         QFETCH(QString, error);
         const ServerEntryParts parts = ReadServerEntry(entry);
         QCOMPARE(parts.error, error);
-        SessionAccount account {QStringLiteral("before.example.org"), 4711};
+        SessionAccount account;
+        account.ServerName = QStringLiteral("before.example.org");
+        account.ServerPort = 4711;
         QCOMPARE(SplitServerPort(entry, account), error);
         if (!error.isEmpty()) {
             // Nothing of a refused entry is used.
@@ -214,7 +216,9 @@ private slots:
     void refusedServerEntryStoresNothing()
     {
         Store store;
-        SessionAccount account {QStringLiteral("before.example.org"), 110};
+        SessionAccount account;
+        account.ServerName = QStringLiteral("before.example.org");
+        account.ServerPort = 110;
         const QString notice = store.account.SaveAccountSettings(
             {QStringLiteral("pop.example.org:99999"), QStringLiteral("anna"), QStringLiteral("geheim")}, account);
         QVERIFY(notice.startsWith(QStringLiteral("Die Portnummer „99999“ ist ungültig.")));

@@ -39,6 +39,42 @@ private slots:
         QCOMPARE(log.Text(), QStringLiteral("Anfang Grüße ") + big + QStringLiteral("\r\nEnde"));
         QVERIFY(log.LongestLineBytes() > (1 << 20));
     }
+
+    // Past its limit the log sheds its oldest text: what stays is the newest
+    // text, whole lines in their colours, and the limit holds even for a
+    // flood of empty lines, whose line starts cost more than their bytes.
+    void oldestTextGoesPastTheLimit_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ordinary lines") << QStringLiteral("<-- RECEIVED: +OK 17 4711 Grüße");
+        QTest::newRow("empty lines") << QString();
+    }
+    void oldestTextGoesPastTheLimit()
+    {
+        QFETCH(QString, line);
+        const qsizetype limit = 8 * ProtocolLogStore::ChunkSize;
+        ProtocolLogStore log(limit);
+        qsizetype appended = 0;
+        for (int i = 0; appended < 2 * limit; ++i) {
+            const QString text = line + QString::number(i % 10) + QStringLiteral("\r\n");
+            log.Append(text, (i / 1000) % 2 ? LogColour::Blue : LogColour::Red);
+            appended += text.toUtf8().size();
+            QVERIFY2(log.MemoryBytes() <= limit, qPrintable(QString::number(log.MemoryBytes())));
+        }
+        QVERIFY(log.DroppedLines() > 0);
+        QVERIFY(log.ByteSize() > limit / 4);
+        // The newest lines are all there, in order and in their colours.
+        const qsizetype last = log.LineCount() - 2; // the final, empty line is where the next append goes
+        const int lastIndex = int(log.DroppedLines() + last);
+        QCOMPARE(log.LineText(last), line + QString::number(lastIndex % 10));
+        const auto segments = log.LineSegments(last);
+        QCOMPARE(segments.size(), size_t(1));
+        QCOMPARE(segments[0].colour, (lastIndex / 1000) % 2 ? LogColour::Blue : LogColour::Red);
+        QCOMPARE(log.LineText(last - 1), line + QString::number((lastIndex - 1) % 10));
+        // The first line kept may be the tail of a cut one, never anything else.
+        QVERIFY((line + QString::number((log.DroppedLines()) % 10)).endsWith(log.LineText(0)));
+        QVERIFY(log.Text().endsWith(line + QString::number(lastIndex % 10) + QStringLiteral("\r\n")));
+    }
 };
 
 QTEST_GUILESS_MAIN(ProtocolLogTest)
