@@ -45,6 +45,12 @@ ServerEntryParts ReadServerEntry(const QString& entry)
             return parts;
         }
         parts.host = entry.mid(1, close - 1);
+        if (!IsIpv6Address(parts.host)) {
+            parts.error = QStringLiteral("„%1“ in eckigen Klammern ist keine IPv6-Adresse. Beispiel: [2001:db8::1]:995")
+                              .arg(PrintableText(parts.host.left(60)));
+            parts.host.clear();
+            return parts;
+        }
         const QStringView rest = QStringView(entry).mid(close + 1);
         if (rest.isEmpty())
             return parts;
@@ -82,8 +88,10 @@ QString SplitServerPort(const QString& entry, SessionAccount& account)
 
 QString JoinServerEntry(const QString& host, qint32 port)
 {
+    // A host with a colon is written in brackets whenever a port follows, so
+    // that the entry reads back as it was.
     if (port == DefaultPop3Port)
         return host;
-    const QString shownHost = IsIpv6Address(host) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    const QString shownHost = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return shownHost + QLatin1Char(':') + QString::number(port);
 }

@@ -76,6 +76,9 @@ private slots:
         QTest::newRow("IPv6, port out of range") << "[::1]:70000" << "" << 0 << false << range("70000");
         QTest::newRow("IPv6, bracket not closed") << "[::1:995" << "" << 0 << false << unclosed;
         QTest::newRow("IPv6, text after bracket") << "[::1]995" << "" << 0 << false << trailing;
+        QTest::newRow("brackets without an IPv6 address")
+            << "[pop:x]" << "" << 0 << false
+            << QStringLiteral("„pop:x“ in eckigen Klammern ist keine IPv6-Adresse. Beispiel: [2001:db8::1]:995");
     }
     void splitServerPort()
     {
