@@ -131,6 +131,20 @@ void MessageTable::SetStoredText(int position, const QString& text)
     stored = std::move(utf8);
 }
 
+void MessageTable::SetIdentity(int position, const MessageIdentity& identity)
+{
+    if (!IsValidPosition(position))
+        return;
+    MessageIdentity& kept = rows_[position - 1].identity;
+    textBytes_ += TextCost(identity.uniqueId.size(), 1) - TextCost(kept.uniqueId.size(), 1);
+    kept = identity;
+}
+
+MessageIdentity MessageTable::Identity(int position) const
+{
+    return IsValidPosition(position) ? rows_[position - 1].identity : MessageIdentity();
+}
+
 QString MessageTable::StoredText(int position) const
 {
     return IsValidPosition(position) ? QString::fromUtf8(rows_[position - 1].storedText) : QString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messages/MessageIdentity.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
@@ -11,8 +13,9 @@
 // order, so a position (1-based, as everywhere in the program) is always the
 // row the user sees at that place. Column 0 is the row's own text, the POP3
 // message number; columns 1 to 8 are its sub-items. Besides its cells a row
-// has a stored text (the whole TOP reply), a mark (check box: delete this
-// message) and a selection flag (rows the marking operations apply to).
+// has a stored text (the whole TOP reply), its identity (unique id and size),
+// a mark (check box: delete this message) and a selection flag (rows the
+// marking operations apply to).
 class MessageTable : public QAbstractTableModel
 {
     Q_OBJECT
@@ -53,6 +56,9 @@ public:
     QString RowText(int position) const { return SubItem(position, NumberColumn); }
     void SetStoredText(int position, const QString& text);
     QString StoredText(int position) const;
+    // The message's unique id and listed size, for a deletion after a new logon.
+    void SetIdentity(int position, const MessageIdentity& identity);
+    MessageIdentity Identity(int position) const;
     bool IsMarked(int position) const;
     void SetMarked(int position, bool marked);
     bool IsSelected(int position) const;
@@ -83,6 +89,7 @@ private:
     struct Row {
         std::array<QString, ColumnCount> cells;
         QByteArray storedText; // UTF-8: half the memory of a QString for mostly ASCII mail
+        MessageIdentity identity;
         bool marked = false;
         bool selected = false;
     };

@@ -105,9 +105,18 @@ void Pop3Session::StartSession()
         return;
     }
 
+    purpose_ = Purpose::Listing;
     view_.SetWindowCaption(ProgramName() + QStringLiteral(" - ") + account_.ServerName.toUpper()
                            + QStringLiteral(" für ") + account_.MailboxName.toUpper());
     table_.RemoveAllRows();
+    listedIds_.clear();
+    Connect(QStringLiteral("Das Mailkonto wird eingelesen ..."));
+}
+
+// Opens a new connection with the account as it stands; the table is left
+// as it is.
+void Pop3Session::Connect(const QString& statusText)
+{
     view_.SetLoginButtonEnabled(false);
     sessionIdle_ = false;
     transport_.Close();
@@ -119,6 +128,8 @@ void Pop3Session::StartSession()
     pieceDecoder_.Reset();
     encrypted_ = false;
     pipelining_ = false;
+    capaAnswered_ = false;
+    capaListsUidl_ = false;
     StartWatchdog();
     replySeconds_ = 0;
     sessionStep_ = 1000;
@@ -132,7 +143,7 @@ void Pop3Session::StartSession()
         transport_.SetPinnedCertificate(trust_ ? trust_->PinnedCertificate(account_.ServerName, port) : QByteArray());
         transport_.ConnectToHost(account_.ServerName, port, UsesImplicitTls(account_.Security, port));
     }
-    SetStatusText(QStringLiteral("Das Mailkonto wird eingelesen ..."));
+    SetStatusText(statusText);
     AppendToLog(QString(90, QLatin1Char('_')) + CrLf, LogColour::Black);
     AppendToLog(QStringLiteral("--> Connecting to ") + account_.ServerName + QStringLiteral(", Port ")
                     + Decimal(account_.ServerPort) + CrLf + CrLf,
@@ -377,12 +388,15 @@ void Pop3Session::HandleCapaReply(const Reply& reply, const QString& text)
 {
     bool offersStls = false;
     bool offersPipelining = false;
+    capaAnswered_ = reply.ok;
+    capaListsUidl_ = false;
     if (reply.ok) {
         const QStringList lines = text.split(CrLf);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QString capability = TrimBlanks(lines.at(i)).section(QLatin1Char(' '), 0, 0);
             offersStls |= capability.compare(QLatin1String("STLS"), Qt::CaseInsensitive) == 0;
             offersPipelining |= capability.compare(QLatin1String("PIPELINING"), Qt::CaseInsensitive) == 0;
+            capaListsUidl_ |= capability.compare(QLatin1String("UIDL"), Qt::CaseInsensitive) == 0;
         }
     }
     if (!encrypted_ && offersStls) {
@@ -592,7 +606,10 @@ void Pop3Session::HandlePassReply(const Reply& reply)
         return;
     }
     LogNote(QStringLiteral("Passwort akzeptiert"));
-    StartListing();
+    if (purpose_ == Purpose::DeletionAfterNewLogon)
+        StartMatching();
+    else
+        StartListing();
 }
 
 // ---------------------------------------------------------------------------
@@ -606,6 +623,17 @@ void Pop3Session::StartListing()
     nextIsTop_ = false;
     nextTop_ = 1;
     endOfList_ = 0;
+    listedIds_.clear();
+    // The unique ids first: a server whose CAPA reply leaves UIDL out is not
+    // asked; one without CAPA is, and a refusal only means rows without ids.
+    if (!capaAnswered_ || capaListsUidl_) {
+        IssueUidl([this](const Reply& reply, const QString& text) {
+            if (reply.ok)
+                listedIds_ = ReadUniqueIds(text);
+            else
+                LogNote(QStringLiteral("Der Server nennt keine eindeutigen Kennungen (UIDL)"));
+        });
+    }
     if (!pipelining_) {
         FillWindow();
         return;
@@ -615,6 +643,11 @@ void Pop3Session::StartListing()
     // commands in a row and hang up after a few dozen.
     Issue({"LIST\r\n", ReplyShape::List, MaxListReplyLength, 1003, 0, false,
            [this](const Reply& reply, const QString& text) { HandleScanListing(reply, text); }});
+}
+
+void Pop3Session::IssueUidl(std::function<void(const Reply&, const QString&)> done)
+{
+    Issue({"UIDL\r\n", ReplyShape::List, MaxListReplyLength, UidlStep, 0, false, std::move(done)});
 }
 
 // Lock-step: LIST 1, TOP 1 25, LIST 2, TOP 2 25, ... each sent once the
@@ -685,6 +718,7 @@ bool Pop3Session::AddListedMessage(qint32 n, const QStringList& words)
     table_.SetSubItem(n, MessageTable::NumberKeyColumn, HexPad(n, 8));
     table_.SetSubItem(n, MessageTable::SizeColumn, Decimal(size));
     table_.SetSubItem(n, MessageTable::SizeKeyColumn, HexPad(std::max<qint64>(size, 0), 8));
+    table_.SetIdentity(n, {listedIds_.value(n), size});
     view_.SetListCaption(QStringLiteral("Nachrichtenübersicht (") + Decimal(table_.NumberOfRows())
                          + QStringLiteral(")"));
     return true;
@@ -768,17 +802,27 @@ void Pop3Session::DeleteMarkedMessages()
 {
     // Only from a complete listing: a second start during a run would put
     // commands of two runs on the wire.
-    if (!sessionIdle_ || phase_ != Phase::Ready)
+    if (!sessionIdle_ || (phase_ != Phase::Ready && phase_ != Phase::Disconnected))
         return;
+    bool anyMarked = false;
+    for (int position = 1; position <= table_.NumberOfRows() && !anyMarked; ++position)
+        anyMarked = table_.IsMarked(position);
+    if (!anyMarked) {
+        view_.ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
+                           QStringLiteral("Sie haben keine Nachrichten zum Löschen markiert ...")});
+        return;
+    }
+    if (phase_ == Phase::Disconnected || !transport_.IsConnected()) {
+        DeleteAfterNewLogon();
+        return;
+    }
 
     // The run deletes exactly what is marked now, when the user confirmed;
     // marks changed while it runs change nothing on the server.
     std::deque<Planned> plan;
     plan.push_back({Planned::Noop, 0, 0});
-    bool anyMarked = false;
     for (int position = 1; position <= table_.NumberOfRows(); ++position) {
         if (table_.IsMarked(position)) {
-            anyMarked = true;
             const qint32 number = RoundToInt32(ReadNumber(table_.RowText(position))).value_or(0);
             plan.push_back({Planned::Dele, position, number});
             if (!pipelining_)
@@ -788,17 +832,6 @@ void Pop3Session::DeleteMarkedMessages()
             plan.push_back({Planned::Noop, position, 0});
         }
     }
-    if (!anyMarked) {
-        view_.ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
-                           QStringLiteral("Sie haben keine Nachrichten zum Löschen markiert ...")});
-        return;
-    }
-    if (!transport_.IsConnected()) {
-        AbortSession(QStringLiteral("Die Verbindung zum POP3-Server %1 besteht nicht mehr. "
-                                    "Es wurde nichts gelöscht. Bitte melden Sie sich erneut an.")
-                         .arg(ServerDescription()));
-        return;
-    }
     view_.SetDeleteButtonEnabled(false);
     sessionIdle_ = false;
     SetStatusText(QStringLiteral("Die markierten Mails werden gelöscht ..."));
@@ -807,6 +840,94 @@ void Pop3Session::DeleteMarkedMessages()
     phase_ = Phase::Deleting;
     Batch batch(batchDepth_, [this] { Flush(); });
     FillWindow();
+}
+
+// The connection ended after a complete listing: its rows and marks stay,
+// and a deletion will log on anew. Servers end idle connections as they may.
+void Pop3Session::KeepRowsWithoutConnection()
+{
+    CloseConnection();
+    phase_ = Phase::Disconnected;
+    sessionIdle_ = true;
+    view_.SetLoginButtonEnabled(true);
+    view_.SetDeleteButtonEnabled(true);
+    SetStatusText(QStringLiteral("Die Verbindung zum Server wurde beendet. Zum Löschen meldet sich Mailvane neu an."));
+    LogNote(QStringLiteral("Verbindung beendet; Liste und Markierungen bleiben"));
+}
+
+// Message numbers of the ended session may name other messages by now; the
+// marked rows are found again by unique id and size after a new logon.
+void Pop3Session::DeleteAfterNewLogon()
+{
+    QHash<QByteArray, int> rowsWithId;
+    for (int position = 1; position <= table_.NumberOfRows(); ++position) {
+        const QByteArray id = table_.Identity(position).uniqueId;
+        if (!id.isEmpty())
+            ++rowsWithId[id];
+    }
+    if (rowsWithId.isEmpty()) {
+        view_.ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
+                           QStringLiteral("Die Verbindung zum POP3-Server %1 besteht nicht mehr, und der Server nennt "
+                                          "keine eindeutigen Kennungen (UIDL) seiner Nachrichten. Ohne sie lassen sich "
+                                          "die markierten Nachrichten nach einer neuen Anmeldung nicht sicher "
+                                          "wiederfinden. Es wurde nichts gelöscht.\n\nBitte melden Sie sich erneut an "
+                                          "und markieren Sie die Nachrichten neu.")
+                               .arg(ServerDescription())});
+        return;
+    }
+    markedForNewLogon_.clear();
+    for (int position = 1; position <= table_.NumberOfRows(); ++position) {
+        if (table_.IsMarked(position)) {
+            const MessageIdentity identity = table_.Identity(position);
+            markedForNewLogon_.push_back({position, identity, rowsWithId.value(identity.uniqueId) > 1});
+        }
+    }
+    purpose_ = Purpose::DeletionAfterNewLogon;
+    view_.SetDeleteButtonEnabled(false);
+    Connect(QStringLiteral("Neue Anmeldung zum Löschen der markierten Mails ..."));
+}
+
+void Pop3Session::StartMatching()
+{
+    phase_ = Phase::Matching;
+    currentIds_.clear();
+    IssueUidl([this](const Reply& reply, const QString& text) {
+        if (!reply.ok) {
+            AbortForMissingUidl();
+            return;
+        }
+        currentIds_ = ReadUniqueIds(text);
+        Issue({"LIST\r\n", ReplyShape::List, MaxListReplyLength, 1003, 0, false,
+               [this](const Reply& reply, const QString& text) { HandleMatchingList(reply, text); }});
+    });
+}
+
+void Pop3Session::AbortForMissingUidl()
+{
+    AbortSession(QStringLiteral("Der POP3-Server %1 nennt nach der neuen Anmeldung keine eindeutigen Kennungen "
+                                "(UIDL) seiner Nachrichten. Ohne sie lassen sich die markierten Nachrichten nicht "
+                                "sicher wiederfinden. Die Verbindung wurde ohne QUIT beendet, es wurde nichts "
+                                "gelöscht.")
+                     .arg(ServerDescription()));
+}
+
+void Pop3Session::HandleMatchingList(const Reply& reply, const QString& text)
+{
+    if (!reply.ok) {
+        AbortSession(QStringLiteral("Der POP3-Server %1 hat die Liste der Nachrichten (LIST) verweigert: „%2“. Die "
+                                    "Verbindung wurde ohne QUIT beendet, es wurde nichts gelöscht.")
+                         .arg(ServerDescription(), ServerText(reply)));
+        return;
+    }
+    match_ = MatchMarkedMessages(markedForNewLogon_, currentIds_, ReadSizes(text));
+    LogNote(QStringLiteral("Markierte Nachrichten wiedergefunden: ") + Decimal(qint64(match_.deletions.size()))
+            + QStringLiteral(" von ") + Decimal(qint64(markedForNewLogon_.size())));
+    plan_.clear();
+    for (const DeletionMatch::Deletion& deletion : match_.deletions)
+        plan_.push_back({Planned::Dele, deletion.position, deletion.number});
+    SetStatusText(QStringLiteral("Die markierten Mails werden gelöscht ..."));
+    currentMsgNo_ = 0;
+    phase_ = Phase::Deleting; // the window is filled once this reply is handled
 }
 
 void Pop3Session::IssueNextDeletionCommand()
@@ -848,6 +969,11 @@ void Pop3Session::HandleQuitReply(const Reply& reply)
         return;
     }
     LogNote(QStringLiteral("Verbindung wurde abgebaut"));
+    if (purpose_ == Purpose::DeletionAfterNewLogon) {
+        const QString summary = DescribeDeletionMatch(match_);
+        if (!summary.isEmpty())
+            Report({MessageIcon::Information, MessageButtons::Ok, ProgramName(), summary});
+    }
     StartSession();
 }
 
@@ -898,9 +1024,12 @@ void Pop3Session::Report(const MessageRequest& request)
 void Pop3Session::EndSessionAfterFailure()
 {
     CloseConnection();
-    phase_ = Phase::Ended;
+    // A failed new logon leaves the rows of the earlier listing as they
+    // were: nothing was deleted without QUIT, and the user may try again.
+    const bool rowsStay = purpose_ == Purpose::DeletionAfterNewLogon;
+    phase_ = rowsStay ? Phase::Disconnected : Phase::Ended;
     view_.SetLoginButtonEnabled(true);
-    view_.SetDeleteButtonEnabled(false);
+    view_.SetDeleteButtonEnabled(rowsStay);
     sessionIdle_ = true;
     SetStatusText(QStringLiteral("Abbruch wegen Fehler"));
 }
@@ -935,8 +1064,11 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
         if (phase_ == Phase::Deleting) {
             // RFC 1939: without QUIT the server removes nothing.
             AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung während des Löschens beendet. "
-                                        "Es wurde nichts gelöscht. Bitte melden Sie sich erneut an.")
-                             .arg(server));
+                                        "Es wurde nichts gelöscht. ")
+                                 .arg(server)
+                         + (purpose_ == Purpose::DeletionAfterNewLogon
+                                ? QStringLiteral("Die Markierungen bleiben; Sie können das Löschen erneut starten.")
+                                : QStringLiteral("Bitte melden Sie sich erneut an.")));
         } else if (phase_ == Phase::Quitting) {
             AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung nach QUIT ohne Antwort beendet. "
                                         "Ob die markierten Nachrichten gelöscht wurden, ist nicht sicher. "
@@ -945,11 +1077,7 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
         } else if (WatchdogRunning() || !inFlight_.empty() || reader_.InReply() || phase_ == Phase::Consent) {
             AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung unerwartet beendet.").arg(server));
         } else if (phase_ == Phase::Ready) {
-            // Servers log idle clients out; a deletion run on this connection
-            // could no longer work.
-            AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung beendet. Es wurde nichts gelöscht. "
-                                        "Bitte melden Sie sich erneut an.")
-                             .arg(server));
+            KeepRowsWithoutConnection();
         }
         return;
     case Transport::Failure::TlsFailed:
@@ -963,6 +1091,10 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
         }
         return;
     case Transport::Failure::Other:
+        if (phase_ == Phase::Ready && inFlight_.empty()) {
+            KeepRowsWithoutConnection(); // the network dropped while the user works on the table
+            return;
+        }
         AbortSession(QStringLiteral("Die Verbindung zum POP3-Server %1 ist gestört (%2).").arg(server, detail));
         return;
     }

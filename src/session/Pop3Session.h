@@ -4,6 +4,7 @@
 #include "session/LogColour.h"
 #include "session/ReplyReader.h"
 #include "session/Transport.h"
+#include "session/UidlMatching.h"
 #include "util/WireText.h"
 
 #include <QObject>
@@ -40,7 +41,7 @@ struct SessionAccount {
 // Step codes name the reply being waited for and show in the log with every
 // command sent:
 //   0 no session yet, 1000 greeting, 1001 USER, 1002 PASS, 1003 LIST n,
-//   1004 TOP n 25, 2001 NOOP, 2002 DELE, 2003 QUIT,
+//   1004 TOP n 25, 1005 UIDL, 2001 NOOP, 2002 DELE, 2003 QUIT,
 //   1010 CAPA, 1011 STLS, 1012 TLS handshake after STLS (no command).
 //
 // Connection security: unless the account says "Keine", the greeting is
@@ -49,9 +50,16 @@ struct SessionAccount {
 // not trusted), and only then USER. "Automatisch" without STLS logs on in the
 // clear only with the user's consent, and never to a server known to encrypt.
 //
-// Logon and listing: greeting, USER, PASS, then LIST n / TOP n 25 for n = 1, 2,
-// ... until the first LIST that is not positive; the connection then stays
-// open for a deletion run, after which the mailbox is read anew.
+// Logon and listing: greeting, USER, PASS, UIDL (unless CAPA leaves it out),
+// then LIST n / TOP n 25 for n = 1, 2, ... until the first LIST that is not
+// positive; the connection then stays open for a deletion run, after which
+// the mailbox is read anew. Every row keeps its message's unique id and size.
+//
+// When the server ends the connection after the listing, rows and marks stay
+// (phase Disconnected). A deletion then logs on anew, reads UIDL and LIST,
+// and deletes only the marked messages whose id is on the server exactly
+// once with the listed size: numbers of the first session may name other
+// messages by now.
 //
 // Nothing modal is opened from inside a socket or timer handler: the engine
 // finishes its state change, then reports to the view from the event loop.
@@ -79,11 +87,16 @@ public:
     static constexpr qint32 CapaStep = 1010;
     static constexpr qint32 StlsStep = 1011;
     static constexpr qint32 TlsHandshakeStep = 1012;
+    static constexpr qint32 UidlStep = 1005;
 
     // Consent: the server offers no encryption and the user is asked whether
-    // to log on in the clear; nothing is in flight meanwhile.
+    // to log on in the clear; nothing is in flight meanwhile. Matching: after
+    // a new logon for a deletion, UIDL and LIST find the marked messages.
+    // Disconnected: the connection ended after a complete listing; its rows
+    // can still be deleted through a new logon.
     enum class Phase {
-        None, Greeting, Capa, Stls, Handshake, Consent, User, Pass, Listing, Ready, Deleting, Quitting, Ended
+        None, Greeting, Capa, Stls, Handshake, Consent, User, Pass, Listing, Ready, Matching, Deleting, Quitting,
+        Disconnected, Ended
     };
 
     Pop3Session(MessageTable& table, Transport& transport, SessionView& view, QObject* parent = nullptr);
@@ -110,6 +123,8 @@ public:
     void SetTickInterval(int milliseconds) { tick_.setInterval(milliseconds); }
 
     void StartSession();
+    // Deletes the marked rows: on the open connection by their numbers, or
+    // after a new logon by their unique ids.
     // Logs a command with the current step code, restarts the watchdog and
     // sends it, outside the queue; the engine's own commands go through it.
     void SendCommand(const QString& command);
@@ -165,6 +180,7 @@ private:
     static QString CommandText(const Command& command);
     void AbortForSurplusReplies();
 
+    void Connect(const QString& statusText);
     void HandleGreeting(const Reply& reply);
     void SendCapa();
     void HandleCapaReply(const Reply& reply, const QString& text);
@@ -178,6 +194,7 @@ private:
     void HandlePassReply(const Reply& reply);
 
     void StartListing();
+    void IssueUidl(std::function<void(const Reply&, const QString&)> done);
     void IssueNextListingCommand();
     void IssueTop(qint32 n);
     void HandleListReply(qint32 n, const Reply& reply, const QString& text);
@@ -188,6 +205,12 @@ private:
     void EndOfListing();
     bool TableFull();
     void AbortForUnsolicitedText();
+
+    void KeepRowsWithoutConnection();
+    void DeleteAfterNewLogon();
+    void StartMatching();
+    void HandleMatchingList(const Reply& reply, const QString& text);
+    void AbortForMissingUidl();
 
     void IssueNextDeletionCommand();
     void HandleDeleReply(qint32 position, qint32 number, const Reply& reply);
@@ -217,6 +240,8 @@ private:
     bool sessionIdle_ = false;
     bool encrypted_ = false;
     bool pipelining_ = false;
+    bool capaAnswered_ = false;  // the last CAPA was answered +OK
+    bool capaListsUidl_ = false; // and named UIDL
     // Counts connections, so that a handler can tell that its session ended
     // (an abort, or a new session after QUIT) while an arrival was handled.
     quint64 connection_ = 0;
@@ -232,6 +257,15 @@ private:
     bool nextIsTop_ = false;
     qint32 nextTop_ = 1;
     qint32 endOfList_ = 0;
+    QHash<qint32, QByteArray> listedIds_; // UIDL of the listing, by number
+
+    // What the connection is for: reading the mailbox, or deleting the
+    // marked rows of an earlier listing after a new logon.
+    enum class Purpose { Listing, DeletionAfterNewLogon };
+    Purpose purpose_ = Purpose::Listing;
+    std::vector<MarkedMessage> markedForNewLogon_; // fixed when the user confirmed
+    QHash<qint32, QByteArray> currentIds_;          // UIDL of the new session
+    DeletionMatch match_;
 
     // Deletion run: the commands still to send, fixed when the user confirmed.
     struct Planned {

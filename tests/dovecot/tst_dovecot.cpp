@@ -158,6 +158,53 @@ private slots:
         QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (7)"));
     }
 
+    // The server drops the idle connection and another program deletes two
+    // messages, one of them marked here: the deletion logs on anew, finds the
+    // marked messages by their unique ids and deletes exactly those left.
+    // (By their old numbers it would hit two wrong messages.)
+    void deletionAfterTheConnectionWasDropped()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(10)), qPrintable(dovecot.ErrorText()));
+        DovecotRig rig;
+        rig.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        MessageTable& table = rig.app.Table();
+        for (int position : {2, 5, 8})
+            table.SetMarked(position, true);
+
+        QVERIFY(dovecot.EndConnections() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), QStringLiteral(" Die Verbindung zum Server wurde beendet. Zum Löschen "
+                                                               "meldet sich Mailvane neu an."),
+                                  10000);
+        QVERIFY(rig.boxes.isEmpty());
+        QVERIFY(rig.Button(1)->isEnabled());
+        QCOMPARE(table.NumberOfRows(), 10);
+
+        QTcpSocket other;
+        other.connectToHost(QHostAddress::LocalHost, dovecot.Port());
+        QVERIFY(other.waitForConnected(5000));
+        QVERIFY(Exchange(other, {}).startsWith("+OK"));
+        QVERIFY(Exchange(other, "USER " + dovecot.User().toUtf8()).startsWith("+OK"));
+        QVERIFY(Exchange(other, "PASS " + dovecot.Password().toUtf8()).startsWith("+OK"));
+        QVERIFY(Exchange(other, "DELE 1").startsWith("+OK"));
+        QVERIFY(Exchange(other, "DELE 5").startsWith("+OK"));
+        QVERIFY(Exchange(other, "QUIT").startsWith("+OK"));
+        QTRY_COMPARE(dovecot.RemainingSequences(), (QList<int> {2, 3, 4, 6, 7, 8, 9, 10}));
+
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(6), 20000);
+        QCOMPARE(dovecot.RemainingSequences(), (QList<int> {3, 4, 6, 7, 9, 10}));
+        QTRY_COMPARE(rig.BoxTexts(), (QStringList {QStringLiteral("Alle markierten Nachrichten löschen?"),
+                                                   QStringLiteral("Von 3 markierten Nachrichten wurden 2 gelöscht.\n\n"
+                                                                  "1 markierte Nachricht war schon nicht mehr auf dem "
+                                                                  "Server.")}));
+        const QString log = rig.LogText();
+        QVERIFY(log.contains(QStringLiteral("--> SEND(2002): DELE 1\r\n")));
+        QVERIFY(log.contains(QStringLiteral("--> SEND(2002): DELE 6\r\n")));
+    }
+
     // The same mailbox listed and cleaned up lock-step and pipelined: the
     // same rows, cell for cell, and the same messages left in the maildir.
     void pipelinedAndLockStepAgree()

@@ -140,10 +140,16 @@ private slots:
         rig.table.SetMarked(1, true);
         rig.transport.connected = false; // the server logged the idle client out unnoticed
         rig.session.DeleteMarkedMessages();
+        // The rig's server names no unique ids: a new logon could not find
+        // the marked message safely, so none is made.
         QTRY_COMPARE(rig.view.MessageTexts(),
-                 QStringList {"Die Verbindung zum POP3-Server „pop.example.org“ besteht nicht mehr. Es wurde nichts "
-                              "gelöscht. Bitte melden Sie sich erneut an."});
+                     QStringList {"Die Verbindung zum POP3-Server „pop.example.org“ besteht nicht mehr, und der Server "
+                                  "nennt keine eindeutigen Kennungen (UIDL) seiner Nachrichten. Ohne sie lassen sich die "
+                                  "markierten Nachrichten nach einer neuen Anmeldung nicht sicher wiederfinden. Es wurde "
+                                  "nichts gelöscht.\n\nBitte melden Sie sich erneut an und markieren Sie die "
+                                  "Nachrichten neu."});
         QVERIFY(rig.transport.sent.isEmpty());
+        QVERIFY(rig.table.IsMarked(1));
     }
 
     void deletingEverythingLeavesTheOldCount()
@@ -155,7 +161,7 @@ private slots:
         while (rig.session.SessionStep() != 2003)
             rig.Server("+OK\r\n");
         rig.Server("+OK bye\r\n");
-        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "-ERR no such message\r\n"})
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n.\r\n", "-ERR no such message\r\n"})
             rig.Server(reply);
         QCOMPARE(rig.transport.sent.filter(QStringLiteral("DELE")), (QStringList {"DELE 1\r\n", "DELE 2\r\n"}));
         QCOMPARE(rig.table.NumberOfRows(), 0);

@@ -108,6 +108,7 @@ private slots:
         const quint16 port = FreeProgramPort();
         QVERIFY(server.Listen(port));
         server.AddConversation(QStringLiteral("S: +OK\nC: USER anna\nS: +OK\nC: PASS Geheim 1\nS: +OK\n"
+                                              "C: UIDL\nS: +OK\\r\\n.\n"
                                               "C: LIST 1\nS: -ERR no such message\n"));
         App app;
         WhenDialogOpens([&](LoginForm* form) {

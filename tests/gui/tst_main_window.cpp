@@ -18,6 +18,8 @@ C: USER anna
 S: +OK
 C: PASS geheim
 S: +OK
+C: UIDL
+S: +OK\r\n.
 C: LIST 1
 S: +OK 1 100
 C: TOP 1 25
@@ -47,7 +49,7 @@ struct ListedRig : WindowRig {
         , transport(fake)
     {
         Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
-        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK 1 10\r\n", "+OK\r\nSubject: Eins\r\n.\r\n",
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n.\r\n", "+OK 1 10\r\n", "+OK\r\nSubject: Eins\r\n.\r\n",
                                   "+OK 2 30\r\n", "+OK\r\nSubject: Zwei\r\n.\r\n", "+OK 3 20\r\n", "+OK\r\nSubj"})
             transport->Feed(reply);
         transport->Fail(Transport::Failure::ClosedByServer);
@@ -157,7 +159,8 @@ private slots:
         auto* transport = new FakeTransport;
         WindowRig rig {std::unique_ptr<Transport>(transport)};
         rig.Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
-        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK 1 300\r\n", "+OK\r\n.\r\n", "+OK 2 100\r\n"})
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n.\r\n", "+OK 1 300\r\n", "+OK\r\n.\r\n",
+                                  "+OK 2 100\r\n"})
             transport->Feed(reply);
         QHeaderView* header = rig.List()->header();
         emit header->sectionClicked(5); // "Größe:" while the listing runs

@@ -24,7 +24,7 @@ struct Fault {
 };
 
 const QString Server = QStringLiteral("„127.0.0.1“");
-const QString LogOn = QStringLiteral("S: +OK ready\nC: USER anna\nS: +OK\nC: PASS Geheim 1\nS: +OK Logged in.\n");
+const QString LogOn = QStringLiteral("S: +OK ready\nC: USER anna\nS: +OK\nC: PASS Geheim 1\nS: +OK Logged in.\nC: UIDL\nS: +OK\\r\\n.\n");
 const QString OneMessage = QStringLiteral("C: LIST 1\nS: +OK 1 300\nC: TOP 1 25\n"
                                           "S: +OK\\r\\nSubject: Eins\\r\\n\\r\\nText\\r\\n.\nC: LIST 2\nS: -ERR no such message\n");
 const QString ThreeMessages = QStringLiteral(
@@ -37,8 +37,9 @@ const QString CapaWithStls = QStringLiteral("C: CAPA\nS: +OK\\r\\nUSER\\r\\nSTLS
 const QString NotSent = QStringLiteral(" Postfachname und Passwort wurden nicht gesendet.");
 
 // CAPA offers PIPELINING: one LIST, the TOPs and the deletion's DELEs in flight.
-const QString PipelinedLogOn = QStringLiteral("S: +OK ready\nC: CAPA\nS: +OK\\r\\nUSER\\r\\nPIPELINING\\r\\n.\n"
-                                              "C: USER anna\nS: +OK\nC: PASS Geheim 1\nS: +OK Logged in.\n");
+const QString PipelinedLogOn = QStringLiteral("S: +OK ready\nC: CAPA\nS: +OK\\r\\nUSER\\r\\nPIPELINING\\r\\nUIDL\\r\\n.\n"
+                                              "C: USER anna\nS: +OK\nC: PASS Geheim 1\nS: +OK Logged in.\n"
+                                              "C: UIDL\nS: +OK\\r\\n.\n");
 const QString PipelinedList = QStringLiteral("C: LIST\nS: +OK 3 messages\\r\\n1 100\\r\\n2 200\\r\\n3 300\\r\\n.\n"
                                              "C: TOP 1 25\nC: TOP 2 25\nC: TOP 3 25\n");
 const QString PipelinedTops = QStringLiteral("S: +OK\\r\\nSubject: Eins\\r\\n.\\r\\n+OK\\r\\nSubject: Zwei\\r\\n.\\r\\n"
@@ -139,10 +140,6 @@ private slots:
         row("disconnect in the middle of TOP",
             {.script = LogOn + "C: LIST 1\nS: +OK 1 10\nC: TOP 1 25\nP: +OK\\r\\nSubject: hal\nW: 30\nX\n",
              .message = "Der POP3-Server " + Server + " hat die Verbindung unerwartet beendet."});
-        row("disconnect while idle before a deletion run",
-            {.script = LogOn + OneMessage + "W: 30\nX\n",
-             .message = "Der POP3-Server " + Server + " hat die Verbindung beendet. Es wurde nichts gelöscht. "
-                                                      "Bitte melden Sie sich erneut an."});
         row("disconnect in the middle of a deletion run",
             {.script = LogOn + ThreeMessages + "C: NOOP\nS: +OK\nC: DELE 1\nS: +OK\nC: NOOP\nX\n",
              .message = "Der POP3-Server " + Server + " hat die Verbindung während des Löschens beendet. Es wurde "

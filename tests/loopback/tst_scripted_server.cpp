@@ -14,6 +14,8 @@ C: USER anna
 S: +OK
 C: PASS Geheim 1
 S: +OK Logged in.
+C: UIDL
+S: +OK\r\n.
 C: LIST 1
 )");
 
@@ -183,7 +185,7 @@ X
         QTest::addColumn<QString>("answer");  // "Ja", "Nein", "Enter", "" (no question expected)
         QTest::addColumn<QString>("outcome"); // "listed", "declined", or the error message
 
-        const QString capaPlain = QStringLiteral("S: +OK ready\nC: CAPA\nS: +OK\\r\\nUSER\\r\\nTOP\\r\\n.\n");
+        const QString capaPlain = QStringLiteral("S: +OK ready\nC: CAPA\nS: +OK\\r\\nUSER\\r\\nTOP\\r\\nUIDL\\r\\n.\n");
         const QString capaRefused = QStringLiteral("S: +OK ready\nC: CAPA\nS: -ERR unknown command\n");
         const QString listing = LogOn.mid(LogOn.indexOf("C: USER")) + "S: -ERR no such message\n";
         const QString refused = QStringLiteral(

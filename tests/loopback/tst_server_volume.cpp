@@ -66,6 +66,8 @@ private:
             const int n = words.value(1).toInt();
             if (words.first() == "LIST")
                 socket_->write(n <= Messages ? "+OK " + QByteArray::number(n) + " 4190000\r\n" : "-ERR no such message\r\n");
+            else if (words.first() == "UIDL")
+                socket_->write("+OK\r\n.\r\n");
             else if (words.first() == "TOP")
                 socket_->write(topReply_);
             else

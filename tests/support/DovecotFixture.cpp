@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <grp.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -272,4 +273,30 @@ QList<int> DovecotFixture::RemainingSequences() const
     }
     std::sort(sequences.begin(), sequences.end());
     return sequences;
+}
+
+int DovecotFixture::EndConnections()
+{
+    // The POP3 processes are children of this server's master process; the
+    // process table says which ones.
+    const qint64 master = process_.processId();
+    int ended = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ..."
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        const QByteArray command = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
+        const QList<QByteArray> rest = text.mid(close + 2).split(' ');
+        if (command == "pop3" && rest.size() > 1 && rest.at(1).toLongLong() == master && kill(pid, SIGKILL) == 0)
+            ++ended;
+    }
+    return ended;
 }

@@ -38,6 +38,10 @@ public:
     QString ErrorText() const { return error_; }
     QString MaildirPath() const;
 
+    // Ends every POP3 connection at the server's side, as a server does that
+    // logs idle clients out; returns how many there were.
+    int EndConnections();
+
     // Sequence numbers (X-Mailvane-Seq) of the messages the maildir still holds, sorted.
     QList<int> RemainingSequences() const;
 

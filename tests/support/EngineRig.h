@@ -24,17 +24,19 @@ struct EngineRig {
     }
     void Server(const QByteArray& bytes) { transport.Feed(bytes); }
 
-    // Greeting and logon in lock-step ("Keine": no CAPA).
+    // Greeting and logon in lock-step ("Keine": no CAPA), and an empty UIDL
+    // list; LIST 1 is then in flight.
     void LogOn()
     {
         session.StartSession();
         Server("+OK ready\r\n");
         Server("+OK\r\n");
         Server("+OK Logged in.\r\n");
+        Server("+OK\r\n.\r\n");
     }
-    // Greeting, a CAPA reply that offers PIPELINING but no STLS, and logon
-    // (the user agreed to clear text before); the multi-line LIST is then in
-    // flight.
+    // Greeting, a CAPA reply that offers PIPELINING but no STLS, logon (the
+    // user agreed to clear text before) and an empty UIDL list; the
+    // multi-line LIST is then in flight.
     void LogOnPipelined()
     {
         session.Account().Security = ConnectionSecurity::Automatic;
@@ -44,6 +46,7 @@ struct EngineRig {
         Server("+OK\r\nTOP\r\nUSER\r\nPIPELINING\r\nUIDL\r\n.\r\n");
         Server("+OK\r\n");
         Server("+OK Logged in.\r\n");
+        Server("+OK\r\n.\r\n");
     }
     bool ListingComplete() const { return view.statusText == QStringLiteral(" Konto komplett eingelesen"); }
 
