@@ -7,6 +7,8 @@
 #include "FuzzCheck.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <deque>
 
 // The transport of the session target: it plays the server's side from the
 // fuzzer's input and checks every command the engine sends.
@@ -19,9 +21,17 @@ public:
 
     void ConnectToHost(const QString& host, quint16 port, bool encrypted) override;
     void Send(const QByteArray& bytes) override;
-    void Close() override { connected_ = false; }
+    void Close() override
+    {
+        connected_ = false;
+        ForgetReplies();
+    }
     bool IsConnected() const override { return connected_; }
-    void StartEncryption() override { handshakeStarted_ = true; }
+    void StartEncryption() override
+    {
+        handshakeStarted_ = true;
+        ForgetReplies(); // what was said in the clear is over
+    }
     void SetPinnedCertificate(const QByteArray&) override {}
 
     // The user confirmed a deletion run with these rows marked.
@@ -36,12 +46,31 @@ public:
     class HarnessView* view = nullptr;
 
 private:
+    // The server's side as the engine receives it, framed here on its own:
+    // the replies in command order, and from UIDL and LIST the id and size
+    // of every message number of the current session.
+    void ForgetReplies();
+    void FrameReplies();
+    void NoteCommand(const QByteArray& line);
+    bool DeleteMatchesMarkedRow(qint32 number) const;
+
+    struct Awaited {
+        QByteArray command; // "" for the greeting
+        bool multiLine;     // a +OK reply goes on to the dot line
+    };
+    std::deque<Awaited> awaited_;
+    QByteArray received_;
+    QHash<qint32, QList<QByteArray>> currentIds_;
+    QHash<qint32, QList<QByteArray>> currentSizes_;
+
     bool connected_ = false;
     bool encrypted_ = false;
     bool handshakeStarted_ = false;
-    // The deletion run: numbers of the rows marked when it was confirmed,
-    // and the DELE commands sent in it.
+    // The deletion run: numbers of the rows marked when it was confirmed (or
+    // after a new logon their ids and sizes), and the DELE commands sent in it.
     QList<qint32> confirmed_;
+    QList<MessageIdentity> confirmedIdentities_;
+    bool newLogonRun_ = false;
     int deletesSent_ = 0;
 };
 

@@ -15,11 +15,12 @@ TOP2 = (b"+OK\r\nFrom: carla@example.org\r\nSubject: =?ISO-8859-1?Q?Gr=FC=DFe?=\
         b"Date: Tue, 8 Dec 2026 11:00:00 +0100\r\n\r\n> To: zitat@example.org\r\nTo: zitat@example.org\r\n.\r\n")
 TOP_8BIT = b"+OK\r\nSubject: Gr\xfc\xdfe \xc3\xa4 \xff\x00<b>fett</b>\x1b[31m\r\nFrom: \"M\xfcller\" <m@example.de>\r\n\r\n.\r\n"
 LOGON = [b"+OK ready\r\n", b"+OK\r\n", b"+OK Logged in.\r\n"]
-LISTING = [b"+OK 1 120\r\n", TOP1, b"+OK 2 2000\r\n", TOP2, b"-ERR There's no message 3.\r\n"]
+UIDL_IDS = b"+OK\r\n1 id-eins\r\n2 id-zwei\r\n.\r\n"
+LISTING = [UIDL_IDS, b"+OK 1 120\r\n", TOP1, b"+OK 2 2000\r\n", TOP2, b"-ERR There's no message 3.\r\n"]
 CAPA_STLS = b"+OK\r\nTOP\r\nUSER\r\nSTLS\r\n.\r\n"
-CAPA_PLAIN = b"+OK\r\nTOP\r\nUSER\r\n.\r\n"
+CAPA_PLAIN = b"+OK\r\nTOP\r\nUSER\r\nUIDL\r\n.\r\n"
 CAPA_PIPELINING = b"+OK\r\nTOP\r\nUSER\r\nPIPELINING\r\nUIDL\r\n.\r\n"
-PIPELINED_LISTING = [b"+OK 3 messages\r\n1 120\r\n2 2000\r\n3 77\r\n.\r\n", TOP1, TOP2, b"-ERR Message 3 expunged.\r\n"]
+PIPELINED_LISTING = [UIDL_IDS + b"+OK 3 messages\r\n1 120\r\n2 2000\r\n3 77\r\n.\r\n", TOP1, TOP2, b"-ERR Message 3 expunged.\r\n"]
 
 
 def pieces(*texts, size=239):
@@ -36,15 +37,23 @@ def session_seeds():
     return {
         "plain-listing": bytes([NONE]) + pieces(*LOGON, *LISTING),
         "plain-deletion": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([MARK, 0b10]) + pieces(*deletion)
-        + pieces(*LOGON, b"+OK 1 2000\r\n", TOP2, b"-ERR no\r\n"),
+        + pieces(*LOGON, b"+OK\r\n2 id-zwei\r\n.\r\n", b"+OK 1 2000\r\n", TOP2, b"-ERR no\r\n"),
         "quit-refused": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([MARK, 0xFF]) + pieces(
             b"+OK\r\n", b"+OK\r\n", b"+OK\r\n", b"+OK\r\n", b"+OK\r\n", b"-ERR some deleted messages not removed\r\n"),
         "dele-refused": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([MARK, 0xFF]) + pieces(b"+OK\r\n", b"-ERR no\r\n"),
         "drop-while-idle": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([DROP, MARK, 0xFF]),
+        # The connection ends after the listing; the deletion logs on anew and
+        # finds the marked messages by id: message 1 went meanwhile.
+        "new-logon-deletion": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([DROP, MARK, 0b110])
+        + pieces(*LOGON, b"+OK\r\n1 id-zwei\r\n.\r\n", b"+OK\r\n1 2000\r\n.\r\n", b"+OK\r\n", b"+OK bye\r\n"),
+        "new-logon-pipelined": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:], *PIPELINED_LISTING)
+        + bytes([DROP, MARK, 0xFF]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:],
+                                            b"+OK\r\n1 id-zwei\r\n2 id-eins\r\n3 id-zwei\r\n.\r\n",
+                                            b"+OK\r\n1 2000\r\n2 120\r\n3 77\r\n.\r\n", b"+OK\r\n", b"+OK bye\r\n"),
         "drop-mid-run": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([MARK, 0xFF]) + pieces(b"+OK\r\n") + bytes([DROP]),
-        "top-in-pieces": bytes([NONE]) + pieces(*LOGON, b"+OK 1 300\r\n") + pieces(TOP1, size=7) + pieces(b"-ERR\r\n"),
-        "list-split": bytes([NONE]) + pieces(*LOGON) + pieces(b"+OK 1 ", b"120\r\n", TOP1, b"-ERR\r\n"),
-        "eight-bit-headers": bytes([NONE]) + pieces(*LOGON, b"+OK 1 4294967296\r\n", TOP_8BIT, b"+OK 2 -5\r\n", TOP2, b"-ERR\r\n"),
+        "top-in-pieces": bytes([NONE]) + pieces(*LOGON, UIDL_IDS, b"+OK 1 300\r\n") + pieces(TOP1, size=7) + pieces(b"-ERR\r\n"),
+        "list-split": bytes([NONE]) + pieces(*LOGON, UIDL_IDS) + pieces(b"+OK 1 ", b"120\r\n", TOP1, b"-ERR\r\n"),
+        "eight-bit-headers": bytes([NONE]) + pieces(*LOGON, UIDL_IDS, b"+OK 1 4294967296\r\n", TOP_8BIT, b"+OK 2 -5\r\n", TOP2, b"-ERR\r\n"),
         "silence-after-list": bytes([NONE]) + pieces(*LOGON) + bytes([SILENCE]),
         "negative-greeting": bytes([NONE]) + pieces(b"-ERR go away\r\n"),
         "automatic-without-stls": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_PLAIN, *LOGON[1:], *LISTING),

@@ -152,6 +152,39 @@ private slots:
         QVERIFY(rig.table.IsMarked(1));
     }
 
+    // The server ended the idle connection; on the new logon for the
+    // deletion the server shows another certificate than the trusted one:
+    // the change warning, nothing sent, and the rows, marks and pin stay.
+    void changedCertificateOnTheNewLogonDeletesNothing()
+    {
+        EngineRig rig(ConnectionSecurity::Implicit);
+        rig.session.Account().ServerPort = 995;
+        const QByteArray trusted(64, 'a');
+        rig.trust.PinCertificate(QStringLiteral("pop.example.org"), 995, trusted);
+        rig.session.StartSession();
+        rig.transport.FinishHandshake();
+        for (const char* reply : {"+OK ready\r\n", "+OK\r\nUSER\r\nUIDL\r\n.\r\n", "+OK\r\n", "+OK\r\n",
+                                  "+OK\r\n1 a\r\n.\r\n", "+OK 1 100\r\n", "+OK\r\nSubject: Eins\r\n.\r\n",
+                                  "-ERR no such message\r\n"})
+            rig.Server(reply);
+        QVERIFY(rig.ListingComplete());
+        rig.transport.Fail(Transport::Failure::ClosedByServer);
+        rig.table.SetMarked(1, true);
+        rig.ForgetSent();
+
+        rig.session.DeleteMarkedMessages();
+        QCOMPARE(rig.transport.connects.size(), 2);
+        QCOMPARE(rig.transport.pinned, trusted);
+        emit rig.transport.CertificateRejected(QStringLiteral("Das Zertifikat ist selbst signiert."), QByteArray(64, 'b'));
+        QTRY_COMPARE(rig.view.messages.size(), 1);
+        QVERIFY(rig.view.messages.first().text.startsWith(QStringLiteral("WARNUNG: Das Zertifikat des POP3-Servers")));
+        QVERIFY(rig.transport.sent.isEmpty());
+        QCOMPARE(rig.trust.PinnedCertificate(QStringLiteral("pop.example.org"), 995), trusted);
+        QCOMPARE(rig.session.CurrentPhase(), Pop3Session::Phase::Disconnected);
+        QVERIFY(rig.table.IsMarked(1));
+        QVERIFY(rig.view.deleteEnabled);
+    }
+
     void deletingEverythingLeavesTheOldCount()
     {
         Rig rig({100, 200});

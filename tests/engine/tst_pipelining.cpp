@@ -144,6 +144,45 @@ private slots:
 
     // Another program removed a message since LIST: its row stays with number
     // and size, and the listing goes on.
+    // UIDL goes out with LIST; after a new logon the DELEs of the marked
+    // messages found again are in flight together.
+    void uniqueIdsInFlight()
+    {
+        EngineRig rig;
+        rig.session.Account().Security = ConnectionSecurity::Automatic;
+        rig.trust.AllowClearText(rig.session.Account().ServerName, quint16(rig.session.Account().ServerPort));
+        const QByteArray capa = "+OK\r\nUSER\r\nPIPELINING\r\nUIDL\r\n.\r\n";
+        const QByteArray ids = "+OK\r\n1 id-1\r\n2 id-2\r\n3 id-3\r\n.\r\n";
+        rig.session.StartSession();
+        Play(rig, {"+OK ready\r\n", capa, "+OK\r\n"});
+        rig.ForgetSent();
+        rig.Server("+OK Logged in.\r\n");
+        QCOMPARE(rig.transport.sent, (QStringList {"UIDL\r\n", "LIST\r\n"}));
+        QCOMPARE(rig.transport.writes, 1);
+        Play(rig, {ids + ScanListing(3), Top(1) + Top(2) + Top(3)});
+        QVERIFY(rig.ListingComplete());
+        QCOMPARE(rig.table.Identity(3), (MessageIdentity {"id-3", 300}));
+
+        rig.transport.Fail(Transport::Failure::ClosedByServer);
+        QCOMPARE(rig.session.CurrentPhase(), Pop3Session::Phase::Disconnected);
+        rig.table.SetMarked(1, true);
+        rig.table.SetMarked(3, true);
+        rig.session.DeleteMarkedMessages();
+        QCOMPARE(rig.transport.connects.size(), 2);
+        // Message 2 went meanwhile: the marked ones are 1 and 2 now.
+        Play(rig, {"+OK ready\r\n", capa, "+OK\r\n", "+OK Logged in.\r\n", "+OK\r\n1 id-1\r\n2 id-3\r\n.\r\n"});
+        rig.ForgetSent();
+        rig.Server("+OK\r\n1 100\r\n2 300\r\n.\r\n");
+        QCOMPARE(rig.transport.sent, (QStringList {"DELE 1\r\n", "DELE 2\r\n"}));
+        QCOMPARE(rig.transport.writes, 1);
+        rig.Server("+OK\r\n+OK\r\n");
+        QCOMPARE(rig.transport.sent.last(), QStringLiteral("QUIT\r\n"));
+        rig.Server("+OK bye\r\n");
+        QCOMPARE(rig.transport.connects.size(), 3); // read anew
+        QCoreApplication::processEvents();
+        QVERIFY(rig.view.messages.isEmpty()); // all went as marked: no summary
+    }
+
     void refusedTopKeepsTheRow_data()
     {
         QTest::addColumn<bool>("pipelined");

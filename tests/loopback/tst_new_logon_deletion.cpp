@@ -1,0 +1,174 @@
+// Deleting after the server ended the connection: the rows and marks stay,
+// and the deletion logs on anew and finds the marked messages by unique id
+// and size. Every doubt leaves a message alone; every failure deletes nothing.
+#include "LoopbackRig.h"
+#include "ScriptedPop3Server.h"
+
+#include <QTest>
+
+namespace {
+
+const QString LogOn = QStringLiteral("S: +OK ready\nC: USER anna\nS: +OK\nC: PASS Geheim 1\nS: +OK Logged in.\n");
+
+// Three messages with the ids a, b and c and the sizes 100, 200 and 300;
+// the server ends the connection once the listing is done.
+QString Listing(const QString& uidlReply)
+{
+    return LogOn + "C: UIDL\nS: " + uidlReply + "\n"
+        + "C: LIST 1\nS: +OK 1 100\nC: TOP 1 25\nS: +OK\\r\\nSubject: Eins\\r\\n.\n"
+          "C: LIST 2\nS: +OK 2 200\nC: TOP 2 25\nS: +OK\\r\\nSubject: Zwei\\r\\n.\n"
+          "C: LIST 3\nS: +OK 3 300\nC: TOP 3 25\nS: +OK\\r\\nSubject: Drei\\r\\n.\n"
+          "C: LIST 4\nS: -ERR no such message\nW: 30\nX\n";
+}
+
+const QString Ids = QStringLiteral("+OK\\r\\n1 a\\r\\n2 b\\r\\n3 c\\r\\n.");
+
+// The new logon's UIDL and LIST.
+QString Now(const QString& ids, const QString& sizes)
+{
+    return LogOn + "C: UIDL\nS: +OK\\r\\n" + ids + ".\nC: LIST\nS: +OK\\r\\n" + sizes + ".\n";
+}
+
+const QString Reread = LogOn + QStringLiteral("C: UIDL\nS: +OK\\r\\n.\nC: LIST 1\nS: -ERR no such message\n");
+
+QString LeftAlone(const QString& reason)
+{
+    return QStringLiteral("Von 2 markierten Nachrichten wurden 1 gelöscht.\n\n1 markierte Nachricht wurde nicht "
+                          "angetastet, weil sie sich nicht sicher wiederfinden ließ:\n- 1 ")
+        + reason + QStringLiteral("\n\nSie stehen nach dem neuen Einlesen wieder in der Liste.");
+}
+
+} // namespace
+
+class NewLogonDeletionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void deletionAfterNewLogon_data()
+    {
+        QTest::addColumn<QString>("listingIds"); // the first listing's UIDL reply
+        QTest::addColumn<QString>("newRun");     // the whole second connection, or none
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<bool>("quit");          // QUIT sent and the mailbox read anew
+        QTest::addColumn<QString>("message");    // the one box at the end, if any
+
+        QTest::newRow("all found: deleted by their new numbers, no box")
+            << Ids << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 200\\r\\n3 300\\r\\n")
+                   + "C: DELE 1\nS: +OK\nC: DELE 3\nS: +OK\nC: QUIT\nS: +OK bye\n"
+            << QList<int> {1, 3} << true << "";
+        QTest::newRow("one already gone, the other moved up")
+            << Ids << Now("1 b\\r\\n2 c\\r\\n", "1 200\\r\\n2 300\\r\\n") + "C: DELE 2\nS: +OK\nC: QUIT\nS: +OK bye\n"
+            << QList<int> {1, 3} << true
+            << "Von 2 markierten Nachrichten wurden 1 gelöscht.\n\n1 markierte Nachricht war schon nicht mehr auf dem "
+               "Server.";
+        QTest::newRow("an id present twice")
+            << Ids << Now("1 a\\r\\n2 a\\r\\n3 b\\r\\n", "1 100\\r\\n2 100\\r\\n3 200\\r\\n")
+                   + "C: DELE 3\nS: +OK\nC: QUIT\nS: +OK bye\n"
+            << QList<int> {1, 2} << true << LeftAlone("mit einer Kennung (UIDL), die mehrfach vorkommt");
+        QTest::newRow("a size that no longer matches")
+            << Ids << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 999\\r\\n3 300\\r\\n")
+                   + "C: DELE 3\nS: +OK\nC: QUIT\nS: +OK bye\n"
+            << QList<int> {2, 3} << true << LeftAlone("mit einer anderen Größe als in der Liste");
+        QTest::newRow("an id the listing had twice")
+            << "+OK\\r\\n1 a\\r\\n2 a\\r\\n3 c\\r\\n." << Now("1 a\\r\\n2 c\\r\\n", "1 100\\r\\n2 300\\r\\n")
+                   + "C: DELE 2\nS: +OK\nC: QUIT\nS: +OK bye\n"
+            << QList<int> {1, 3} << true << LeftAlone("mit einer Kennung (UIDL), die mehrfach vorkommt");
+        QTest::newRow("no UIDL after the new logon")
+            << Ids << LogOn + "C: UIDL\nS: -ERR not supported\n" << QList<int> {1} << false
+            << "Der POP3-Server „127.0.0.1“ nennt nach der neuen Anmeldung keine eindeutigen Kennungen (UIDL) seiner "
+               "Nachrichten. Ohne sie lassen sich die markierten Nachrichten nicht sicher wiederfinden. Die Verbindung "
+               "wurde ohne QUIT beendet, es wurde nichts gelöscht.";
+        QTest::newRow("the new logon refused")
+            << Ids << "S: +OK ready\nC: USER anna\nS: +OK\nC: PASS Geheim 1\nS: -ERR [AUTH] no\n" << QList<int> {1}
+            << false
+            << "Postfach und/oder Passwort nicht korrekt - oder Mailbox wird gerade von einem anderen Client benutzt.";
+        QTest::newRow("the connection drops again during the run")
+            << Ids << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 200\\r\\n3 300\\r\\n")
+                   + "C: DELE 1\nS: +OK\nC: DELE 3\nX\n"
+            << QList<int> {1, 3} << false
+            << "Der POP3-Server „127.0.0.1“ hat die Verbindung während des Löschens beendet. Es wurde nichts gelöscht. "
+               "Die Markierungen bleiben; Sie können das Löschen erneut starten.";
+        QTest::newRow("a listing without UIDL: no new logon")
+            << "-ERR unknown command" << "" << QList<int> {1} << false
+            << "Die Verbindung zum POP3-Server „127.0.0.1“ besteht nicht mehr, und der Server nennt keine eindeutigen "
+               "Kennungen (UIDL) seiner Nachrichten. Ohne sie lassen sich die markierten Nachrichten nach einer neuen "
+               "Anmeldung nicht sicher wiederfinden. Es wurde nichts gelöscht.\n\nBitte melden Sie sich erneut an "
+               "und markieren Sie die Nachrichten neu.";
+    }
+    void deletionAfterNewLogon()
+    {
+        QFETCH(QString, listingIds);
+        QFETCH(QString, newRun);
+        QFETCH(QList<int>, marks);
+        QFETCH(bool, quit);
+        QFETCH(QString, message);
+
+        ScriptedPop3Server server;
+        QVERIFY(server.Listen());
+        server.AddConversation(Listing(listingIds));
+        if (!newRun.isEmpty())
+            server.AddConversation(newRun);
+        if (quit)
+            server.AddConversation(Reread);
+        LoopbackRig rig(server.Port());
+        rig.session.StartSession();
+
+        // The server ends the idle connection: no box, rows and marks stay,
+        // the deletion stays possible.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.statusText,
+                                  QStringLiteral(" Die Verbindung zum Server wurde beendet. Zum Löschen meldet sich "
+                                                 "Mailvane neu an."),
+                                  10000);
+        QVERIFY(rig.view.messages.isEmpty());
+        QVERIFY(rig.view.deleteEnabled);
+        QCOMPARE(rig.table.NumberOfRows(), 3);
+        for (int position : marks)
+            rig.table.SetMarked(position, true);
+
+        rig.session.DeleteMarkedMessages();
+        if (quit) {
+            QTRY_VERIFY_WITH_TIMEOUT(rig.ListingComplete(), 10000);
+            QCOMPARE(rig.table.NumberOfRows(), 0); // read anew
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.view.messages.isEmpty(), 10000);
+            // Nothing deleted; the rows and marks stay for another try.
+            QCOMPARE(rig.table.NumberOfRows(), 3);
+            for (int position : marks)
+                QVERIFY(rig.table.IsMarked(position));
+            QVERIFY(rig.view.deleteEnabled);
+            QCOMPARE(rig.session.CurrentPhase(), Pop3Session::Phase::Disconnected);
+        }
+        QTRY_COMPARE(rig.view.MessageTexts(), message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(server.ReceivedLines().count("QUIT"), quit ? 1 : 0);
+        QTRY_VERIFY(server.AllPlayed());
+        QCOMPARE(server.Problems(), QStringList());
+    }
+
+    // While the first connection is open, the deletion uses it as before:
+    // no new logon, no UIDL.
+    void openConnectionDeletesByNumber()
+    {
+        ScriptedPop3Server server;
+        QVERIFY(server.Listen());
+        QString listing = Listing(Ids);
+        listing.chop(QStringLiteral("W: 30\nX\n").size());
+        server.AddConversation(listing + "C: NOOP\nS: +OK\nC: NOOP\nS: +OK\nC: DELE 2\nS: +OK\nC: NOOP\nS: +OK\n"
+                                         "C: NOOP\nS: +OK\nC: QUIT\nS: +OK bye\n");
+        server.AddConversation(Reread);
+        LoopbackRig rig(server.Port());
+        rig.session.StartSession();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.ListingComplete(), 10000);
+        QCOMPARE(rig.table.Identity(2), (MessageIdentity {"b", 200}));
+        rig.table.SetMarked(2, true);
+        rig.session.DeleteMarkedMessages();
+        QTRY_VERIFY_WITH_TIMEOUT(server.AllPlayed(), 10000);
+        QTRY_VERIFY(rig.ListingComplete());
+        QCOMPARE(server.Connections(), 2);
+        QCOMPARE(server.Problems(), QStringList());
+        QVERIFY(rig.view.messages.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(NewLogonDeletionTest)
+#include "tst_new_logon_deletion.moc"
