@@ -1,6 +1,8 @@
-// Header extraction and number reading on arbitrary text.
+// Header extraction, decoding of encoded words, dates and number reading on
+// arbitrary text.
 #include "FuzzCheck.h"
-#include "messages/MessageTable.h"
+#include "messages/HeaderDate.h"
+#include "messages/HeaderTextDecoder.h"
 #include "session/HeaderExtraction.h"
 #include "util/HexPad.h"
 #include "util/ReadNumber.h"
@@ -13,17 +15,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WireTextDecoder decoder;
     const QString text = decoder.Decode(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
 
-    MessageTable table;
-    table.AddRow(1, QStringLiteral("1"));
-    for (const QStringView line : QStringView(text).split(u"\r\n")) {
-        StoreHeaderLine(table, 1, line, QLatin1StringView("subject"), MessageTable::SubjectColumn);
-        StoreHeaderLine(table, 1, line, QLatin1StringView("from"), MessageTable::FromColumn);
-        StoreHeaderLine(table, 1, line, QLatin1StringView("to"), MessageTable::ToColumn);
-        StoreHeaderLine(table, 1, line, QLatin1StringView("date"), MessageTable::DateColumn);
+    // Every field comes from the reply, and decoding never makes a value
+    // much longer than it was (a byte becomes at most two UTF-16 units).
+    const HeaderFields fields = ReadHeaderFields(text);
+    HeaderTextDecoder decoder;
+    for (const auto& field : {fields.from, fields.to, fields.subject, fields.date}) {
+        if (!field)
+            continue;
+        FUZZ_CHECK(field->size() <= text.size(), "header value longer than the reply");
+        const QString shown = decoder.Decode(*field);
+        FUZZ_CHECK(shown.size() <= 2 * field->size(), "decoded text out of bounds");
+        FUZZ_CHECK(shown == decoder.Decode(*field), "decoding not repeatable");
+        ReadHeaderDate(*field);
     }
-    for (const int column : {MessageTable::SubjectColumn, MessageTable::FromColumn, MessageTable::ToColumn,
-                             MessageTable::DateColumn})
-        FUZZ_CHECK(table.SubItem(1, column).size() <= text.size(), "header value longer than the reply");
+    const QString shown = decoder.Decode(text);
+    FUZZ_CHECK(shown.size() <= 2 * text.size(), "decoded text out of bounds");
 
     const QString address = ExtractAddress(text);
     FUZZ_CHECK(address.size() <= text.size(), "address longer than its value");

@@ -80,6 +80,10 @@ def header_seeds():
         "top1": TOP1, "top2": TOP2, "eight-bit": TOP_8BIT,
         "numbers": b"  1 2 0 &H7FFFFFFF &O777 -2.5e3 1e400 0.5 1.5\r\n",
         "addresses": b"To: \"Anna, B.\" <anna@example.org>, bob@example.com\r\nFrom: <<a@b>>\r\n",
+        "encoded-words": b"+OK\r\nSubject: =?ISO-8859-1?Q?Gr=FC=DFe?= =?UTF-8?B?R3LDvMOfZQ==?=\r\n"
+        b" =?KOI8-R?B?8NLJ18XU?= =?ISO-2022-JP?B?GyRCJUYlOSVIGyhC?= =?UTF-8*de?Q?a_b=20?=\r\n"
+        b"From: =?UTF-8?Q?M=C3=BCller?= <m@example.de>\r\nDate: 7 Dec 26 10:00 EST\r\n\r\nSubject: body\r\n.\r\n",
+        "broken-words": b"Subject: =?UTF-8?B?invalid!!?= =?X-NONE?Q?x?= =?UTF-8?Q?=FF?= =?UTF-8?Q?Gr=C3=BC\r\n =C3=9Fe?=\r\n",
     }
 
 

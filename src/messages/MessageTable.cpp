@@ -1,5 +1,6 @@
 #include "MessageTable.h"
 
+#include "messages/HeaderDate.h"
 #include "util/WireText.h"
 
 #include <algorithm>
@@ -107,9 +108,12 @@ void MessageTable::SetSubItem(int position, int column, const QString& text)
 {
     if (!IsValidPosition(position) || column < 0 || column >= ColumnCount)
         return;
-    QString& cell = rows_[position - 1].cells[column];
+    Row& row = rows_[position - 1];
+    QString& cell = row.cells[column];
     textBytes_ += TextCost(text.size(), sizeof(QChar)) - TextCost(cell.size(), sizeof(QChar));
     cell = text;
+    if (column == DateColumn)
+        row.dateKey = ReadHeaderDate(text).value_or(UnreadableDate);
     EmitRowChanged(position - 1, column, column);
 }
 
@@ -210,7 +214,11 @@ void MessageTable::SortRows()
     const int column = sortColumn_;
     const bool ascending = ascending_;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = CompareCells(rows_[a].cells[column], rows_[b].cells[column], column);
+        int c = 0;
+        if (column == DateColumn) // by the moment; the text stays as the server wrote it
+            c = rows_[a].dateKey < rows_[b].dateKey ? -1 : (rows_[a].dateKey > rows_[b].dateKey ? 1 : 0);
+        else
+            c = CompareCells(rows_[a].cells[column], rows_[b].cells[column], column);
         return ascending ? c < 0 : c > 0;
     });
     std::vector<Row> sortedRows;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <limits>
 #include <vector>
 
 // The message table: one row per message of the mailbox, kept in display
@@ -69,7 +70,9 @@ public:
     qsizetype TextBytes() const { return textBytes_; }
 
     // Sort settings. While sorting is on, the rows are ordered by the text of
-    // the sort column; the two hidden key columns compare in numeric order.
+    // the sort column; the two hidden key columns compare in numeric order,
+    // and "Erhalten" by the moment its Date text names (a date that cannot be
+    // read comes before all others).
     int SortColumn() const { return sortColumn_; }
     bool SortAscending() const { return ascending_; }
     bool IsSorted() const { return sorted_; }
@@ -90,9 +93,12 @@ private:
         std::array<QString, ColumnCount> cells;
         QByteArray storedText; // UTF-8: half the memory of a QString for mostly ASCII mail
         MessageIdentity identity;
+        qint64 dateKey = UnreadableDate; // seconds since 1970, from the date column
         bool marked = false;
         bool selected = false;
     };
+
+    static constexpr qint64 UnreadableDate = std::numeric_limits<qint64>::min();
 
     bool IsValidPosition(int position) const { return position >= 1 && position <= NumberOfRows(); }
     void SortRows();

@@ -1,6 +1,8 @@
 #include "HeaderExtraction.h"
 
-#include "messages/MessageTable.h"
+#include "session/ReplyText.h"
+
+#include <QRegularExpression>
 
 QString TrimBlanks(const QString& text)
 {
@@ -29,17 +31,77 @@ QString ExtractAddress(const QString& value)
     return value;
 }
 
-void StoreHeaderLine(MessageTable& table, int position, QStringView line, QLatin1StringView field, int column)
+std::optional<QString> HeaderValue(QStringView field, QLatin1StringView name)
 {
     // The prefix is the field name, a colon and one blank; comparing the name
     // and the two characters apart saves building the prefix for every line.
-    const qsizetype nameLength = field.size();
-    if (line.size() < nameLength + 2 || line.at(nameLength) != QLatin1Char(':')
-        || line.at(nameLength + 1) != QLatin1Char(' ')
-        || line.left(nameLength).compare(field, Qt::CaseInsensitive) != 0)
-        return;
-    QString value = TrimBlanks(line.mid(nameLength + 2).toString());
-    if (column == 1 || column == 2)
-        value = ExtractAddress(value);
-    table.SetSubItem(position, column, value);
+    const qsizetype nameLength = name.size();
+    if (field.size() < nameLength + 2 || field.at(nameLength) != QLatin1Char(':')
+        || field.at(nameLength + 1) != QLatin1Char(' ') || field.left(nameLength).compare(name, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return TrimBlanks(field.mid(nameLength + 2).toString());
+}
+
+namespace {
+
+bool StartsWithWhitespace(QStringView line)
+{
+    return !line.isEmpty() && (line.front() == QLatin1Char(' ') || line.front() == QLatin1Char('\t'));
+}
+
+// True when `text` ends inside an encoded word ("=?charset?Q?..." without its
+// "?="): a sender that folded there meant no blank, and the word decodes
+// only without it.
+bool EndsInsideEncodedWord(const QString& text)
+{
+    static const QRegularExpression openWord(QStringLiteral(R"(=\?[^?\s]+\?[BbQq]\?[^?\s]*$)"));
+    return text.contains(QLatin1String("=?")) && openWord.match(text).hasMatch();
+}
+
+void Offer(const QString& field, HeaderFields& fields)
+{
+    if (auto value = HeaderValue(field, QLatin1StringView("subject")))
+        fields.subject = std::move(value);
+    else if (auto value = HeaderValue(field, QLatin1StringView("from")))
+        fields.from = std::move(value);
+    else if (auto value = HeaderValue(field, QLatin1StringView("to")))
+        fields.to = std::move(value);
+    else if (auto value = HeaderValue(field, QLatin1StringView("date")))
+        fields.date = std::move(value);
+}
+
+} // namespace
+
+HeaderFields ReadHeaderFields(QStringView topReply)
+{
+    HeaderFields fields;
+    QString field; // the field being unfolded
+    bool statusLine = true;
+    bool inHeader = true;
+    ForEachCrLfLine(topReply, [&](QStringView line) {
+        if (statusLine) {
+            statusLine = false;
+            return;
+        }
+        if (!inHeader)
+            return;
+        if (line.isEmpty()) {
+            inHeader = false;
+            return;
+        }
+        if (StartsWithWhitespace(line) && !field.isEmpty()) {
+            // Unfolding takes away the line break only, unless the break
+            // split an encoded word.
+            if (EndsInsideEncodedWord(field)) {
+                while (StartsWithWhitespace(line))
+                    line = line.sliced(1);
+            }
+            field += line;
+            return;
+        }
+        Offer(field, fields);
+        field = line.toString();
+    });
+    Offer(field, fields);
+    return fields;
 }

@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
-class MessageTable;
+#include <optional>
 
-// Header fields of a complete TOP reply. One physical line at a time, no MIME
-// decoding, no unfolding, no distinction between header and body: the last
-// matching line of the reply wins.
+// Header fields of a complete TOP reply, as the table's columns take them.
+// Only the header section counts (up to the first empty line; a reply
+// without one is all header): a quoted "From:" in the body must not pass for
+// the sender. A field continued on lines that start with a blank or a tab is
+// one value. The last field of a name wins. Values are the server's text,
+// not yet decoded.
+struct HeaderFields {
+    std::optional<QString> from;
+    std::optional<QString> to;
+    std::optional<QString> subject;
+    std::optional<QString> date;
+};
+HeaderFields ReadHeaderFields(QStringView topReply);
 
-// If `line` starts with `field` + ": " (name compared without regard to case),
-// writes the value (blanks trimmed; reduced by ExtractAddress for columns 1 and
-// 2) into sub-item `column` of the row at `position`. Otherwise nothing.
-void StoreHeaderLine(MessageTable& table, int position, QStringView line, QLatin1StringView field, int column);
+// The value of an unfolded header field if it is `name` + ": " (name compared
+// without regard to case), blanks trimmed; otherwise nothing.
+std::optional<QString> HeaderValue(QStringView field, QLatin1StringView name);
 
 // The first blank-separated word that contains "@", with every ">" and "<"
 // removed; the value unchanged when no word contains "@".

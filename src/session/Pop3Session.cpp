@@ -750,12 +750,17 @@ void Pop3Session::HandleTopReply(qint32 n, const Reply& reply, const QString& te
 void Pop3Session::StoreTopReply(qint32 n, const QString& text)
 {
     table_.SetStoredText(n, text);
-    ForEachCrLfLine(text, [this, n](QStringView line) {
-        StoreHeaderLine(table_, n, line, QLatin1StringView("subject"), MessageTable::SubjectColumn);
-        StoreHeaderLine(table_, n, line, QLatin1StringView("from"), MessageTable::FromColumn);
-        StoreHeaderLine(table_, n, line, QLatin1StringView("to"), MessageTable::ToColumn);
-        StoreHeaderLine(table_, n, line, QLatin1StringView("date"), MessageTable::DateColumn);
-    });
+    // The columns show the header as a reader reads it: encoded words
+    // decoded, addresses bare. The date stays as written (its moment sorts).
+    const HeaderFields fields = ReadHeaderFields(text);
+    if (fields.subject)
+        table_.SetSubItem(n, MessageTable::SubjectColumn, headerDecoder_.Decode(*fields.subject));
+    if (fields.from)
+        table_.SetSubItem(n, MessageTable::FromColumn, ExtractAddress(headerDecoder_.Decode(*fields.from)));
+    if (fields.to)
+        table_.SetSubItem(n, MessageTable::ToColumn, ExtractAddress(headerDecoder_.Decode(*fields.to)));
+    if (fields.date)
+        table_.SetSubItem(n, MessageTable::DateColumn, *fields.date);
     TableFull();
 }
 

@@ -5,6 +5,7 @@
 #include "session/ReplyReader.h"
 #include "session/Transport.h"
 #include "session/UidlMatching.h"
+#include "messages/HeaderTextDecoder.h"
 #include "util/WireText.h"
 
 #include <QObject>
@@ -229,6 +230,7 @@ private:
     QTimer tick_;
     ReplyReader reader_;
     WireTextDecoder pieceDecoder_; // pieces of a reply logged as they arrive
+    HeaderTextDecoder headerDecoder_;
 
     SessionAccount account_;
     Phase phase_ = Phase::None;

@@ -108,7 +108,8 @@ private slots:
 
         const QStringList row1 = {"1", "anna@example.org", "bob@example.com", "Rechnung",
                                   "Mon, 7 Dec 2026 10:00:00 +0100", "120", "", "00000001", "00000078"};
-        const QStringList row2 = {"2", "carla@example.org", "zitat@example.org", "Zweite",
+        // "To:" lines in the body are quotes, not the recipient.
+        const QStringList row2 = {"2", "carla@example.org", "", "Zweite",
                                   "Tue, 8 Dec 2026 11:00:00 +0100", "2000", "", "00000002", "000007D0"};
         QCOMPARE(rig.table.NumberOfRows(), 2);
         for (int column = 0; column < MessageTable::ColumnCount; ++column) {

@@ -51,7 +51,7 @@ QList<GeneratedMessage> GenerateMessages(int count, int bodyLines, bool variedSi
                       "Date:    " + date + "\n";
             m.from = QStringLiteral("juergen@example.net");
             m.to = QStringLiteral("a@example.org,");
-            m.subject = QStringLiteral("=?ISO-8859-1?Q?Gr=FC=DFe?= aus Berlin ") + QString::number(i);
+            m.subject = QStringLiteral("Grüße aus Berlin ") + QString::number(i);
             break;
         case 2:
             header += "From: news@example.com (Newsletter)\n"
@@ -61,7 +61,8 @@ QList<GeneratedMessage> GenerateMessages(int count, int bodyLines, bool variedSi
                       "Date: " + date + "\n";
             m.from = QStringLiteral("news@example.com");
             m.to = QStringLiteral("Undisclosed recipients:;");
-            m.subject = QStringLiteral("Ein sehr langer Betreff Nummer ") + QString::number(i);
+            m.subject = QStringLiteral("Ein sehr langer Betreff Nummer ") + QString::number(i)
+                + QStringLiteral("\tder auf der naechsten Zeile weitergeht"); // unfolded
             special = "Gr\xc3\xbc\xc3\x9f" "e in UTF-8 im Text.\n";
             break;
         case 3:
@@ -70,8 +71,8 @@ QList<GeneratedMessage> GenerateMessages(int count, int bodyLines, bool variedSi
                       "Subject: \xc3\x9c" "bersicht f\xc3\xbcr M\xc3\xa4rz " + n + "\n"
                       "Date: " + date + "\n";
             m.from = QStringLiteral("carla@example.org");
-            // A quoted header line in the body wins: the last match counts.
-            m.to = QStringLiteral("zitat@example.org");
+            // A quoted header line in the body is not the recipient.
+            m.to = QStringLiteral("dora@example.org");
             m.subject = QStringLiteral("Übersicht für März ") + QString::number(i);
             special = ".Zeile mit Punkt am Anfang\n"
                       "> Original-Nachricht\n"

@@ -113,7 +113,8 @@ private slots:
             table.SetSubItem(n, MessageTable::NumberKeyColumn, HexPad(n, 8));
             table.SetSubItem(n, MessageTable::SizeColumn, QString::number(n % 4 * 100));
             table.SetSubItem(n, MessageTable::SizeKeyColumn, HexPad(n % 4 * 100, 8));
-            table.SetSubItem(n, MessageTable::DateColumn, n % 2 ? QStringLiteral("Mon, 1 Dec") : QStringLiteral("Fri, 5 Dec"));
+            table.SetSubItem(n, MessageTable::DateColumn, n % 2 ? QStringLiteral("Mon, 1 Dec 2025 10:00:00 +0100")
+                                                                : QStringLiteral("Fri, 5 Dec 2026 10:00:00 +0100"));
         }
         ColumnSorter sorter(table);
 
@@ -131,9 +132,10 @@ private slots:
         QCOMPARE(table.SubItem(1, MessageTable::SizeColumn), QStringLiteral("300"));
         QCOMPARE(table.SubItem(11, MessageTable::SizeColumn), QStringLiteral("0"));
 
-        sorter.HeaderClicked(5, true); // "Erhalten": the raw text
+        sorter.HeaderClicked(5, true); // "Erhalten": by the moment, not the text
         sorter.HeaderClicked(5, true);
-        QCOMPARE(table.SubItem(1, MessageTable::DateColumn), QStringLiteral("Fri, 5 Dec"));
+        QVERIFY(table.SortAscending());
+        QCOMPARE(table.SubItem(1, MessageTable::DateColumn), QStringLiteral("Mon, 1 Dec 2025 10:00:00 +0100"));
 
         // A new session empties the table; the last header then only flips the direction.
         table.RemoveAllRows();

@@ -66,6 +66,31 @@ private slots:
         QVERIFY(!table.IsSorted());
     }
 
+    // "Erhalten" sorts by the moment, not by the text: weekdays, zones and
+    // obsolete forms; a date that cannot be read comes first.
+    void datesSortByTime()
+    {
+        MessageTable table;
+        const QStringList dates = {
+            "Fri, 4 Dec 2026 09:00:00 +0100",  // 08:00 UTC
+            "Mon, 7 Dec 2026 10:00:00 +0100",  // 09:00 UTC, the same minute as 5 in another zone
+            "nicht lesbar",
+            "Sat, 5 Dec 2026 23:30:00 -0800",  // Sunday 07:30 UTC
+            "Mon, 7 Dec 2026 10:00:00 +0000",  // 10:00 UTC
+            "Wed, 31 Dec 25 23:59:59 EST",     // a year before
+        };
+        for (int number = 1; number <= dates.size(); ++number) {
+            AddListedRow(table, number, 100);
+            table.SetSubItem(number, MessageTable::DateColumn, dates.at(number - 1));
+        }
+        table.SetSortColumn(MessageTable::DateColumn);
+        table.SetSorted(true);
+        QCOMPARE(RowTexts(table), QString("3 6 1 4 2 5").split(' '));
+        QCOMPARE(table.SubItem(1, MessageTable::DateColumn), QStringLiteral("nicht lesbar")); // shown as sent
+        table.SetSortAscending(false);
+        QCOMPARE(RowTexts(table), QString("5 2 4 1 6 3").split(' '));
+    }
+
     void rowsStartEmptyAndUnmarked()
     {
         MessageTable table;
