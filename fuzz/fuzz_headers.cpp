@@ -18,17 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every field comes from the reply, and decoding never makes a value
     // much longer than it was (a byte becomes at most two UTF-16 units).
     const HeaderFields fields = ReadHeaderFields(text);
-    HeaderTextDecoder decoder;
+    HeaderTextDecoder headerDecoder;
     for (const auto& field : {fields.from, fields.to, fields.subject, fields.date}) {
         if (!field)
             continue;
         FUZZ_CHECK(field->size() <= text.size(), "header value longer than the reply");
-        const QString shown = decoder.Decode(*field);
+        const QString shown = headerDecoder.Decode(*field);
         FUZZ_CHECK(shown.size() <= 2 * field->size(), "decoded text out of bounds");
-        FUZZ_CHECK(shown == decoder.Decode(*field), "decoding not repeatable");
+        FUZZ_CHECK(shown == headerDecoder.Decode(*field), "decoding not repeatable");
         ReadHeaderDate(*field);
     }
-    const QString shown = decoder.Decode(text);
+    const QString shown = headerDecoder.Decode(text);
     FUZZ_CHECK(shown.size() <= 2 * text.size(), "decoded text out of bounds");
 
     const QString address = ExtractAddress(text);

@@ -158,6 +158,58 @@ private slots:
         QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (7)"));
     }
 
+    // Subjects in encoded words of several charsets are shown decoded, and
+    // "Erhalten" sorts by the moment: zones, the same minute in two zones,
+    // an obsolete zone name and a date that cannot be read.
+    void decodedSubjectsAndDatesInTimeOrder()
+    {
+        struct Mail {
+            const char* subject;
+            QString shown;
+            const char* date;
+        };
+        const QList<Mail> mails = {
+            {"=?ISO-8859-1?Q?Gr=FC=DFe?= aus Berlin", QStringLiteral("Grüße aus Berlin"), "Mon, 7 Dec 2026 10:00:00 +0100"},
+            {"=?UTF-8?B?UHLDvGZ1bmc=?= =?UTF-8?B?IGJlc3RhbmRlbg==?=", QStringLiteral("Prüfung bestanden"),
+             "Mon, 7 Dec 2026 10:00:00 +0000"},
+            {"=?KOI8-R?B?8NLJ18XU?=", QStringLiteral("Привет"), "Sun, 6 Dec 2026 23:30:00 -0800"},
+            {"=?ISO-2022-JP?B?GyRCJUYlOSVIGyhC?=", QStringLiteral("テスト"), "Fri, 4 Dec 26 08:00:00 EST"},
+            {"=?UTF-8*de?Q?Sch=C3=B6ne_Gr=C3=BC=C3=9Fe?=\n =?UTF-8?Q?_und_mehr?=",
+             QStringLiteral("Schöne Grüße und mehr"), "irgendwann"},
+            {"Kaputt: =?UTF-8?B?invalid!!?=", QStringLiteral("Kaputt: =?UTF-8?B?invalid!!?="),
+             "Mon, 7 Dec 2026 09:30:00 +0000"},
+        };
+        QList<GeneratedMessage> messages;
+        for (int i = 0; i < mails.size(); ++i) {
+            GeneratedMessage message;
+            message.sequence = i + 1;
+            message.raw = "From: absender" + QByteArray::number(i + 1) + "@example.org\nTo: anna@example.org\nSubject: "
+                + QByteArray(mails.at(i).subject) + "\nDate: " + mails.at(i).date + "\nX-Mailvane-Seq: "
+                + QByteArray::number(i + 1) + "\n\nText\n";
+            messages.append(message);
+        }
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(messages), qPrintable(dovecot.ErrorText()));
+        DovecotRig rig;
+        rig.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        MessageTable& table = rig.app.Table();
+        table.ReportPendingRows();
+        for (int i = 0; i < mails.size(); ++i)
+            QCOMPARE(table.SubItem(i + 1, MessageTable::SubjectColumn), mails.at(i).shown);
+        QCOMPARE(table.SubItem(5, MessageTable::DateColumn), QStringLiteral("irgendwann")); // shown as sent
+
+        // In UTC: 5 cannot be read, 4 Friday 13:00, 3 Monday 07:30 (Sunday in its own zone), 1 Monday
+        // 09:00, 6 Monday 09:30, 2 Monday 10:00 (10:00 like 1, in another zone).
+        emit rig.List()->header()->sectionClicked(4);
+        if (!table.SortAscending())
+            emit rig.List()->header()->sectionClicked(4);
+        QCOMPARE(RowTexts(table), QString("5 4 3 1 6 2").split(' '));
+        emit rig.List()->header()->sectionClicked(4);
+        QCOMPARE(RowTexts(table), QString("2 6 1 3 4 5").split(' '));
+        QVERIFY(rig.boxes.isEmpty());
+    }
+
     // The server drops the idle connection and another program deletes two
     // messages, one of them marked here: the deletion logs on anew, finds the
     // marked messages by their unique ids and deletes exactly those left.
