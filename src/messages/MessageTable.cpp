@@ -261,6 +261,9 @@ QVariant MessageTable::data(const QModelIndex& index, int role) const
     const Row& row = rows_[index.row()];
     switch (role) {
     case Qt::DisplayRole:
+        // The key columns order the rows; nothing of them is shown.
+        if (index.column() >= EmptyColumn)
+            return QString();
         return PrintableText(row.cells[index.column()]);
     case Qt::CheckStateRole:
         if (index.column() == NumberColumn)

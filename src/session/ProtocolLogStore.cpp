@@ -23,11 +23,17 @@ void ProtocolLogStore::Append(const QString& text, LogColour colour)
     const qsizetype start = size_;
     chunks_.back().append(bytes);
     size_ += bytes.size();
+    // UTF-8 keeps every LF where it was in order, so the n-th LF of the bytes
+    // is the n-th LF of the text.
+    qsizetype charLineFeed = text.indexOf(QLatin1Char('\n'));
     for (qsizetype i = bytes.indexOf('\n'); i >= 0; i = bytes.indexOf('\n', i + 1)) {
         const qsizetype lineEnd = start + i;
         longestLine_ = std::max(longestLine_, lineEnd - lineStarts_.back());
         lineStarts_.push_back(lineEnd + 1);
+        lineCharStarts_.push_back(charSize_ + charLineFeed + 1);
+        charLineFeed = text.indexOf(QLatin1Char('\n'), charLineFeed + 1);
     }
+    charSize_ += text.size();
     longestLine_ = std::max(longestLine_, size_ - lineStarts_.back());
     while (MemoryBytes() > maxBytes_ && chunks_.size() > 1)
         DropOldestChunk();
@@ -37,20 +43,24 @@ qsizetype ProtocolLogStore::MemoryBytes() const
 {
     // A server that sends nothing but line ends costs more in line starts
     // than in text.
-    return size_ - base_ + qsizetype(lineStarts_.size() * sizeof(qsizetype) + runs_.size() * sizeof(ColourRun));
+    return size_ - base_ + qsizetype(lineStarts_.size() * 2 * sizeof(qsizetype) + runs_.size() * sizeof(ColourRun));
 }
 
 void ProtocolLogStore::DropOldestChunk()
 {
+    const qsizetype newBase = chunkStarts_[1];
+    // Lines that ended before the new first byte go; one cut by it now
+    // starts there (chunks end between appends, so between characters).
+    size_t lines = 0;
+    while (lines + 1 < lineStarts_.size() && lineStarts_[lines + 1] <= newBase)
+        ++lines;
+    if (lineStarts_[lines] < newBase)
+        lineCharStarts_[lines] += Decode(lineStarts_[lines], newBase).size();
     chunks_.pop_front();
     chunkStarts_.pop_front();
-    base_ = chunkStarts_.front();
-    // Lines that ended before the new first byte go; one cut by it now
-    // starts there.
-    size_t lines = 0;
-    while (lines + 1 < lineStarts_.size() && lineStarts_[lines + 1] <= base_)
-        ++lines;
+    base_ = newBase;
     lineStarts_.erase(lineStarts_.begin(), lineStarts_.begin() + qsizetype(lines));
+    lineCharStarts_.erase(lineCharStarts_.begin(), lineCharStarts_.begin() + qsizetype(lines));
     lineStarts_.front() = std::max(lineStarts_.front(), base_);
     droppedLines_ += qsizetype(lines);
     size_t runs = 0;
@@ -90,6 +100,26 @@ QString ProtocolLogStore::Decode(qsizetype start, qsizetype end) const
 QString ProtocolLogStore::Text() const
 {
     return Decode(base_, size_);
+}
+
+qsizetype ProtocolLogStore::LineAt(qsizetype charPosition) const
+{
+    const auto after = std::upper_bound(lineCharStarts_.begin(), lineCharStarts_.end(), charPosition);
+    return after == lineCharStarts_.begin() ? 0 : qsizetype(after - lineCharStarts_.begin()) - 1;
+}
+
+qsizetype ProtocolLogStore::ByteOffset(qsizetype charPosition) const
+{
+    charPosition = std::clamp(charPosition, CharBase(), CharEnd());
+    const qsizetype line = LineAt(charPosition);
+    const qsizetype lineEnd = line + 1 < LineCount() ? lineStarts_[line + 1] : size_;
+    const qsizetype column = charPosition - lineCharStarts_[line];
+    return lineStarts_[line] + Decode(lineStarts_[line], lineEnd).left(column).toUtf8().size();
+}
+
+QString ProtocolLogStore::TextBetween(qsizetype charStart, qsizetype charEnd) const
+{
+    return Decode(ByteOffset(charStart), ByteOffset(charEnd));
 }
 
 qsizetype ProtocolLogStore::LineEnd(qsizetype line) const

@@ -37,6 +37,18 @@ public:
     qsizetype LongestLineBytes() const { return longestLine_; }
 
     QString Text() const;
+
+    // Positions in characters (UTF-16 units), counted from the first
+    // character ever appended, so that they stay valid when the oldest text
+    // goes: the kept text runs from CharBase() to CharEnd(). Selections and
+    // the accessible text interface work in these.
+    qsizetype CharBase() const { return lineCharStarts_.front(); }
+    qsizetype CharEnd() const { return charSize_; }
+    qsizetype LineCharStart(qsizetype line) const { return lineCharStarts_[line]; }
+    // The line holding a position (positions before the kept text give line 0).
+    qsizetype LineAt(qsizetype charPosition) const;
+    // The text between two positions, line ends included.
+    QString TextBetween(qsizetype charStart, qsizetype charEnd) const;
     // Bytes kept, and lines dropped from the front so far.
     qsizetype ByteSize() const { return size_ - base_; }
     qsizetype DroppedLines() const { return droppedLines_; }
@@ -57,6 +69,7 @@ private:
     char ByteAt(qsizetype offset) const;
     QString Decode(qsizetype start, qsizetype end) const;
     qsizetype LineEnd(qsizetype line) const;
+    qsizetype ByteOffset(qsizetype charPosition) const;
 
     // Offsets count from the first byte ever appended; base_ is the first kept.
     qsizetype maxBytes_;
@@ -65,6 +78,8 @@ private:
     qsizetype base_ = 0;
     qsizetype size_ = 0;
     std::deque<qsizetype> lineStarts_ {0};
+    std::deque<qsizetype> lineCharStarts_ {0}; // the same starts, in characters
+    qsizetype charSize_ = 0;
     std::deque<ColourRun> runs_;
     qsizetype longestLine_ = 0;
     qsizetype droppedLines_ = 0;

@@ -10,6 +10,7 @@
 #include "ui/WindowUtilities.h"
 #include "util/Addresses.h"
 #include "util/DesktopShell.h"
+#include "ui/Accessibility.h"
 #include "ui/LogView.h"
 #include "ui/LoginForm.h"
 #include "ui/WidgetMessageBox.h"
@@ -42,6 +43,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     , messageBox_(WidgetMessageBox(this))
     , sorter_(table)
 {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ProgramName());
     setFixedSize(626, 415);
@@ -53,6 +55,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
 
     list_ = new QTreeView(frame2_);
     list_->setObjectName(QStringLiteral("LV"));
+    list_->setAccessibleName(QStringLiteral("Nachrichtenübersicht"));
     list_->setGeometry(8, 16, 601, 169);
     list_->setModel(&table_);
     list_->setRootIsDecorated(false);
@@ -63,6 +66,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setToolTip(QStringLiteral("Eingabe = Auswahl, Doppelklick = Preview"));
     list_->header()->setStretchLastSection(false);
+    list_->header()->setMinimumSectionSize(0); // the key columns are zero or one pixel wide
     list_->header()->setSectionsClickable(true);
     for (int column = 0; column < MessageTable::ColumnCount; ++column)
         list_->header()->resizeSection(column, MessageTable::ColumnWidthTwips(column) / TwipsPerPixel);
@@ -90,6 +94,10 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     frame3_->setGeometry(4, 224, 617, 101);
     log_ = new LogView(frame3_);
     log_->setObjectName(QStringLiteral("T"));
+    log_->setAccessibleName(QStringLiteral("Kommunikationsprotokoll"));
+    log_->SetErrorReporter([this](const QString& text) {
+        ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), text});
+    });
     log_->setGeometry(8, 16, 601, 73);
 
     // Image1 (the maker's logo) only lends its place to the partner's banner.
@@ -97,10 +105,12 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(4, 332, 244, 57);
     logo->setCursor(Qt::PointingHandCursor);
+    logo->setAccessibleName(QStringLiteral("Logo"));
     auto* banner = new Picture(QStringLiteral(":/pictures/partner-banner.jpg"), this);
     banner->setObjectName(QStringLiteral("Image2"));
     banner->setGeometry(148, 336, 116, 29);
     banner->setCursor(Qt::PointingHandCursor);
+    banner->setAccessibleName(QStringLiteral("Mailmagazin"));
     banner->setToolTip(QStringLiteral("Klicken Sie hier für die neuesten Nachrichten aus dem Mailmagazin ..."));
     connect(banner, &Picture::Clicked, this, [this] { shell_.OpenDocument(PartnerMagazineAddress(), 0); });
 
@@ -114,6 +124,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     tickBar_->setGeometry(252, 364, 81, 25);
     tickBar_->setTextVisible(false);
     tickBar_->setToolTip(QStringLiteral("Zeit bis Time-Out"));
+    tickBar_->setAccessibleName(QStringLiteral("Zeit bis Time-Out"));
 
     AddButton(0, this, QStringLiteral("Bei &POP3-Server anmelden"), {340, 332, 169, 25});
     AddButton(1, this, QStringLiteral("Markierte Mails &löschen"), {340, 364, 169, 25});
@@ -129,6 +140,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     statusPanel_ = new QLabel(statusBar_);
     statusPanel_->setObjectName(QStringLiteral("StatusPanel"));
     statusPanel_->setTextFormat(Qt::PlainText);
+    statusPanel_->setAccessibleName(QStringLiteral("Status"));
     timePanel_ = new QLabel(statusBar_);
     timePanel_->setObjectName(QStringLiteral("TimePanel"));
     timePanel_->setFixedWidth(169);

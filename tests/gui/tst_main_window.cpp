@@ -8,6 +8,10 @@
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QAccessible>
+#include <QProgressBar>
+#include <QAbstractButton>
+#include "ui/LogView.h"
 #include <QTest>
 
 namespace {
@@ -171,6 +175,41 @@ private slots:
         QVERIFY(rig.app.Table().IsSorted());
         QCOMPARE(rig.app.Table().RowText(1), QStringLiteral("2"));
         QVERIFY(rig.boxes.isEmpty());
+    }
+
+    // The main window is a window with its title to assistive technology,
+    // its controls have names, and the key columns show nothing.
+    void accessibleWindowAndHiddenKeyColumns()
+    {
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&rig.app.Window());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Mailvane"));
+        const QList<QWidget*> widgets = rig.app.Window().findChildren<QWidget*>();
+        int controls = 0;
+        for (QWidget* widget : widgets) {
+            if (!qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QTreeView*>(widget)
+                && !qobject_cast<LogView*>(widget) && !qobject_cast<QProgressBar*>(widget))
+                continue;
+            ++controls;
+            QVERIFY2(!QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty(),
+                     qPrintable(widget->objectName()));
+        }
+        QCOMPARE(controls, 13); // ten buttons, the list, the log, the time-out bar
+
+        QHeaderView* header = rig.List()->header();
+        QCOMPARE(header->sectionSize(MessageTable::EmptyColumn), 0);
+        QCOMPARE(header->sectionSize(MessageTable::NumberKeyColumn), 0);
+        QCOMPARE(header->sectionSize(MessageTable::SizeKeyColumn), 1);
+        MessageTable& table = rig.app.Table();
+        table.AddRow(1, QStringLiteral("1"));
+        table.SetSubItem(1, MessageTable::NumberKeyColumn, QStringLiteral("00000001"));
+        table.SetSubItem(1, MessageTable::SizeKeyColumn, QStringLiteral("00000064"));
+        table.ReportPendingRows();
+        QCOMPARE(table.index(0, MessageTable::SizeKeyColumn).data().toString(), QString());
+        QCOMPARE(table.index(0, MessageTable::NumberKeyColumn).data().toString(), QString());
+        QCOMPARE(table.SubItem(1, MessageTable::SizeKeyColumn), QStringLiteral("00000064")); // still sorts
     }
 
     void previewShowsTheStoredText()

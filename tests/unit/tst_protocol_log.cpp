@@ -62,7 +62,9 @@ private slots:
             QVERIFY2(log.MemoryBytes() <= limit, qPrintable(QString::number(log.MemoryBytes())));
         }
         QVERIFY(log.DroppedLines() > 0);
-        QVERIFY(log.ByteSize() > limit / 4);
+        // Each line costs 16 bytes of starts (bytes and characters), so of
+        // empty lines a sixth of the limit is text.
+        QVERIFY(log.ByteSize() > limit / 8);
         // The newest lines are all there, in order and in their colours.
         const qsizetype last = log.LineCount() - 2; // the final, empty line is where the next append goes
         const int lastIndex = int(log.DroppedLines() + last);
@@ -74,6 +76,12 @@ private slots:
         // The first line kept may be the tail of a cut one, never anything else.
         QVERIFY((line + QString::number((log.DroppedLines()) % 10)).endsWith(log.LineText(0)));
         QVERIFY(log.Text().endsWith(line + QString::number(lastIndex % 10) + QStringLiteral("\r\n")));
+        // Character positions stay true past the dropped text.
+        QCOMPARE(log.TextBetween(log.CharBase(), log.CharEnd()), log.Text());
+        QCOMPARE(log.TextBetween(log.LineCharStart(last - 1), log.LineCharStart(last)),
+                 log.LineText(last - 1) + QStringLiteral("\r\n"));
+        QCOMPARE(log.LineAt(log.LineCharStart(last) + 1), last);
+        QCOMPARE(log.TextBetween(log.CharBase() - 100, log.CharBase() + 2), log.Text().left(2));
     }
 };
 
