@@ -144,6 +144,13 @@ void MessageTable::SetIdentity(int position, const MessageIdentity& identity)
     kept = identity;
 }
 
+std::optional<qint64> MessageTable::DateMoment(int position) const
+{
+    if (!IsValidPosition(position) || rows_[position - 1].dateKey == UnreadableDate)
+        return std::nullopt;
+    return rows_[position - 1].dateKey;
+}
+
 MessageIdentity MessageTable::Identity(int position) const
 {
     return IsValidPosition(position) ? rows_[position - 1].identity : MessageIdentity();

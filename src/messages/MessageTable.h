@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
 // The message table: one row per message of the mailbox, kept in display
@@ -60,6 +61,8 @@ public:
     // The message's unique id and listed size, for a deletion after a new logon.
     void SetIdentity(int position, const MessageIdentity& identity);
     MessageIdentity Identity(int position) const;
+    // The moment the date column names (seconds since 1970), if it can be read.
+    std::optional<qint64> DateMoment(int position) const;
     bool IsMarked(int position) const;
     void SetMarked(int position, bool marked);
     bool IsSelected(int position) const;

@@ -790,6 +790,7 @@ void Pop3Session::EndOfListing()
     StopWatchdog();
     view_.SetDeleteButtonEnabled(true);
     sessionIdle_ = true;
+    view_.ListingComplete();
 }
 
 void Pop3Session::AbortForUnsolicitedText()

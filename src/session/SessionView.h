@@ -20,4 +20,6 @@ public:
     virtual void SetDeleteButtonEnabled(bool enabled) = 0;
     virtual void ShowWaitProgress(int seconds) = 0;
     virtual MessageAnswer ShowMessage(const MessageRequest& request) = 0;
+    // The whole mailbox is listed (after the status line said so).
+    virtual void ListingComplete() {}
 };

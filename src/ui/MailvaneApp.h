@@ -6,6 +6,7 @@
 #include "settings/AccountSettings.h"
 #include "settings/AppSettings.h"
 #include "settings/PasswordStore.h"
+#include "settings/SenderListSettings.h"
 #include "settings/ServerTrustSettings.h"
 #include "ui/MainWindow.h"
 #include "util/DesktopShell.h"
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<Transport> transport_;
     AppSettings settings_;
     ServerTrustSettings trust_ {settings_};
+    SenderListSettings senderLists_ {settings_};
     std::unique_ptr<PasswordStore> passwords_;
     AccountSettings account_;
     DesktopShell shell_;

@@ -10,11 +10,16 @@
 #include "ui/WindowUtilities.h"
 #include "util/Addresses.h"
 #include "util/DesktopShell.h"
+#include "messages/MarkingRules.h"
+#include "settings/SenderListSettings.h"
 #include "ui/Accessibility.h"
+#include "ui/ConditionForm.h"
+#include "ui/SenderListsForm.h"
 #include "ui/LogView.h"
 #include "ui/LoginForm.h"
 #include "ui/WidgetMessageBox.h"
 #include "util/ProgramInfo.h"
+#include "util/WireText.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -28,6 +33,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QMenu>
 #include <QTreeView>
 
 namespace {
@@ -76,6 +82,8 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::OnViewSelectionChanged);
     list_->installEventFilter(this);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this, &MainWindow::ShowRowMenu);
 
     AddButton(6, frame2_, QStringLiteral("Mar&kierung löschen"), {8, 188, 105, 20});
     AddButton(5, frame2_, QStringLiteral("Auswahl der &Markierung hinzufügen"), {116, 188, 185, 20});
@@ -404,4 +412,115 @@ void MainWindow::ShowWaitProgress(int seconds)
 MessageAnswer MainWindow::ShowMessage(const MessageRequest& request)
 {
     return messageBox_(request);
+}
+
+// ---------------------------------------------------------------------------
+// Marking by rule
+
+void MainWindow::ShowRowMenu(const QPoint& position)
+{
+    // A right click names its row; the menu key and Shift+F10 the current one.
+    QModelIndex index = list_->indexAt(position);
+    if (!index.isValid())
+        index = list_->currentIndex();
+    if (!index.isValid())
+        return;
+    QMenu* menu = CreateRowMenu(index.row() + 1);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QRect rect = list_->visualRect(index);
+    menu->popup(list_->viewport()->mapToGlobal(list_->indexAt(position).isValid() ? position : rect.center()));
+}
+
+QMenu* MainWindow::CreateRowMenu(int position)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("RowMenu"));
+    const QString sender = table_.SubItem(position, MessageTable::FromColumn);
+    const QString senderEntry = SenderListEntry(sender);
+    const QString domain = SenderDomain(sender);
+    const auto report = [this](int count, const QString& what) {
+        ShowStatusText(QStringLiteral(" %1 %2 %3 markiert")
+                           .arg(count)
+                           .arg(count == 1 ? QStringLiteral("Nachricht") : QStringLiteral("Nachrichten"), what));
+    };
+    QAction* action = menu->addAction(QStringLiteral("Alle von diesem &Absender markieren"), this, [=, this] {
+        report(MarkSameSender(table_, position), QStringLiteral("von diesem Absender"));
+    });
+    action->setEnabled(!sender.isEmpty());
+    action = menu->addAction(QStringLiteral("Alle von dieser &Domain markieren"), this, [=, this] {
+        report(MarkSameDomain(table_, position), QStringLiteral("von dieser Domain"));
+    });
+    action->setEnabled(!domain.isEmpty());
+    action = menu->addAction(QStringLiteral("Alle mit diesem &Betreff markieren"), this, [=, this] {
+        report(MarkSameSubject(table_, position), QStringLiteral("mit diesem Betreff"));
+    });
+    action->setEnabled(!SubjectWithoutPrefixes(table_.SubItem(position, MessageTable::SubjectColumn)).isEmpty());
+    menu->addSeparator();
+    action = menu->addAction(QStringLiteral("Absender auf die &Sperrliste setzen"), this,
+                             [=, this] { PutOnList(senderEntry, true); });
+    action->setEnabled(!senderEntry.isEmpty() && senderLists_);
+    action = menu->addAction(QStringLiteral("D&omain auf die Sperrliste setzen"), this,
+                             [=, this] { PutOnList(SenderListEntry(domain), true); });
+    action->setEnabled(!SenderListEntry(domain).isEmpty() && senderLists_);
+    action = menu->addAction(QStringLiteral("Absender auf die &Vertrauensliste setzen"), this,
+                             [=, this] { PutOnList(senderEntry, false); });
+    action->setEnabled(!senderEntry.isEmpty() && senderLists_);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Markieren nach Be&dingung …"), this, [this] {
+        ConditionForm form(table_, this);
+        form.exec();
+    });
+    menu->addAction(QStringLiteral("&Listen bearbeiten …"), this, [this] { EditLists(); })->setEnabled(senderLists_);
+    return menu;
+}
+
+void MainWindow::PutOnList(const QString& entry, bool blocked)
+{
+    if (!senderLists_ || entry.isEmpty())
+        return;
+    SenderLists lists = senderLists_->Load();
+    (blocked ? lists.trusted : lists.blocked).removeAll(entry);
+    QStringList& list = blocked ? lists.blocked : lists.trusted;
+    if (!list.contains(entry))
+        list.append(entry);
+    if (!senderLists_->Save(lists)) {
+        ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
+                     QStringLiteral("Die Listen konnten nicht gespeichert werden; „%1“ steht daher nicht auf der "
+                                    "Liste.")
+                         .arg(PrintableText(entry))});
+        return;
+    }
+    if (blocked) {
+        const int marked = MarkBlockedSenders(table_, lists);
+        ShowStatusText(QStringLiteral(" „%1“ steht auf der Sperrliste; %2 markiert")
+                           .arg(PrintableText(entry),
+                                marked == 1 ? QStringLiteral("1 Nachricht") : QStringLiteral("%1 Nachrichten").arg(marked)));
+    } else {
+        ShowStatusText(QStringLiteral(" „%1“ steht auf der Vertrauensliste").arg(PrintableText(entry)));
+    }
+}
+
+void MainWindow::EditLists()
+{
+    if (!senderLists_)
+        return;
+    SenderListsForm form(senderLists_->Load(), messageBox_, this);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    if (!senderLists_->Save(form.Lists()))
+        ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
+                     QStringLiteral("Die Listen konnten nicht gespeichert werden; sie bleiben, wie sie waren.")});
+}
+
+// The block list marks after every listing; the trust list always wins.
+void MainWindow::ListingComplete()
+{
+    if (!senderLists_)
+        return;
+    const SenderLists lists = senderLists_->Load();
+    if (lists.blocked.isEmpty())
+        return;
+    const int marked = MarkBlockedSenders(table_, lists);
+    ShowStatusText(QStringLiteral(" Konto komplett eingelesen; %1 nach der Sperrliste markiert")
+                       .arg(marked == 1 ? QStringLiteral("1 Nachricht") : QStringLiteral("%1 Nachrichten").arg(marked)));
 }

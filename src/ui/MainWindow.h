@@ -10,6 +10,8 @@
 #include <map>
 
 class AccountSettings;
+class QMenu;
+class SenderListSettings;
 class DesktopShell;
 class Picture;
 class QItemSelection;
@@ -40,6 +42,11 @@ public:
         session_ = session;
         account_ = account;
     }
+    // Where the block list and the trust list are kept.
+    void AttachSenderLists(SenderListSettings* lists) { senderLists_ = lists; }
+    // The list's context menu for the row at `position` (tests trigger its
+    // actions); marking by rule, the block and trust lists.
+    QMenu* CreateRowMenu(int position);
     // Before the window is first shown: caption, banner, watchdog bar, and
     // last the command line, which starts reading the mailbox at once when it
     // holds an account.
@@ -66,6 +73,7 @@ public:
     void SetDeleteButtonEnabled(bool enabled) override;
     void ShowWaitProgress(int seconds) override;
     MessageAnswer ShowMessage(const MessageRequest& request) override;
+    void ListingComplete() override;
 
 private:
     QPushButton* AddButton(int index, QWidget* parent, const QString& caption, const QRect& geometry);
@@ -76,6 +84,10 @@ private:
     // The list's selection and the table's selection flags are kept equal.
     void OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void SelectRowsFromTable();
+    void ShowRowMenu(const QPoint& position);
+    // Puts an entry on one list (and takes it off the other), stores both.
+    void PutOnList(const QString& entry, bool blocked);
+    void EditLists();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +103,7 @@ private:
     DesktopShell& shell_;
     Pop3Session* session_ = nullptr;
     AccountSettings* account_ = nullptr;
+    SenderListSettings* senderLists_ = nullptr;
     MessageBoxSeam messageBox_;
     ColumnSorter sorter_;
     QPointer<BodyForm> preview_;

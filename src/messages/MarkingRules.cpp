@@ -1,0 +1,148 @@
+#include "MarkingRules.h"
+
+#include "messages/MessageTable.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace {
+
+template <typename Key>
+int MarkRowsLike(MessageTable& table, int position, Key key)
+{
+    const QString wanted = key(position);
+    if (wanted.isEmpty())
+        return 0;
+    int matching = 0;
+    for (int row = 1; row <= table.NumberOfRows(); ++row) {
+        if (key(row).compare(wanted, Qt::CaseInsensitive) == 0) {
+            table.SetMarked(row, true);
+            ++matching;
+        }
+    }
+    return matching;
+}
+
+bool IsDomain(const QString& text)
+{
+    static const QRegularExpression domain(QStringLiteral(R"(^[^\s@]+\.[^\s@.]+$)"));
+    return domain.match(text).hasMatch();
+}
+
+} // namespace
+
+QString SenderDomain(const QString& address)
+{
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    return at < 0 ? QString() : address.mid(at + 1).toLower();
+}
+
+QString SubjectWithoutPrefixes(const QString& subject)
+{
+    static const QRegularExpression prefix(QStringLiteral(R"(^\s*(re|aw|fwd|wg)\s*:\s*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString text = subject;
+    for (auto match = prefix.match(text); match.hasMatch(); match = prefix.match(text))
+        text.remove(0, match.capturedLength());
+    return text.trimmed();
+}
+
+int MarkSameSender(MessageTable& table, int position)
+{
+    return MarkRowsLike(table, position, [&table](int row) { return table.SubItem(row, MessageTable::FromColumn); });
+}
+
+int MarkSameDomain(MessageTable& table, int position)
+{
+    return MarkRowsLike(table, position,
+                        [&table](int row) { return SenderDomain(table.SubItem(row, MessageTable::FromColumn)); });
+}
+
+int MarkSameSubject(MessageTable& table, int position)
+{
+    return MarkRowsLike(table, position, [&table](int row) {
+        return SubjectWithoutPrefixes(table.SubItem(row, MessageTable::SubjectColumn));
+    });
+}
+
+QString SenderListEntry(const QString& text)
+{
+    const QString entry = text.trimmed().toLower();
+    if (entry.contains(QLatin1Char(' ')) || entry.isEmpty())
+        return {};
+    if (entry.count(QLatin1Char('@')) == 1 && !entry.startsWith(QLatin1Char('@')) && IsDomain(SenderDomain(entry)))
+        return entry;
+    return IsDomain(entry) ? entry : QString();
+}
+
+bool ListHolds(const QStringList& list, const QString& address)
+{
+    const QString sender = address.trimmed().toLower();
+    if (sender.isEmpty())
+        return false;
+    const QString domain = SenderDomain(sender);
+    return list.contains(sender) || (!domain.isEmpty() && list.contains(domain));
+}
+
+int MarkBlockedSenders(MessageTable& table, const SenderLists& lists)
+{
+    if (lists.blocked.isEmpty())
+        return 0;
+    int marked = 0;
+    for (int row = 1; row <= table.NumberOfRows(); ++row) {
+        const QString sender = table.SubItem(row, MessageTable::FromColumn);
+        if (ListHolds(lists.blocked, sender) && !ListHolds(lists.trusted, sender)) {
+            table.SetMarked(row, true);
+            ++marked;
+        }
+    }
+    return marked;
+}
+
+bool MarkingCondition::IsEmpty() const
+{
+    return fromContains.isEmpty() && toContains.isEmpty() && subjectContains.isEmpty() && !minimumKilobytes
+        && !receivedBefore;
+}
+
+bool Matches(const MessageTable& table, int position, const MarkingCondition& condition)
+{
+    if (condition.IsEmpty())
+        return false;
+    const auto contains = [&](int column, const QString& part) {
+        return part.isEmpty() || table.SubItem(position, column).contains(part, Qt::CaseInsensitive);
+    };
+    if (!contains(MessageTable::FromColumn, condition.fromContains)
+        || !contains(MessageTable::ToColumn, condition.toContains)
+        || !contains(MessageTable::SubjectColumn, condition.subjectContains))
+        return false;
+    if (condition.minimumKilobytes && table.Identity(position).size < *condition.minimumKilobytes * 1024)
+        return false;
+    if (condition.receivedBefore) {
+        const auto moment = table.DateMoment(position);
+        const qint64 dayStart = condition.receivedBefore->startOfDay().toSecsSinceEpoch();
+        if (!moment || *moment >= dayStart)
+            return false;
+    }
+    return true;
+}
+
+int CountMatching(const MessageTable& table, const MarkingCondition& condition)
+{
+    int matching = 0;
+    for (int row = 1; row <= table.NumberOfRows(); ++row)
+        matching += Matches(table, row, condition) ? 1 : 0;
+    return matching;
+}
+
+int MarkMatching(MessageTable& table, const MarkingCondition& condition)
+{
+    int matching = 0;
+    for (int row = 1; row <= table.NumberOfRows(); ++row) {
+        if (Matches(table, row, condition)) {
+            table.SetMarked(row, true);
+            ++matching;
+        }
+    }
+    return matching;
+}

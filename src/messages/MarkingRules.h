@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class MessageTable;
+
+// Marking by rule. Rules only mark: nothing is deleted without the user's own
+// "Markierte Mails löschen" and its question. Texts are compared as the
+// table shows them (decoded), without regard to case.
+
+// The part after the last "@" of an address, in lower case; empty without one.
+QString SenderDomain(const QString& address);
+// The subject without leading "Re:", "AW:", "Fwd:", "WG:" (any case, any
+// number of them) and the blanks around.
+QString SubjectWithoutPrefixes(const QString& subject);
+
+// Every row like the one at `position`, marked; returns how many rows match
+// (the row itself included), 0 when the row has no such value.
+int MarkSameSender(MessageTable& table, int position);
+int MarkSameDomain(MessageTable& table, int position);
+int MarkSameSubject(MessageTable& table, int position);
+
+// Addresses ("name@example.org") and domains ("example.org"), in lower case.
+struct SenderLists {
+    QStringList blocked;
+    QStringList trusted;
+};
+// A list entry for what the user typed: an address or a domain, trimmed and
+// in lower case; empty when it is neither.
+QString SenderListEntry(const QString& text);
+// True when the list holds the address itself or its domain.
+bool ListHolds(const QStringList& list, const QString& address);
+// Marks every row whose sender is on the block list and not on the trust
+// list (which always wins); returns how many rows it marked.
+int MarkBlockedSenders(MessageTable& table, const SenderLists& lists);
+
+// "Markieren nach Bedingung": every condition given must hold; with none
+// given nothing matches.
+struct MarkingCondition {
+    QString fromContains;
+    QString toContains;
+    QString subjectContains;
+    std::optional<qint64> minimumKilobytes; // size at least this many times 1024 bytes
+    std::optional<QDate> receivedBefore;    // a readable date before this day began (local time)
+    bool IsEmpty() const;
+};
+bool Matches(const MessageTable& table, int position, const MarkingCondition& condition);
+int CountMatching(const MessageTable& table, const MarkingCondition& condition);
+// Adds the matching rows to the marks; returns how many rows match.
+int MarkMatching(MessageTable& table, const MarkingCondition& condition);
