@@ -13,10 +13,16 @@
 //
 // A run of the program happens in a child process of its own (--engine-run),
 // so that its peak resident memory is its own.
+//
+// Marking by rule on a table of 10,000 rows (by sender, by domain, by a
+// condition, and the block list after a listing), without a server:
+//
+//   mailvane-bench --marking [--repeats 5]
 #include "DelayProxy.h"
 #include "DovecotFixture.h"
 #include "MemoryServerTrust.h"
 #include "MinimalClient.h"
+#include "messages/MarkingRules.h"
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
 #include "session/TcpTransport.h"
@@ -30,6 +36,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -353,11 +360,80 @@ int Orchestrate(int argc, char** argv)
     return 0;
 }
 
+// Times each rule on a freshly filled table of 10,000 rows shown in a list
+// view (offscreen), until the view has taken in the changed marks.
+int MarkingRun(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    int repeats = 5;
+    const QStringList arguments = QCoreApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--repeats")); at >= 0)
+        repeats = std::max(1, arguments.value(at + 1).toInt());
+    constexpr int Rows = 10000;
+    const auto fill = [](MessageTable& table) {
+        for (int n = 1; n <= Rows; ++n) {
+            table.AddRow(n, QString::number(n));
+            table.SetSubItem(n, MessageTable::FromColumn, QStringLiteral("absender%1@domain%2.example").arg(n % 500).arg(n % 50));
+            table.SetSubItem(n, MessageTable::ToColumn, QStringLiteral("anna@example.org"));
+            table.SetSubItem(n, MessageTable::SubjectColumn, QStringLiteral("Re: Angebot Nummer %1").arg(n % 300));
+            table.SetSubItem(n, MessageTable::DateColumn,
+                             QStringLiteral("Mon, %1 Dec 2026 10:00:00 +0100").arg(1 + n % 28));
+            table.SetIdentity(n, {QByteArray::number(n), 500 + n % 5000});
+        }
+    };
+    MarkingCondition condition;
+    condition.fromContains = QStringLiteral("domain7");
+    condition.subjectContains = QStringLiteral("angebot");
+    condition.minimumKilobytes = 2;
+    condition.receivedBefore = QDate(2026, 12, 15);
+    const SenderLists lists {{QStringLiteral("domain3.example"), QStringLiteral("absender42@domain42.example")},
+                             {QStringLiteral("absender3@domain3.example")}};
+    const std::vector<std::pair<const char*, std::function<int(MessageTable&)>>> rules = {
+        {"by sender", [](MessageTable& table) { return MarkSameSender(table, 1); }},
+        {"by domain", [](MessageTable& table) { return MarkSameDomain(table, 1); }},
+        {"by subject", [](MessageTable& table) { return MarkSameSubject(table, 1); }},
+        {"by condition", [&](MessageTable& table) { return MarkMatching(table, condition); }},
+        {"block list", [&](MessageTable& table) { return MarkBlockedSenders(table, lists); }},
+        {"every row", [](MessageTable& table) {
+             MarkingCondition everything;
+             everything.fromContains = QStringLiteral("example");
+             return MarkMatching(table, everything);
+         }},
+    };
+    std::printf("Marking by rule, %d rows, %d runs each: median (min to max)\n", Rows, repeats);
+    for (const auto& [name, rule] : rules) {
+        std::vector<double> times;
+        int marked = 0;
+        for (int run = 0; run < repeats; ++run) {
+            MessageTable table;
+            fill(table);
+            table.ReportPendingRows();
+            QTreeView view;
+            view.setUniformRowHeights(true);
+            view.setModel(&table);
+            view.resize(600, 200);
+            view.show();
+            QCoreApplication::processEvents();
+            QElapsedTimer timer;
+            timer.start();
+            marked = rule(table);
+            QCoreApplication::processEvents(); // the view's repaint
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("  %-13s %7.2f ms (%.2f to %.2f), %d rows marked\n", name, times[times.size() / 2], times.front(),
+                    times.back(), marked);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--engine-run")
         return EngineRun(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--marking")
+        return MarkingRun(argc, argv);
     return Orchestrate(argc, argv);
 }

@@ -6,6 +6,10 @@
 #include "messages/MessageTable.h"
 #include "session/TcpTransport.h"
 #include "ui/MailvaneApp.h"
+#include "settings/SenderListSettings.h"
+
+#include <QMenu>
+#include <QScopeGuard>
 
 #include <QHeaderView>
 #include <QLabel>
@@ -208,6 +212,41 @@ private slots:
         emit rig.List()->header()->sectionClicked(4);
         QCOMPARE(RowTexts(table), QString("2 6 1 3 4 5").split(' '));
         QVERIFY(rig.boxes.isEmpty());
+    }
+
+    // A sender put on the block list in one program run has its mail marked
+    // after the listing of the next run; deleting removes exactly that mail.
+    void blockListMarksInTheNextRun()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(12)), qPrintable(dovecot.ErrorText()));
+        {
+            DovecotRig first;
+            QVERIFY(SenderListSettings(first.app.Settings()).Save({}));
+            first.Start(dovecot);
+            QTRY_COMPARE_WITH_TIMEOUT(first.Status(), Complete, 20000);
+            QCOMPARE(first.app.Table().SubItem(2, MessageTable::FromColumn), QStringLiteral("news@example.com"));
+            std::unique_ptr<QMenu> menu(first.app.Window().CreateRowMenu(2));
+            for (QAction* action : menu->actions()) {
+                if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Absender auf die Sperrliste setzen"))
+                    action->trigger();
+            }
+            QVERIFY(first.app.Table().IsMarked(8));
+            first.app.Session().CloseConnection(); // the program ends without deleting
+        }
+        DovecotRig second;
+        // The other tests of this program share the settings store.
+        const auto forget = qScopeGuard([&second] { SenderListSettings(second.app.Settings()).Save({}); });
+        second.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(second.Status(),
+                                  QStringLiteral(" Konto komplett eingelesen; 2 Nachrichten nach der Sperrliste markiert"),
+                                  20000);
+        MessageTable& table = second.app.Table();
+        QCOMPARE(MarkedPositions(table), (QList<int> {2, 8}));
+        second.answers.push_back(MessageAnswer::Yes);
+        second.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(table.NumberOfRows() == 10 && second.Status().startsWith(Complete), 20000);
+        QCOMPARE(dovecot.RemainingSequences(), (QList<int> {1, 3, 4, 5, 6, 7, 9, 10, 11, 12}));
     }
 
     // The server drops the idle connection and another program deletes two

@@ -21,3 +21,14 @@ inline QStringList RowCells(const MessageTable& table, int position)
         cells.append(table.SubItem(position, column));
     return cells;
 }
+
+// The positions of the marked rows, in order.
+inline QList<int> MarkedPositions(const MessageTable& table)
+{
+    QList<int> marked;
+    for (int position = 1; position <= table.NumberOfRows(); ++position) {
+        if (table.IsMarked(position))
+            marked.append(position);
+    }
+    return marked;
+}

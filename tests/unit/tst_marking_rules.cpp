@@ -44,16 +44,6 @@ void Fill(MessageTable& table)
     }
 }
 
-QList<int> Marked(const MessageTable& table)
-{
-    QList<int> marked;
-    for (int n = 1; n <= table.NumberOfRows(); ++n) {
-        if (table.IsMarked(n))
-            marked.append(n);
-    }
-    return marked;
-}
-
 } // namespace
 
 class MarkingRulesTest : public QObject
@@ -93,7 +83,7 @@ private slots:
         const int matching = rule == "sender" ? MarkSameSender(table, position)
             : rule == "domain"                ? MarkSameDomain(table, position)
                                               : MarkSameSubject(table, position);
-        QCOMPARE(Marked(table), marked);
+        QCOMPARE(MarkedPositions(table), marked);
         QCOMPARE(matching, int(marked.size()));
     }
 
@@ -123,7 +113,7 @@ private slots:
         QList<int> expected = marked;
         expected.append(5);
         std::sort(expected.begin(), expected.end());
-        QCOMPARE(Marked(table), expected);
+        QCOMPARE(MarkedPositions(table), expected);
     }
 
     void listEntries_data()
@@ -185,7 +175,7 @@ private slots:
             condition.receivedBefore = before;
         QCOMPARE(CountMatching(table, condition), int(matching.size()));
         QCOMPARE(MarkMatching(table, condition), int(matching.size()));
-        QCOMPARE(Marked(table), matching);
+        QCOMPARE(MarkedPositions(table), matching);
     }
 };
 

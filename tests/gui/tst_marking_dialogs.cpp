@@ -1,0 +1,186 @@
+// Marking by rule in the windows: the list's context menu, "Markieren nach
+// Bedingung" with its live count, and the list editor.
+#include "FakeTransport.h"
+#include "TableTexts.h"
+#include "WindowRig.h"
+#include "settings/SenderListSettings.h"
+#include "ui/ConditionForm.h"
+#include "ui/SenderListsForm.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Four rows: sender, subject, size.
+void Fill(MessageTable& table)
+{
+    const QList<std::tuple<QString, QString, qint64>> rows = {
+        {"news@shop.example", "Angebot", 4096},
+        {"info@shop.example", "Re: Angebot", 100},
+        {"freund@example.net", "Grüße", 2048},
+        {"news@shop.example", "Letzte Chance", 1000},
+    };
+    for (int n = 1; n <= rows.size(); ++n) {
+        table.AddRow(n, QString::number(n));
+        table.SetSubItem(n, MessageTable::FromColumn, std::get<0>(rows.at(n - 1)));
+        table.SetSubItem(n, MessageTable::SubjectColumn, std::get<1>(rows.at(n - 1)));
+        table.SetSubItem(n, MessageTable::DateColumn, QStringLiteral("Mon, 7 Dec 2026 10:00:00 +0100"));
+        table.SetIdentity(n, {QByteArray::number(n), std::get<2>(rows.at(n - 1))});
+    }
+    table.ReportPendingRows();
+}
+
+QString Count(ConditionForm& form)
+{
+    return form.findChild<QLabel*>(QStringLiteral("CountLabel"))->text();
+}
+
+QStringList ActionTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts.append(action->text().remove(QLatin1Char('&')));
+    }
+    return texts;
+}
+
+QAction* Action(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class MarkingDialogsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void conditionFormCountsLiveAndMarks()
+    {
+        MessageTable table;
+        Fill(table);
+        ConditionForm form(table);
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Mailvane: Markieren nach Bedingung"));
+        QCOMPARE(Count(form), QStringLiteral("Passende Nachrichten: 0"));
+        auto* from = form.findChild<QLineEdit*>(QStringLiteral("FromBox"));
+        QTest::keyClicks(from, QStringLiteral("SHOP"));
+        QCOMPARE(Count(form), QStringLiteral("Passende Nachrichten: 3"));
+        QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("SizeBox")), QStringLiteral("1"));
+        QCOMPARE(Count(form), QStringLiteral("Passende Nachrichten: 1")); // 1000 bytes are less than 1 KB
+        form.findChild<QLineEdit*>(QStringLiteral("SizeBox"))->clear();
+        form.findChild<QDateEdit*>(QStringLiteral("DateBox"))->setDate(QDate(2026, 12, 1));
+        QCOMPARE(Count(form), QStringLiteral("Passende Nachrichten: 3")); // the date is not used yet
+        form.findChild<QCheckBox*>(QStringLiteral("UseDate"))->setChecked(true);
+        QCOMPARE(Count(form), QStringLiteral("Passende Nachrichten: 0"));
+        form.findChild<QCheckBox*>(QStringLiteral("UseDate"))->setChecked(false);
+
+        // Each label names its field for assistive technology.
+        for (const auto& [name, label] : {std::pair {"FromBox", "Von enthält:"}, {"ToBox", "An enthält:"},
+                                          {"SubjectBox", "Betreff enthält:"}, {"SizeBox", "Größe ab (KB):"},
+                                          {"DateBox", "Erhalten vor:"}}) {
+            QWidget* field = form.findChild<QWidget*>(QLatin1String(name));
+            QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), QString::fromUtf8(label));
+        }
+
+        table.SetMarked(3, true); // marks are only added
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("MarkButton")), Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(MarkedPositions(table), (QList<int> {1, 2, 3, 4}));
+    }
+
+    void conditionFormCancelMarksNothing()
+    {
+        MessageTable table;
+        Fill(table);
+        ConditionForm form(table);
+        form.show();
+        QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("SubjectBox")), QStringLiteral("angebot"));
+        QCOMPARE(Count(form), QStringLiteral("Passende Nachrichten: 2"));
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QCOMPARE(MarkedPositions(table), QList<int>());
+    }
+
+    void listEditorRemovesAndAdds()
+    {
+        QStringList boxes;
+        SenderListsForm form({{"shop.example", "spam@example.com"}, {"freund@example.net"}},
+                             [&boxes](const MessageRequest& request) {
+                                 boxes.append(request.text);
+                                 return MessageAnswer::Ok;
+                             });
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Mailvane: Listen bearbeiten"));
+        auto* blocked = form.findChild<QListWidget*>(QStringLiteral("BlockList"));
+        blocked->item(1)->setSelected(true);
+        form.findChild<QPushButton*>(QStringLiteral("BlockListRemove"))->click();
+
+        auto* entry = form.findChild<QLineEdit*>(QStringLiteral("EntryBox"));
+        QTest::keyClicks(entry, QStringLiteral(" Freund@Example.NET "));
+        form.findChild<QPushButton*>(QStringLiteral("AddBlocked"))->click(); // moves it over
+        QTest::keyClicks(entry, QStringLiteral("example.org"));
+        form.findChild<QPushButton*>(QStringLiteral("AddTrusted"))->click();
+        QTest::keyClicks(entry, QStringLiteral("kein eintrag"));
+        form.findChild<QPushButton*>(QStringLiteral("AddTrusted"))->click();
+        QCOMPARE(boxes, QStringList {QStringLiteral("„kein eintrag“ ist weder eine Adresse (name@example.org) noch "
+                                                    "eine Domain (example.org).")});
+
+        const SenderLists lists = form.Lists();
+        QCOMPARE(lists.blocked, (QStringList {"shop.example", "freund@example.net"}));
+        QCOMPARE(lists.trusted, QStringList {"example.org"});
+        form.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+
+    // The list's context menu: its entries, marking like a row, and the
+    // block and trust lists in the settings store.
+    void rowMenu()
+    {
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        SenderListSettings stored(rig.app.Settings());
+        QVERIFY(stored.Save({})); // from an empty store, whatever an earlier run left
+        MessageTable& table = rig.app.Table();
+        Fill(table);
+        std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(2));
+        QCOMPARE(ActionTexts(menu.get()),
+                 (QStringList {"Alle von diesem Absender markieren", "Alle von dieser Domain markieren",
+                               "Alle mit diesem Betreff markieren", "Absender auf die Sperrliste setzen",
+                               "Domain auf die Sperrliste setzen", "Absender auf die Vertrauensliste setzen",
+                               "Markieren nach Bedingung …", "Listen bearbeiten …"}));
+        Action(menu.get(), "Alle mit diesem Betreff markieren")->trigger();
+        QCOMPARE(MarkedPositions(table), (QList<int> {1, 2}));
+        Action(menu.get(), "Alle von dieser Domain markieren")->trigger();
+        QCOMPARE(MarkedPositions(table), (QList<int> {1, 2, 4}));
+        for (int n = 1; n <= 4; ++n)
+            table.SetMarked(n, false);
+
+        // Row 1's sender trusted, then the domain blocked: the trusted sender stays unmarked.
+        menu.reset(rig.app.Window().CreateRowMenu(1));
+        Action(menu.get(), "Absender auf die Vertrauensliste setzen")->trigger();
+        menu.reset(rig.app.Window().CreateRowMenu(2));
+        Action(menu.get(), "Domain auf die Sperrliste setzen")->trigger();
+        QCOMPARE(MarkedPositions(table), QList<int> {2});
+        QCOMPARE(rig.Status(), QStringLiteral(" „shop.example“ steht auf der Sperrliste; 1 Nachricht markiert"));
+        QCOMPARE(stored.Load().blocked, QStringList {"shop.example"});
+        QCOMPARE(stored.Load().trusted, QStringList {"news@shop.example"});
+        QVERIFY(rig.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(MarkingDialogsTest)
+#include "tst_marking_dialogs.moc"
