@@ -287,7 +287,13 @@ void MainWindow::OnButtonClicked(int index)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        // The menu key and Shift+F10 open the row menu on the current row.
+        if (key == Qt::Key_Menu || (key == Qt::Key_F10 && keyEvent->modifiers() == Qt::ShiftModifier)) {
+            ShowRowMenu({-1, -1});
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             ToggleSelectedMarks(table_); // and the list still gets the key
     }
@@ -427,8 +433,8 @@ void MainWindow::ShowRowMenu(const QPoint& position)
         return;
     QMenu* menu = CreateRowMenu(index.row() + 1);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QRect rect = list_->visualRect(index);
-    menu->popup(list_->viewport()->mapToGlobal(list_->indexAt(position).isValid() ? position : rect.center()));
+    const bool atPointer = list_->indexAt(position).isValid();
+    menu->popup(list_->viewport()->mapToGlobal(atPointer ? position : list_->visualRect(index).center()));
 }
 
 QMenu* MainWindow::CreateRowMenu(int position)

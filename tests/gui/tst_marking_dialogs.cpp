@@ -8,6 +8,7 @@
 #include "ui/SenderListsForm.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -179,6 +180,23 @@ private slots:
         QCOMPARE(stored.Load().blocked, QStringList {"shop.example"});
         QCOMPARE(stored.Load().trusted, QStringList {"news@shop.example"});
         QVERIFY(rig.boxes.isEmpty());
+    }
+
+    // The menu key opens the menu of the current row.
+    void menuKeyOnTheCurrentRow()
+    {
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        MessageTable& table = rig.app.Table();
+        Fill(table);
+        rig.List()->setCurrentIndex(table.index(3, 0)); // row 4: news@shop.example
+        rig.List()->setFocus();
+        QTest::keyClick(rig.List(), Qt::Key_Menu);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        Action(menu, "Alle von diesem Absender markieren")->trigger();
+        menu->close();
+        QCOMPARE(MarkedPositions(table), (QList<int> {1, 4}));
+        QCOMPARE(rig.Status(), QStringLiteral(" 2 Nachrichten von diesem Absender markiert"));
     }
 };
 
