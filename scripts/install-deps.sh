@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running need, and only those
-# that are missing; with --tests also what the tests and fuzz targets need.
+# that are missing; with --package also what building the Debian package
+# needs, with --tests that and what the tests and fuzz targets need.
 # Uses sudo when not run as root.
 set -euo pipefail
 
@@ -13,6 +14,10 @@ packages=(
     dbus dbus-bin gnome-keyring
     ca-certificates
 )
+if [ "${1:-}" = --tests ] || [ "${1:-}" = --package ]; then
+    # Building and checking the Debian package.
+    packages+=(dpkg-dev lintian desktop-file-utils appstream)
+fi
 if [ "${1:-}" = --tests ]; then
     # Certificates made by the TLS tests; the fuzz targets' compiler.
     packages+=(openssl clang libclang-rt-dev)

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 DesktopShell::DesktopShell(UrlOpener opener, QString programFolder)
     : opener_(std::move(opener))
     , programFolder_(std::move(programFolder))
@@ -39,15 +41,18 @@ void DesktopShell::ShowOnlineHelp(const QString& helpFile, bool announce, const 
 {
     QString file = helpFile;
     if (file.isEmpty() || !FileExists(file)) {
-        file = programFolder_ + QStringLiteral("hilfe.htm");
-        if (!FileExists(file)) {
-            file = programFolder_ + QStringLiteral("index.htm");
-            if (!FileExists(file)) {
-                messageBox({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
-                            QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ...")});
-                return;
-            }
+        // Beside the program in a build tree; where a package puts data
+        // (/usr/share/mailvane beside /usr/bin) once installed.
+        const QStringList candidates = {programFolder_ + QStringLiteral("hilfe.htm"),
+                                        programFolder_ + QStringLiteral("../share/mailvane/hilfe.htm"),
+                                        programFolder_ + QStringLiteral("index.htm")};
+        const auto found = std::find_if(candidates.begin(), candidates.end(), FileExists);
+        if (found == candidates.end()) {
+            messageBox({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
+                        QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ...")});
+            return;
         }
+        file = QDir::cleanPath(*found);
     }
     OpenDocument(file, 0);
     if (announce)

@@ -22,8 +22,10 @@ public:
     // stands for a normally shown window.
     void OpenDocument(const QString& target, qint16 showMode);
     void OpenHomepage();
-    // Opens `helpFile` if it exists, else "hilfe.htm", else "index.htm" from
-    // the program's folder; says so when there is none.
+    // Opens `helpFile` if it exists, else "hilfe.htm" from the program's
+    // folder, else "hilfe.htm" from ../share/mailvane beside it (the
+    // installed layout), else "index.htm" from the program's folder; says so
+    // when there is none.
     void ShowOnlineHelp(const QString& helpFile, bool announce, const MessageBoxSeam& messageBox);
 
     static QUrl UrlFor(const QString& target);

@@ -300,3 +300,9 @@ int DovecotFixture::EndConnections()
     }
     return ended;
 }
+
+QString DovecotFixture::LogText() const
+{
+    QFile log(root_ + QStringLiteral("/dovecot.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}

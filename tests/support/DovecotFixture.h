@@ -42,6 +42,10 @@ public:
     // logs idle clients out; returns how many there were.
     int EndConnections();
 
+    // What the server logged so far (logons, and per connection at its end
+    // "top=N/..." for the TOP commands it answered).
+    QString LogText() const;
+
     // Sequence numbers (X-Mailvane-Seq) of the messages the maildir still holds, sorted.
     QList<int> RemainingSequences() const;
 

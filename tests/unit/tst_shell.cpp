@@ -33,13 +33,21 @@ private slots:
         QTest::newRow("a folder called hilfe.htm") << QStringList {"index.htm"} << QStringList {"hilfe.htm"}
                                                    << "index.htm";
         QTest::newRow("other case is another file") << QStringList {"Hilfe.htm"} << QStringList() << "";
+        QTest::newRow("installed: share/mailvane beside bin")
+            << QStringList {"../share/mailvane/hilfe.htm", "index.htm"} << QStringList() << "../share/mailvane/hilfe.htm";
+        QTest::newRow("beside the program first")
+            << QStringList {"hilfe.htm", "../share/mailvane/hilfe.htm"} << QStringList() << "hilfe.htm";
     }
     void onlineHelp()
     {
         QFETCH(QStringList, files);
         QFETCH(QStringList, folders);
         QFETCH(QString, opened);
-        QTemporaryDir dir;
+        // The program stands in bin/ of the temporary folder.
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("share/mailvane")));
+        const QDir dir(root.filePath(QStringLiteral("bin")));
         for (const QString& file : files)
             Touch(dir.filePath(file));
         for (const QString& folder : folders)
@@ -55,7 +63,7 @@ private slots:
             QVERIFY(urls.isEmpty());
             QCOMPARE(boxes, QStringList {"Die Online-Hilfe konnte leider nicht gefunden werden ..."});
         } else {
-            QCOMPARE(urls, QList<QUrl> {QUrl::fromLocalFile(dir.filePath(opened))});
+            QCOMPARE(urls, QList<QUrl> {QUrl::fromLocalFile(QDir::cleanPath(dir.filePath(opened)))});
             QVERIFY(boxes.isEmpty());
         }
     }
