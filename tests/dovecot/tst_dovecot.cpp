@@ -27,6 +27,15 @@ QByteArray Exchange(QTcpSocket& socket, const QByteArray& command)
     return socket.readAll();
 }
 
+// A second, plain client logged on to the fixture's mailbox.
+bool LogOnOtherClient(QTcpSocket& socket, const DovecotFixture& dovecot)
+{
+    socket.connectToHost(QHostAddress::LocalHost, dovecot.Port());
+    return socket.waitForConnected(5000) && Exchange(socket, {}).startsWith("+OK")
+        && Exchange(socket, "USER " + dovecot.User().toUtf8()).startsWith("+OK")
+        && Exchange(socket, "PASS " + dovecot.Password().toUtf8()).startsWith("+OK");
+}
+
 const QString Complete = QStringLiteral(" Konto komplett eingelesen");
 
 struct DovecotRig : WindowRig {
@@ -56,11 +65,7 @@ private slots:
         const auto messages = GenerateMessages(3);
         QVERIFY2(dovecot.Start(messages), qPrintable(dovecot.ErrorText()));
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, dovecot.Port());
-        QVERIFY(socket.waitForConnected(5000));
-        QVERIFY(Exchange(socket, {}).startsWith("+OK"));
-        QVERIFY(Exchange(socket, "USER " + dovecot.User().toUtf8()).startsWith("+OK"));
-        QVERIFY(Exchange(socket, "PASS " + dovecot.Password().toUtf8()).startsWith("+OK"));
+        QVERIFY(LogOnOtherClient(socket, dovecot));
         QCOMPARE(Exchange(socket, "LIST 1"), "+OK 1 " + QByteArray::number(messages.first().pop3Size()) + "\r\n");
         QVERIFY(Exchange(socket, "QUIT").startsWith("+OK"));
         QCOMPARE(dovecot.RemainingSequences(), (QList<int> {1, 2, 3}));
@@ -273,11 +278,7 @@ private slots:
         QCOMPARE(table.NumberOfRows(), 10);
 
         QTcpSocket other;
-        other.connectToHost(QHostAddress::LocalHost, dovecot.Port());
-        QVERIFY(other.waitForConnected(5000));
-        QVERIFY(Exchange(other, {}).startsWith("+OK"));
-        QVERIFY(Exchange(other, "USER " + dovecot.User().toUtf8()).startsWith("+OK"));
-        QVERIFY(Exchange(other, "PASS " + dovecot.Password().toUtf8()).startsWith("+OK"));
+        QVERIFY(LogOnOtherClient(other, dovecot));
         QVERIFY(Exchange(other, "DELE 1").startsWith("+OK"));
         QVERIFY(Exchange(other, "DELE 5").startsWith("+OK"));
         QVERIFY(Exchange(other, "QUIT").startsWith("+OK"));
