@@ -22,9 +22,10 @@ QString Decimal(qint64 value)
     return QString::number(value);
 }
 
-bool ContainsLineBreak(const QString& text)
+// CR or LF would end a command early, NUL cuts it short at many servers.
+bool BreaksCommandLine(const QString& text)
 {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
 }
 
 // The command as the log shows it: the password never.
@@ -95,20 +96,31 @@ Pop3Session::Pop3Session(MessageTable& table, Transport& transport, SessionView&
 // ---------------------------------------------------------------------------
 // Starting a session and sending commands
 
-void Pop3Session::StartSession()
+bool Pop3Session::StartSession()
 {
     // A line break in either would end the command early and smuggle a second
-    // one onto the wire.
-    if (ContainsLineBreak(account_.MailboxName) || ContainsLineBreak(account_.MailboxPassword)) {
-        AbortSession(QStringLiteral("Postfachname und Passwort dürfen keinen Zeilenumbruch enthalten. "
-                                    "Die Anmeldung wurde nicht gestartet."));
-        return;
+    // one onto the wire. A refused start changes nothing: the rows of an
+    // earlier listing stay with the account they came from, and their
+    // deletion logs on to that account.
+    if (BreaksCommandLine(account_.MailboxName) || BreaksCommandLine(account_.MailboxPassword)) {
+        Report({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
+                QStringLiteral("Postfachname und Passwort dürfen keinen Zeilenumbruch enthalten. "
+                               "Die Anmeldung wurde nicht gestartet.")});
+        return false;
     }
+    sessionAccount_ = account_;
+    ReadMailbox();
+    return true;
+}
 
+// Reads the mailbox of the session's account anew: the table starts empty.
+void Pop3Session::ReadMailbox()
+{
     purpose_ = Purpose::Listing;
-    view_.SetWindowCaption(ProgramName() + QStringLiteral(" - ") + account_.ServerName.toUpper()
-                           + QStringLiteral(" für ") + account_.MailboxName.toUpper());
+    view_.SetWindowCaption(ProgramName() + QStringLiteral(" - ") + sessionAccount_.ServerName.toUpper()
+                           + QStringLiteral(" für ") + sessionAccount_.MailboxName.toUpper());
     table_.RemoveAllRows();
+    view_.SetListCaption(ListCaption());
     listedIds_.clear();
     Connect(QStringLiteral("Das Mailkonto wird eingelesen ..."));
 }
@@ -137,16 +149,16 @@ void Pop3Session::Connect(const QString& statusText)
     Expect({QByteArray(), ReplyShape::Line, MaxLineLength, 1000, 0, false,
             [this](const Reply& reply, const QString&) { HandleGreeting(reply); }});
     SetStatusText(QStringLiteral("Anmeldung an das Mailkonto läuft ..."));
-    const bool haveServer = !TrimBlanks(account_.ServerName).isEmpty();
+    const bool haveServer = !TrimBlanks(sessionAccount_.ServerName).isEmpty();
     if (haveServer) {
-        const quint16 port = quint16(account_.ServerPort);
-        transport_.SetPinnedCertificate(trust_ ? trust_->PinnedCertificate(account_.ServerName, port) : QByteArray());
-        transport_.ConnectToHost(account_.ServerName, port, UsesImplicitTls(account_.Security, port));
+        const quint16 port = quint16(sessionAccount_.ServerPort);
+        transport_.SetPinnedCertificate(trust_ ? trust_->PinnedCertificate(sessionAccount_.ServerName, port) : QByteArray());
+        transport_.ConnectToHost(sessionAccount_.ServerName, port, UsesImplicitTls(sessionAccount_.Security, port));
     }
     SetStatusText(statusText);
     AppendToLog(QString(90, QLatin1Char('_')) + CrLf, LogColour::Black);
-    AppendToLog(QStringLiteral("--> Connecting to ") + account_.ServerName + QStringLiteral(", Port ")
-                    + Decimal(account_.ServerPort) + CrLf + CrLf,
+    AppendToLog(QStringLiteral("--> Connecting to ") + sessionAccount_.ServerName + QStringLiteral(", Port ")
+                    + Decimal(sessionAccount_.ServerPort) + CrLf + CrLf,
                 LogColour::Red);
     if (!haveServer)
         AbortSession(QStringLiteral("Es wurde kein POP3-Server angegeben. "
@@ -156,6 +168,10 @@ void Pop3Session::Connect(const QString& statusText)
 void Pop3Session::SendCommand(const QString& command)
 {
     const QByteArray line = EncodeWireText(command);
+    if (!IsOneCommandLine(line)) {
+        AbortForBrokenCommand(line);
+        return;
+    }
     LogCommand(sessionStep_, line);
     StartWatchdog();
     outgoing_ += line;
@@ -172,8 +188,14 @@ void Pop3Session::Expect(Command command)
     inFlight_.push_back(std::move(command));
 }
 
-void Pop3Session::Issue(Command command)
+bool Pop3Session::Issue(Command command)
 {
+    // Whatever the caller checked: a line break or NUL inside the line
+    // would put a second command of someone else's on the wire.
+    if (!IsOneCommandLine(command.line)) {
+        AbortForBrokenCommand(command.line);
+        return false;
+    }
     // The count of seconds runs from the last arrival while anything is in
     // flight; a command sent into an empty queue starts it afresh.
     const bool first = inFlight_.empty();
@@ -188,6 +210,23 @@ void Pop3Session::Issue(Command command)
     Expect(std::move(command));
     if (batchDepth_ == 0)
         Flush();
+    return true;
+}
+
+void Pop3Session::AbortForBrokenCommand(const QByteArray& line)
+{
+    // The command's name only: its argument may be the password.
+    qsizetype end = 0;
+    while (end < line.size() && end < 8 && !QByteArrayView(" \r\n").contains(line.at(end)) && line.at(end) != '\0')
+        ++end;
+    AbortSession(QStringLiteral("Der Befehl %1 enthielt einen Zeilenumbruch oder ein Nullzeichen und wurde daher "
+                                "nicht gesendet. Die Verbindung wurde ohne QUIT beendet, es wurde nichts gelöscht.")
+                     .arg(PrintableText(QString::fromUtf8(line.left(end)))));
+}
+
+QString Pop3Session::ListCaption() const
+{
+    return QStringLiteral("Nachrichtenübersicht (") + Decimal(table_.NumberOfRows()) + QStringLiteral(")");
 }
 
 void Pop3Session::LogCommand(qint32 step, const QByteArray& line)
@@ -223,23 +262,27 @@ int Pop3Session::WindowSize() const
 
 void Pop3Session::FillWindow()
 {
+    const quint64 connection = connection_; // a command refused when written ends the session
     if (phase_ == Phase::Listing) {
         if (!pipelining_) {
-            while (endOfList_ == 0 && inFlight_.empty())
+            while (endOfList_ == 0 && inFlight_.empty() && connection == connection_)
                 IssueNextListingCommand();
         } else {
-            while (endOfList_ != 0 && nextTop_ < endOfList_ && int(inFlight_.size()) < WindowSize())
+            while (endOfList_ != 0 && nextTop_ < endOfList_ && int(inFlight_.size()) < WindowSize()
+                   && connection == connection_)
                 IssueTop(nextTop_++);
         }
+        if (connection != connection_)
+            return;
         if (endOfList_ != 0 && inFlight_.empty() && (!pipelining_ || nextTop_ >= endOfList_))
             EndOfListing();
         return;
     }
     if (phase_ != Phase::Deleting)
         return;
-    while (!plan_.empty() && int(inFlight_.size()) < WindowSize())
+    while (!plan_.empty() && int(inFlight_.size()) < WindowSize() && connection == connection_)
         IssueNextDeletionCommand();
-    if (plan_.empty() && inFlight_.empty()) {
+    if (connection == connection_ && plan_.empty() && inFlight_.empty()) {
         // Every DELE was answered +OK. Anything more from the server would be
         // a reply to no command, and might be read as the reply to QUIT.
         if (reader_.HasUnreadBytes())
@@ -360,7 +403,7 @@ void Pop3Session::HandleGreeting(const Reply& reply)
         return;
     }
     LogNote(QStringLiteral("Verbindung zum Server steht"));
-    if (account_.Security == ConnectionSecurity::None) {
+    if (sessionAccount_.Security == ConnectionSecurity::None) {
         SendUser();
         return;
     }
@@ -377,7 +420,7 @@ void Pop3Session::SendCapa()
 void Pop3Session::SendUser()
 {
     phase_ = Phase::User;
-    Issue({EncodeWireText(QStringLiteral("USER ") + account_.MailboxName + CrLf), ReplyShape::Line, MaxLineLength,
+    Issue({EncodeWireText(QStringLiteral("USER ") + sessionAccount_.MailboxName + CrLf), ReplyShape::Line, MaxLineLength,
            1001, 0, false, [this](const Reply& reply, const QString&) { HandleUserReply(reply); }});
 }
 
@@ -412,7 +455,7 @@ void Pop3Session::HandleCapaReply(const Reply& reply, const QString& text)
         SendUser();
         return;
     }
-    if (account_.Security == ConnectionSecurity::StartTls) {
+    if (sessionAccount_.Security == ConnectionSecurity::StartTls) {
         AbortSession(QStringLiteral("Der POP3-Server %1 bietet keine verschlüsselte Verbindung (STARTTLS) an. "
                                     "Postfachname und Passwort wurden nicht gesendet.")
                          .arg(ServerDescription()));
@@ -421,8 +464,8 @@ void Pop3Session::HandleCapaReply(const Reply& reply, const QString& text)
     // Anyone on the way can take STLS out of the CAPA reply. A server that
     // encrypted before is not believed when it suddenly cannot; any other is
     // used in the clear only with the user's consent.
-    const quint16 port = quint16(account_.ServerPort);
-    if (trust_ && trust_->KnownToEncrypt(account_.ServerName, port)) {
+    const quint16 port = quint16(sessionAccount_.ServerPort);
+    if (trust_ && trust_->KnownToEncrypt(sessionAccount_.ServerName, port)) {
         AbortSession(QStringLiteral("Der POP3-Server %1 (Port %2) bietet keine verschlüsselte Verbindung mehr an, "
                                     "obwohl er es bisher getan hat. Das kann bedeuten, dass jemand auf dem Weg zum "
                                     "Server die Verschlüsselung unterdrückt. Postfachname und Passwort wurden nicht "
@@ -432,7 +475,7 @@ void Pop3Session::HandleCapaReply(const Reply& reply, const QString& text)
                          .arg(port));
         return;
     }
-    if (trust_ && trust_->ClearTextAllowed(account_.ServerName, port)) {
+    if (trust_ && trust_->ClearTextAllowed(sessionAccount_.ServerName, port)) {
         LogOnInClear(offersPipelining);
         return;
     }
@@ -442,7 +485,7 @@ void Pop3Session::HandleCapaReply(const Reply& reply, const QString& text)
 void Pop3Session::RememberEncryption()
 {
     if (trust_)
-        trust_->RememberEncryption(account_.ServerName, quint16(account_.ServerPort));
+        trust_->RememberEncryption(sessionAccount_.ServerName, quint16(sessionAccount_.ServerPort));
 }
 
 void Pop3Session::LogOnInClear(bool offersPipelining)
@@ -460,8 +503,8 @@ void Pop3Session::AskForClearText(bool offersPipelining)
 {
     phase_ = Phase::Consent;
     StopWatchdog();
-    const QString server = account_.ServerName;
-    const quint16 port = quint16(account_.ServerPort);
+    const QString server = sessionAccount_.ServerName;
+    const quint16 port = quint16(sessionAccount_.ServerPort);
     const MessageRequest request {
         MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
         QStringLiteral("Der POP3-Server %1 (Port %2) bietet keine verschlüsselte Verbindung an.\n\n"
@@ -539,8 +582,8 @@ void Pop3Session::OnEncrypted(const QString& description)
 void Pop3Session::OnCertificateRejected(const QString& reasons, const QByteArray& sha256Hex)
 {
     EndSessionAfterFailure();
-    const QString server = account_.ServerName;
-    const quint16 port = quint16(account_.ServerPort);
+    const QString server = sessionAccount_.ServerName;
+    const quint16 port = quint16(sessionAccount_.ServerPort);
     const QByteArray trusted = trust_ ? trust_->PinnedCertificate(server, port) : QByteArray();
     QString question;
     if (!trusted.isEmpty() && trusted != sha256Hex) {
@@ -594,7 +637,7 @@ void Pop3Session::HandleUserReply(const Reply& reply)
     }
     LogNote(QStringLiteral("Postfachname akzeptiert"));
     phase_ = Phase::Pass;
-    Issue({EncodeWireText(QStringLiteral("PASS ") + account_.MailboxPassword + CrLf), ReplyShape::Line, MaxLineLength,
+    Issue({EncodeWireText(QStringLiteral("PASS ") + sessionAccount_.MailboxPassword + CrLf), ReplyShape::Line, MaxLineLength,
            1002, 0, false, [this](const Reply& reply, const QString&) { HandlePassReply(reply); }});
 }
 
@@ -719,8 +762,7 @@ bool Pop3Session::AddListedMessage(qint32 n, const QStringList& words)
     table_.SetSubItem(n, MessageTable::SizeColumn, Decimal(size));
     table_.SetSubItem(n, MessageTable::SizeKeyColumn, HexPad(std::max<qint64>(size, 0), 8));
     table_.SetIdentity(n, {listedIds_.value(n), size});
-    view_.SetListCaption(QStringLiteral("Nachrichtenübersicht (") + Decimal(table_.NumberOfRows())
-                         + QStringLiteral(")"));
+    view_.SetListCaption(ListCaption());
     return true;
 }
 
@@ -941,13 +983,26 @@ void Pop3Session::IssueNextDeletionCommand()
     const Planned next = plan_.front();
     plan_.pop_front();
     if (next.kind == Planned::Noop) {
-        // The reply to the pacing NOOP is not examined.
+        // NOOP cannot fail: a negative reply here answers another command,
+        // perhaps a DELE whose refusal was taken for this NOOP's reply.
         Issue({"NOOP\r\n", ReplyShape::Line, MaxLineLength, 2001, next.position, false,
-               [this, next](const Reply&, const QString&) { currentMsgNo_ = next.position; }});
+               [this, next](const Reply& reply, const QString&) {
+                   currentMsgNo_ = next.position;
+                   if (!reply.ok)
+                       AbortForRepliesOutOfStep(reply);
+               }});
         return;
     }
     Issue({"DELE " + QByteArray::number(next.number) + "\r\n", ReplyShape::Line, MaxLineLength, 2002, next.position,
            false, [this, next](const Reply& reply, const QString&) { HandleDeleReply(next.position, next.number, reply); }});
+}
+
+void Pop3Session::AbortForRepliesOutOfStep(const Reply& reply)
+{
+    AbortSession(QStringLiteral("Der POP3-Server %1 hat während des Löschens NOOP mit „%2“ beantwortet; seine "
+                                "Antworten passen nicht zu den gesendeten Befehlen. Die Verbindung wurde ohne QUIT "
+                                "beendet, daher wurde nichts gelöscht.")
+                     .arg(ServerDescription(), ServerText(reply)));
 }
 
 void Pop3Session::HandleDeleReply(qint32 position, qint32 number, const Reply& reply)
@@ -980,7 +1035,7 @@ void Pop3Session::HandleQuitReply(const Reply& reply)
         if (!summary.isEmpty())
             Report({MessageIcon::Information, MessageButtons::Ok, ProgramName(), summary});
     }
-    StartSession();
+    ReadMailbox();
 }
 
 void Pop3Session::CloseConnection()
@@ -1042,7 +1097,7 @@ void Pop3Session::EndSessionAfterFailure()
 
 QString Pop3Session::ServerDescription() const
 {
-    return QStringLiteral("„%1“").arg(account_.ServerName);
+    return QStringLiteral("„%1“").arg(sessionAccount_.ServerName);
 }
 
 // The server's own words from a status line, safe to show.
@@ -1064,7 +1119,7 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
         AbortSession(QStringLiteral("Der POP3-Server %1 hat die Verbindung auf Port %2 abgelehnt. "
                                     "Bitte prüfen Sie Server und Port.")
                          .arg(server)
-                         .arg(account_.ServerPort));
+                         .arg(sessionAccount_.ServerPort));
         return;
     case Transport::Failure::ClosedByServer:
         if (phase_ == Phase::Deleting) {

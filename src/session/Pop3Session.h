@@ -102,8 +102,12 @@ public:
 
     Pop3Session(MessageTable& table, Transport& transport, SessionView& view, QObject* parent = nullptr);
 
+    // The account the next StartSession logs on to.
     SessionAccount& Account() { return account_; }
     const SessionAccount& Account() const { return account_; }
+    // The account of the connection and of the rows listed: the one a
+    // deletion after a new logon logs on to.
+    const SessionAccount& SessionAccountInUse() const { return sessionAccount_; }
 
     qint32 SessionStep() const { return sessionStep_; }
     qint32 CurrentMsgNo() const { return currentMsgNo_; }
@@ -123,7 +127,9 @@ public:
     // Tests shorten the one-second tick of the watchdog.
     void SetTickInterval(int milliseconds) { tick_.setInterval(milliseconds); }
 
-    void StartSession();
+    // Reads the mailbox of Account(); false, with a message and nothing
+    // changed, when the account would change the commands sent.
+    bool StartSession();
     // Deletes the marked rows: on the open connection by their numbers, or
     // after a new logon by their unique ids.
     // Logs a command with the current step code, restarts the watchdog and
@@ -168,7 +174,9 @@ private:
     void OnCertificateRejected(const QString& reasons, const QByteArray& sha256Hex);
 
     // The queue of commands in flight.
-    void Issue(Command command);
+    // False, and the session ended, when the line is not exactly one command.
+    bool Issue(Command command);
+    void AbortForBrokenCommand(const QByteArray& line);
     void Expect(Command command);
     // Logs a piece of the reply at the head of the queue; once the reply is
     // whole, hands it to its command and refills the window.
@@ -181,6 +189,7 @@ private:
     static QString CommandText(const Command& command);
     void AbortForSurplusReplies();
 
+    void ReadMailbox();
     void Connect(const QString& statusText);
     void HandleGreeting(const Reply& reply);
     void SendCapa();
@@ -204,6 +213,7 @@ private:
     void HandleTopReply(qint32 n, const Reply& reply, const QString& text);
     void StoreTopReply(qint32 n, const QString& text);
     void EndOfListing();
+    QString ListCaption() const;
     bool TableFull();
     void AbortForUnsolicitedText();
 
@@ -214,6 +224,7 @@ private:
     void AbortForMissingUidl();
 
     void IssueNextDeletionCommand();
+    void AbortForRepliesOutOfStep(const Reply& reply);
     void HandleDeleReply(qint32 position, qint32 number, const Reply& reply);
     void HandleQuitReply(const Reply& reply);
 
@@ -233,6 +244,7 @@ private:
     HeaderTextDecoder headerDecoder_;
 
     SessionAccount account_;
+    SessionAccount sessionAccount_;
     Phase phase_ = Phase::None;
     qint32 sessionStep_ = 0;
     qint32 currentMsgNo_ = 0;

@@ -170,3 +170,11 @@ QString PrintableText(const QString& text)
     }
     return shown;
 }
+
+bool IsOneCommandLine(QByteArrayView line)
+{
+    if (!line.endsWith("\r\n"))
+        return false;
+    const QByteArrayView text = line.chopped(2);
+    return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
+}

@@ -32,6 +32,10 @@ int EncodeWindows1252(QChar character);
 // Commands go out as UTF-8.
 QByteArray EncodeWireText(const QString& text);
 
+// True when `line` is exactly one command line: it ends in CR LF, and no CR,
+// LF or NUL stands before that end.
+bool IsOneCommandLine(QByteArrayView line);
+
 // Server text made safe to draw: control characters other than tab, CR and LF
 // become the visible symbols of the Unicode control-pictures block, so a NUL or
 // an escape byte can never cut off or garble what is shown.

@@ -1,7 +1,9 @@
 // The real program against a real Dovecot on loopback.
 #include "DovecotFixture.h"
 #include "TableTexts.h"
+#include "WhenDialogOpens.h"
 #include "WindowRig.h"
+#include "ui/LoginForm.h"
 #include "ui/LogView.h"
 #include "messages/MessageTable.h"
 #include "session/TcpTransport.h"
@@ -13,6 +15,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTest>
@@ -295,6 +298,49 @@ private slots:
         const QString log = rig.LogText();
         QVERIFY(log.contains(QStringLiteral("--> SEND(2002): DELE 1\r\n")));
         QVERIFY(log.contains(QStringLiteral("--> SEND(2002): DELE 6\r\n")));
+    }
+
+    // The deletion after a dropped connection fails to log on; the user then
+    // types another server and a password holding a line break and a
+    // command. The start is refused and changes nothing: the next deletion
+    // logs on to the account the rows came from and removes exactly the
+    // marked messages; the typed command never reaches the server.
+    void refusedStartLeavesTheRowsWithTheirAccount()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(4)), qPrintable(dovecot.ErrorText()));
+        DovecotRig rig;
+        rig.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        rig.app.Table().SetMarked(3, true);
+        QVERIFY(dovecot.EndConnections() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Status().contains(QStringLiteral("Zum Löschen meldet sich Mailvane neu an")), 10000);
+
+        dovecot.Stop();
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.size(), 2, 10000); // the question, then the refused connection
+        QVERIFY(rig.boxes.last().text.contains(QStringLiteral("abgelehnt")));
+        QVERIFY(rig.Button(1)->isEnabled());
+        QVERIFY2(dovecot.Restart(), qPrintable(dovecot.ErrorText()));
+
+        WhenDialogOpens<LoginForm>([](LoginForm* form) {
+            form->findChild<QLineEdit*>(QStringLiteral("ServerNameTB"))->setText(QStringLiteral("other.invalid"));
+            form->findChild<QLineEdit*>(QStringLiteral("PasswortTB"))->setText(QStringLiteral("Geheim\r\nDELE 1"));
+            form->findChild<QPushButton*>(QStringLiteral("Btn0"))->click();
+        });
+        rig.Button(0)->click();
+        QTRY_COMPARE(rig.boxes.size(), 3);
+        QVERIFY(rig.boxes.last().text.startsWith(QStringLiteral("Postfachname und Passwort dürfen keinen Zeilenumbruch")));
+        QCOMPARE(rig.app.Table().NumberOfRows(), 4);
+        QVERIFY(rig.app.Table().IsMarked(3));
+        QVERIFY(rig.Button(1)->isEnabled());
+
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(3), 20000);
+        QCOMPARE(dovecot.RemainingSequences(), (QList<int> {1, 2, 4}));
+        QVERIFY(!rig.LogText().contains(QStringLiteral("other.invalid")));
     }
 
     // The same mailbox listed and cleaned up lock-step and pipelined: the

@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(rig.session.SessionStep(), 1000);
         QCOMPARE(rig.transport.connects.size(), 2);
         QCOMPARE(rig.table.NumberOfRows(), 0);
-        QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht (3)"));
+        QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht (0)"));
         QVERIFY(rig.view.messages.isEmpty());
     }
 
@@ -185,7 +185,63 @@ private slots:
         QVERIFY(rig.view.deleteEnabled);
     }
 
-    void deletingEverythingLeavesTheOldCount()
+    // After the connection ended, a start refused for a line break changes
+    // nothing: rows, marks and the delete button stay, and the deletion logs
+    // on to the account the rows were listed from, never the refused one.
+    void refusedStartKeepsTheRowsAndTheirAccount()
+    {
+        EngineRig rig;
+        for (const char* reply : {"+OK ready\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n1 a\r\n2 b\r\n.\r\n",
+                                  "+OK 1 100\r\n", "+OK\r\nSubject: Eins\r\n.\r\n", "+OK 2 200\r\n",
+                                  "+OK\r\nSubject: Zwei\r\n.\r\n", "-ERR no such message\r\n"}) {
+            if (rig.transport.connects.isEmpty())
+                rig.session.StartSession();
+            rig.Server(reply);
+        }
+        QVERIFY(rig.ListingComplete());
+        rig.transport.Fail(Transport::Failure::ClosedByServer);
+        rig.table.SetMarked(2, true);
+        rig.ForgetSent();
+
+        rig.session.Account() = {QStringLiteral("other.example.org"), 110, QStringLiteral("bert"),
+                                 QStringLiteral("Geheim\r\nDELE 1"), ConnectionSecurity::None};
+        QVERIFY(!rig.session.StartSession());
+        QTRY_COMPARE(rig.view.messages.size(), 1);
+        QCOMPARE(rig.transport.connects.size(), 1);
+        QCOMPARE(rig.table.NumberOfRows(), 2);
+        QVERIFY(rig.table.IsMarked(2));
+        QVERIFY(rig.view.deleteEnabled);
+        QCOMPARE(rig.session.CurrentPhase(), Pop3Session::Phase::Disconnected);
+
+        rig.session.DeleteMarkedMessages();
+        QCOMPARE(rig.transport.connects.last(), QStringLiteral("pop.example.org:110"));
+        for (const char* reply : {"+OK ready\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n1 a\r\n2 b\r\n.\r\n",
+                                  "+OK\r\n1 100\r\n2 200\r\n.\r\n", "+OK\r\n"})
+            rig.Server(reply);
+        QCOMPARE(rig.transport.sent, (QStringList {"USER anna\r\n", "PASS Geheim 1\r\n", "UIDL\r\n", "LIST\r\n",
+                                                   "DELE 2\r\n", "QUIT\r\n"}));
+    }
+
+    // Replies out of step in lock-step: the server slips in a "+OK" of its
+    // own, so DELE 2's refusal arrives as the reply to the NOOP after it.
+    // NOOP cannot fail, so the run ends without QUIT.
+    void refusalTakenForTheNoopsReplyEndsTheRun()
+    {
+        Rig rig({100, 200, 300});
+        rig.table.SetMarked(2, true);
+        rig.session.DeleteMarkedMessages();
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "-ERR [IN-USE] locked\r\n"})
+            rig.Server(reply);
+        QCOMPARE(rig.transport.sent, (QStringList {"NOOP\r\n", "NOOP\r\n", "DELE 2\r\n", "NOOP\r\n"}));
+        QTRY_COMPARE(rig.view.MessageTexts(),
+                     QStringList {"Der POP3-Server „pop.example.org“ hat während des Löschens NOOP mit „-ERR [IN-USE] "
+                                  "locked“ beantwortet; seine Antworten passen nicht zu den gesendeten Befehlen. Die "
+                                  "Verbindung wurde ohne QUIT beendet, daher wurde nichts gelöscht."});
+        QVERIFY(!rig.transport.IsConnected());
+    }
+
+    // The caption counts the rows shown, also when none are left.
+    void deletingEverythingShowsNoRows()
     {
         Rig rig({100, 200});
         rig.table.SetMarked(1, true);
@@ -198,7 +254,7 @@ private slots:
             rig.Server(reply);
         QCOMPARE(rig.transport.sent.filter(QStringLiteral("DELE")), (QStringList {"DELE 1\r\n", "DELE 2\r\n"}));
         QCOMPARE(rig.table.NumberOfRows(), 0);
-        QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht (2)"));
+        QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht (0)"));
         QCOMPARE(rig.view.statusText, QStringLiteral(" Konto komplett eingelesen"));
     }
 };

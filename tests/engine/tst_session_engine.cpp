@@ -97,6 +97,7 @@ private slots:
                                                    "LIST 2\r\n", "TOP 2 25\r\n", "LIST 3\r\n"}));
         QCOMPARE(rig.view.events, (QStringList {
                                       "caption:Mailvane - POP.EXAMPLE.ORG für ANNA",
+                                      "list:Nachrichtenübersicht (0)",
                                       "login:off",
                                       "status: Anmeldung an das Mailkonto läuft ...",
                                       "status: Das Mailkonto wird eingelesen ...",
@@ -192,7 +193,7 @@ private slots:
             QVERIFY(rig.session.SessionIdle());
             QCOMPARE(rig.view.statusText, QStringLiteral(" Konto komplett eingelesen"));
             QVERIFY(rig.view.deleteEnabled);
-            QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht")); // unchanged
+            QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht (0)"));
             QCOMPARE(rig.transport.sent.last(), QStringLiteral("LIST 1\r\n"));
             return;
         }
@@ -255,7 +256,7 @@ private slots:
         QCOMPARE(rig.view.log.size(), before + 2);
         QCOMPARE(rig.view.log.at(before).second, Separator);
         QCOMPARE(rig.table.NumberOfRows(), 0);
-        QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht (1)")); // until the first new row
+        QCOMPARE(rig.view.listCaption, QStringLiteral("Nachrichtenübersicht (0)")); // the rows shown
         QCOMPARE(rig.transport.closes, 2); // the old connection is closed before connecting
     }
 
@@ -334,8 +335,14 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString lineBreak = QStringLiteral("Postfachname und Passwort dürfen keinen Zeilenumbruch enthalten. "
                                                  "Die Anmeldung wurde nicht gestartet.");
+        const QString nul(QChar(0));
         QTest::newRow("LF in password") << "pop.example.org" << "anna" << "x\nDELE 1" << lineBreak;
+        QTest::newRow("CR LF in password") << "pop.example.org" << "anna" << "Geheim\r\nDELE 1" << lineBreak;
+        QTest::newRow("CR in password") << "pop.example.org" << "anna" << "x\rDELE 1" << lineBreak;
+        QTest::newRow("NUL in password") << "pop.example.org" << "anna" << "x" + nul + "y" << lineBreak;
         QTest::newRow("CR in mailbox") << "pop.example.org" << "anna\rDELE 1" << "x" << lineBreak;
+        QTest::newRow("LF in mailbox") << "pop.example.org" << "anna\nDELE 1" << "x" << lineBreak;
+        QTest::newRow("NUL in mailbox") << "pop.example.org" << "anna" + nul << "x" << lineBreak;
         QTest::newRow("empty server") << "" << "anna" << "x"
                                       << "Es wurde kein POP3-Server angegeben. "
                                          "Bitte tragen Sie den Namen des POP3-Servers ein.";
@@ -355,6 +362,40 @@ private slots:
         QVERIFY(rig.transport.sent.isEmpty());
         QVERIFY(rig.view.loginEnabled);
         QVERIFY(!rig.session.WatchdogRunning());
+    }
+
+    // Whatever a caller checked before: a command line with a line break or
+    // NUL inside is refused where it is written, and the session ends
+    // without sending anything more. The message names the command only.
+    void commandLinesAreCheckedWhereWritten_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("CR LF after USER") << "USER anna\r\nDELE 1\r\n" << "USER";
+        QTest::newRow("LF in PASS") << "PASS Geheim\nDELE 1\r\n" << "PASS";
+        QTest::newRow("CR in PASS") << "PASS Geheim\rDELE 1\r\n" << "PASS";
+        QTest::newRow("NUL in PASS") << QStringLiteral("PASS Geheim") + QChar(0) + QStringLiteral("x\r\n") << "PASS";
+        QTest::newRow("CR LF in DELE") << "DELE 1\r\nDELE 2\r\n" << "DELE";
+        QTest::newRow("LF in TOP") << "TOP 1 25\nQUIT\r\n" << "TOP";
+        QTest::newRow("no line end") << "NOOP" << "NOOP";
+        QTest::newRow("bare LF at the end") << "NOOP\n" << "NOOP";
+    }
+    void commandLinesAreCheckedWhereWritten()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        Rig rig;
+        rig.LogOn();
+        rig.ForgetSent();
+        rig.session.SendCommand(command);
+        QVERIFY(rig.transport.sent.isEmpty());
+        QVERIFY(!rig.transport.IsConnected());
+        QCOMPARE(rig.session.CurrentPhase(), Pop3Session::Phase::Ended);
+        QTRY_COMPARE(rig.view.MessageTexts(),
+                     QStringList {"Der Befehl " + name + " enthielt einen Zeilenumbruch oder ein Nullzeichen und wurde "
+                                  "daher nicht gesendet. Die Verbindung wurde ohne QUIT beendet, es wurde nichts "
+                                  "gelöscht."});
+        QVERIFY(!rig.view.LogText().contains(QStringLiteral("Geheim")));
     }
 
     void passwordIsMaskedInAnyCase()

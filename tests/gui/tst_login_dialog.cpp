@@ -2,6 +2,7 @@
 #include "FakePasswordStore.h"
 #include "ScriptedPop3Server.h"
 #include "TestPorts.h"
+#include "WhenDialogOpens.h"
 #include "session/TcpTransport.h"
 #include "ui/LoginForm.h"
 #include "ui/MailvaneApp.h"
@@ -21,16 +22,7 @@ namespace {
 // Runs `action` on the login dialog once it is open and modal.
 void WhenDialogOpens(std::function<void(LoginForm*)> action)
 {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        auto* form = qobject_cast<LoginForm*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(form);
-    });
-    poll->start(10);
+    WhenDialogOpens<LoginForm>(std::move(action));
 }
 
 QLineEdit* Box(LoginForm* form, const char* name)

@@ -145,6 +145,13 @@ private slots:
              .message = "Der POP3-Server " + Server + " hat die Verbindung während des Löschens beendet. Es wurde "
                                                       "nichts gelöscht. Bitte melden Sie sich erneut an.",
              .marks = {1, 3}});
+        row("a +OK of the server's own puts the replies out of step",
+            {.script = LogOn + ThreeMessages
+                 + "C: NOOP\nS: +OK\nC: NOOP\nS: +OK\nW: 50\nS: +OK\nC: DELE 2\nS: -ERR [IN-USE] locked\nC: NOOP\n",
+             .message = "Der POP3-Server " + Server + " hat während des Löschens NOOP mit „-ERR [IN-USE] locked“ "
+                        "beantwortet; seine Antworten passen nicht zu den gesendeten Befehlen. Die Verbindung wurde "
+                        "ohne QUIT beendet, daher wurde nichts gelöscht.",
+             .marks = {2}});
         row("negative DELE",
             {.script = LogOn + ThreeMessages + "C: NOOP\nS: +OK\nC: NOOP\nS: +OK\nC: DELE 2\nS: -ERR locked\n",
              .message = "Nachricht Nr. 2 ließ sich nicht löschen! Die Verbindung wurde ohne QUIT beendet, daher wurde "
@@ -176,16 +183,6 @@ private slots:
         row("pipelined: more replies than commands",
             {.script = PipelinedLogOn + PipelinedList + PipelinedTops + "C: NOOP\nC: DELE 2\nS: +OK\\r\\n+OK\\r\\n+OK\n",
              .message = Surplus, .security = pipelined, .marks = {2}});
-
-        // Input that would change the commands.
-        row("CR LF in the mailbox name",
-            {.message = "Postfachname und Passwort dürfen keinen Zeilenumbruch enthalten. Die Anmeldung wurde nicht "
-                        "gestartet.",
-             .mailbox = "anna\r\nDELE 1"});
-        row("LF in the password",
-            {.message = "Postfachname und Passwort dürfen keinen Zeilenumbruch enthalten. Die Anmeldung wurde nicht "
-                        "gestartet.",
-             .password = "x\nQUIT"});
 
         // Connection security.
         row("STLS with injected plaintext",
