@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QAccessible>
 #include <QTimer>
 #include <QMenu>
 #include <QTreeView>
@@ -148,7 +149,9 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     statusPanel_ = new QLabel(statusBar_);
     statusPanel_->setObjectName(QStringLiteral("StatusPanel"));
     statusPanel_->setTextFormat(Qt::PlainText);
-    statusPanel_->setAccessibleName(QStringLiteral("Status"));
+    // The label's text is its accessible name, announced with every status
+    // text (ShowStatusText); a fixed name would hide it.
+    statusPanel_->setAccessibleDescription(QStringLiteral("Status"));
     timePanel_ = new QLabel(statusBar_);
     timePanel_->setObjectName(QStringLiteral("TimePanel"));
     timePanel_->setFixedWidth(169);
@@ -376,6 +379,8 @@ void MainWindow::ShowStatusText(const QString& text)
     // A new phase: everything the user sees is brought up to date at once.
     ShowPendingListState();
     statusPanel_->setText(text);
+    QAccessibleEvent event(statusPanel_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void MainWindow::ShowPendingListState()

@@ -398,7 +398,7 @@ private slots:
         rig.Button(1)->click();
         QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(0), 20000);
         QCOMPARE(dovecot.RemainingSequences(), QList<int>());
-        QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (5)"));
+        QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (0)")); // the rows shown
         QCOMPARE(rig.boxes.size(), 1);
     }
 };

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QAccessible>
+#include <QLabel>
 #include <QProgressBar>
 #include <QAbstractButton>
 #include "ui/LogView.h"
@@ -210,6 +211,19 @@ private slots:
         QCOMPARE(table.index(0, MessageTable::SizeKeyColumn).data().toString(), QString());
         QCOMPARE(table.index(0, MessageTable::NumberKeyColumn).data().toString(), QString());
         QCOMPARE(table.SubItem(1, MessageTable::SizeKeyColumn), QStringLiteral("00000064")); // still sorts
+    }
+
+    // A screen reader hears the status text itself, not a fixed word, and
+    // the text it reads follows every change.
+    void statusTextReachesAssistiveTechnology()
+    {
+        ListedRig rig;
+        QLabel* panel = rig.app.Window().findChild<QLabel*>(QStringLiteral("StatusPanel"));
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(panel);
+        QCOMPARE(status->text(QAccessible::Name).trimmed(), QStringLiteral("Abbruch wegen Fehler"));
+        QCOMPARE(status->text(QAccessible::Description), QStringLiteral("Status"));
+        rig.Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
+        QCOMPARE(status->text(QAccessible::Name).trimmed(), QStringLiteral("Das Mailkonto wird eingelesen ..."));
     }
 
     void previewShowsTheStoredText()
