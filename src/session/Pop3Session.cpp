@@ -36,26 +36,6 @@ QByteArray LoggedCommand(const QByteArray& line)
     return line;
 }
 
-QByteArrayView StatusWithoutBlanks(const QByteArray& status)
-{
-    QByteArrayView view(status);
-    while (view.startsWith(' '))
-        view = view.sliced(1);
-    return view;
-}
-
-// "-ERR [SYS/TEMP] ..." or "[SYS/PERM]" (RFC 3206): the server itself is in
-// trouble, which says nothing about the message the command named.
-bool IsServerTrouble(const QByteArray& status)
-{
-    return StatusWithoutBlanks(status).startsWith("-ERR [SYS/");
-}
-
-bool IsErrStatus(const QByteArray& status)
-{
-    return StatusWithoutBlanks(status).startsWith("-ERR");
-}
-
 // Ends the batch of commands written together at the end of a handler.
 class Batch
 {
@@ -773,13 +753,13 @@ void Pop3Session::HandleTopReply(qint32 n, const Reply& reply, const QString& te
         StoreTopReply(n, text);
         return;
     }
-    if (IsServerTrouble(reply.status)) {
+    if (reply.IsServerTrouble()) {
         AbortSession(QStringLiteral("Der POP3-Server %1 meldet eine Störung: „%2“. Die Verbindung wird daher "
                                     "abgebrochen.")
                          .arg(ServerDescription(), ServerText(reply)));
         return;
     }
-    if (IsErrStatus(reply.status)) {
+    if (reply.IsErr()) {
         // Another program removed the message since LIST: its row keeps
         // number and size, and the listing goes on.
         LogNote(QStringLiteral("Nachricht ") + Decimal(n)
@@ -1012,7 +992,7 @@ void Pop3Session::HandleDeleReply(qint32 position, qint32 number, const Reply& r
         LogNote(QStringLiteral("Nachricht wurde gelöscht"));
         return;
     }
-    if (IsServerTrouble(reply.status)) {
+    if (reply.IsServerTrouble()) {
         AbortSession(QStringLiteral("Der POP3-Server %1 meldet beim Löschen eine Störung: „%2“. Die Verbindung "
                                     "wurde ohne QUIT beendet, daher wurde nichts gelöscht.")
                          .arg(ServerDescription(), ServerText(reply)));

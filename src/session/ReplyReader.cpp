@@ -2,12 +2,53 @@
 
 #include <cstring>
 
-bool IsOkStatus(QByteArrayView text)
+namespace {
+
+QByteArrayView WithoutLeadingBlanks(QByteArrayView text)
 {
     qsizetype start = 0;
     while (start < text.size() && text.at(start) == ' ')
         ++start;
-    return text.sliced(start).startsWith("+OK");
+    return text.sliced(start);
+}
+
+} // namespace
+
+bool IsOkStatus(QByteArrayView text)
+{
+    return WithoutLeadingBlanks(text).startsWith("+OK");
+}
+
+bool Reply::IsErr() const
+{
+    return WithoutLeadingBlanks(status).startsWith("-ERR");
+}
+
+ResponseCode ReadResponseCode(QByteArrayView status)
+{
+    QByteArrayView rest = WithoutLeadingBlanks(status);
+    if (rest.startsWith("+OK"))
+        rest = rest.sliced(3);
+    else if (rest.startsWith("-ERR"))
+        rest = rest.sliced(4);
+    else
+        return ResponseCode::None;
+    if (!rest.startsWith(" ["))
+        return ResponseCode::None;
+    rest = rest.sliced(2);
+    const qsizetype close = rest.indexOf(']');
+    if (close < 0)
+        return ResponseCode::None;
+    const QByteArrayView code = rest.first(close);
+    if (code.startsWith("SYS/"))
+        return code == "SYS/TEMP" || code.startsWith("SYS/TEMP/") ? ResponseCode::SysTemp : ResponseCode::SysPerm;
+    if (code == "AUTH")
+        return ResponseCode::Auth;
+    if (code == "IN-USE")
+        return ResponseCode::InUse;
+    if (code == "LOGIN-DELAY")
+        return ResponseCode::LoginDelay;
+    return ResponseCode::Other;
 }
 
 void ReplyReader::Expect(ReplyShape shape, qsizetype maxBytes)
@@ -104,6 +145,7 @@ qsizetype ReplyReader::Take(QByteArrayView bytes, Result& result)
     Reply reply;
     reply.status = current_.left(statusEnd_);
     reply.ok = IsOkStatus(reply.status);
+    reply.code = ReadResponseCode(reply.status);
     ReplyPiece last;
     last.bytes = reported_ == 0 ? current_ : current_.mid(reported_);
     last.complete = true;

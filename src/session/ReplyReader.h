@@ -10,10 +10,21 @@
 // (the text then ends in CR LF "." CR LF); a negative one is one line.
 enum class ReplyShape { Line, List };
 
+// The extended response code in brackets after the status indicator
+// (RFC 2449, RFC 3206): "-ERR [SYS/TEMP] ...". Codes are hierarchical;
+// "SYS/..." other than TEMP counts as SYS/PERM, an unknown one as Other.
+enum class ResponseCode { None, SysTemp, SysPerm, Auth, InUse, LoginDelay, Other };
+
 struct Reply {
     bool ok = false;   // the status line begins with "+OK" after leading blanks
+    ResponseCode code = ResponseCode::None;
     QByteArray status; // the status line with its line end
     QByteArray text;   // the whole reply exactly as it arrived, terminator included
+
+    bool IsErr() const;
+    // The server itself is in trouble ([SYS/TEMP], [SYS/PERM]), which says
+    // nothing about the message or account the command named.
+    bool IsServerTrouble() const { return code == ResponseCode::SysTemp || code == ResponseCode::SysPerm; }
 };
 
 // A part of one arrival that belongs to one reply. A list reply is reported
@@ -77,3 +88,6 @@ private:
 
 // True when the text, after leading blanks, begins with "+OK".
 bool IsOkStatus(QByteArrayView text);
+
+// The response code of a status line, read once when its reply is whole.
+ResponseCode ReadResponseCode(QByteArrayView status);

@@ -143,25 +143,6 @@ private slots:
         QCOMPARE(shown, QStringLiteral("a\u2400b\u241b\t\r\n"));
     }
 
-    void okReply_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("positive");
-        QTest::newRow("plain") << "+OK 2 320\r\n" << true;
-        QTest::newRow("leading blanks") << "   +OK\r\n" << true;
-        QTest::newRow("mixed case") << "+Ok\r\n" << false;
-        QTest::newRow("no plus") << "OK\r\n" << false;
-        QTest::newRow("negative") << "-ERR no\r\n" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("leading tab") << "\t+OK\r\n" << false;
-    }
-    void okReply()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, positive);
-        QCOMPARE(IsOkReply(text), positive);
-    }
-
     void crLfLinesAsSplitGivesThem_data()
     {
         QTest::addColumn<QString>("text");

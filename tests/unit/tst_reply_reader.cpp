@@ -47,6 +47,8 @@ Outcome Read(const Shapes& shapes, const QList<QByteArray>& arrivals, qsizetype 
 
 } // namespace
 
+Q_DECLARE_METATYPE(ResponseCode)
+
 class ReplyReaderTest : public QObject
 {
     Q_OBJECT
@@ -123,6 +125,48 @@ private slots:
         QVERIFY(reader.HasUnreadBytes());
         QVERIFY(reader.Feed("").pieces.isEmpty());
         QCOMPARE(reader.UnreadBytes(), QByteArray("+OK early\r\n"));
+    }
+
+    // Status and response code are read once, from the status line.
+    void statusAndResponseCode_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("err");
+        QTest::addColumn<ResponseCode>("code");
+        using C = ResponseCode;
+        QTest::newRow("plain") << QByteArray("+OK 2 320\r\n") << true << false << C::None;
+        QTest::newRow("leading blanks") << QByteArray("   +OK\r\n") << true << false << C::None;
+        QTest::newRow("mixed case") << QByteArray("+Ok\r\n") << false << false << C::None;
+        QTest::newRow("no plus") << QByteArray("OK\r\n") << false << false << C::None;
+        QTest::newRow("leading tab") << QByteArray("\t+OK\r\n") << false << false << C::None;
+        QTest::newRow("negative") << QByteArray("-ERR no\r\n") << false << true << C::None;
+        QTest::newRow("SYS/TEMP") << QByteArray("-ERR [SYS/TEMP] busy\r\n") << false << true << C::SysTemp;
+        QTest::newRow("SYS/TEMP deeper") << QByteArray("-ERR [SYS/TEMP/LOAD] busy\r\n") << false << true << C::SysTemp;
+        QTest::newRow("SYS/PERM") << QByteArray(" -ERR [SYS/PERM] broken\r\n") << false << true << C::SysPerm;
+        QTest::newRow("SYS, other") << QByteArray("-ERR [SYS/X] broken\r\n") << false << true << C::SysPerm;
+        QTest::newRow("AUTH") << QByteArray("-ERR [AUTH] wrong\r\n") << false << true << C::Auth;
+        QTest::newRow("IN-USE") << QByteArray("-ERR [IN-USE] locked\r\n") << false << true << C::InUse;
+        QTest::newRow("LOGIN-DELAY") << QByteArray("-ERR [LOGIN-DELAY] wait\r\n") << false << true << C::LoginDelay;
+        QTest::newRow("unknown") << QByteArray("-ERR [XYZ] hm\r\n") << false << true << C::Other;
+        QTest::newRow("no blank before") << QByteArray("-ERR[SYS/TEMP]\r\n") << false << true << C::None;
+        QTest::newRow("not closed") << QByteArray("-ERR [SYS/TEMP\r\n") << false << true << C::None;
+        QTest::newRow("lower case") << QByteArray("-ERR [sys/temp]\r\n") << false << true << C::Other;
+    }
+    void statusAndResponseCode()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(bool, ok);
+        QFETCH(bool, err);
+        QFETCH(ResponseCode, code);
+        ReplyReader reader;
+        reader.Expect(ReplyShape::Line);
+        const ReplyReader::Result result = reader.Feed(status);
+        QCOMPARE(result.pieces.size(), 1);
+        const Reply& reply = result.pieces.first().reply;
+        QCOMPARE(reply.ok, ok);
+        QCOMPARE(reply.IsErr(), err);
+        QCOMPARE(reply.code, code);
     }
 
     void bounds()
