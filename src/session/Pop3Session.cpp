@@ -445,7 +445,7 @@ void Pop3Session::HandleCapaReply(const Reply& reply, const QString& text)
     // encrypted before is not believed when it suddenly cannot; any other is
     // used in the clear only with the user's consent.
     const quint16 port = quint16(sessionAccount_.ServerPort);
-    if (trust_ && trust_->KnownToEncrypt(sessionAccount_.ServerName, port)) {
+    if (KnownToEncrypt()) {
         AbortSession(QStringLiteral("Der POP3-Server %1 (Port %2) bietet keine verschlüsselte Verbindung mehr an, "
                                     "obwohl er es bisher getan hat. Das kann bedeuten, dass jemand auf dem Weg zum "
                                     "Server die Verschlüsselung unterdrückt. Postfachname und Passwort wurden nicht "
@@ -462,10 +462,34 @@ void Pop3Session::HandleCapaReply(const Reply& reply, const QString& text)
     AskForClearText(offersPipelining);
 }
 
+// A server is remembered under the name the account gives and under the
+// address this connection reached: another name for the same server, or
+// another spelling of its address, must not make it a stranger that may
+// suddenly go without encryption.
+QStringList Pop3Session::TrustedNames() const
+{
+    QStringList names {sessionAccount_.ServerName};
+    const QHostAddress peer = transport_.PeerAddress();
+    if (!peer.isNull())
+        names.append(peer.toString());
+    return names;
+}
+
+bool Pop3Session::KnownToEncrypt() const
+{
+    const quint16 port = quint16(sessionAccount_.ServerPort);
+    const QStringList names = TrustedNames();
+    return trust_ && std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        return trust_->KnownToEncrypt(name, port);
+    });
+}
+
 void Pop3Session::RememberEncryption()
 {
-    if (trust_)
-        trust_->RememberEncryption(sessionAccount_.ServerName, quint16(sessionAccount_.ServerPort));
+    if (!trust_)
+        return;
+    for (const QString& name : TrustedNames())
+        trust_->RememberEncryption(name, quint16(sessionAccount_.ServerPort));
 }
 
 void Pop3Session::LogOnInClear(bool offersPipelining)
@@ -564,7 +588,15 @@ void Pop3Session::OnCertificateRejected(const QString& reasons, const QByteArray
     EndSessionAfterFailure();
     const QString server = sessionAccount_.ServerName;
     const quint16 port = quint16(sessionAccount_.ServerPort);
-    const QByteArray trusted = trust_ ? trust_->PinnedCertificate(server, port) : QByteArray();
+    // The connection accepted only the certificate trusted for this name; one
+    // trusted for the address it reached still tells a changed certificate
+    // from a first contact.
+    QByteArray trusted;
+    for (const QString& name : trust_ ? TrustedNames() : QStringList()) {
+        trusted = trust_->PinnedCertificate(name, port);
+        if (!trusted.isEmpty())
+            break;
+    }
     QString question;
     if (!trusted.isEmpty() && trusted != sha256Hex) {
         // A certificate other than the trusted one is what a man in the

@@ -194,6 +194,8 @@ private:
     void HandleGreeting(const Reply& reply);
     void SendCapa();
     void HandleCapaReply(const Reply& reply, const QString& text);
+    QStringList TrustedNames() const;
+    bool KnownToEncrypt() const;
     void RememberEncryption();
     void LogOnInClear(bool offersPipelining);
     void AskForClearText(bool offersPipelining);

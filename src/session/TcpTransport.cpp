@@ -18,6 +18,7 @@ void TcpTransport::ConnectToHost(const QString& host, quint16 port, bool encrypt
 {
     Close();
     host_ = host;
+    peerAddress_.clear();
     if (encrypted) {
         QSslSocket* socket = NewTlsSocket();
         socket_ = socket;
@@ -32,6 +33,10 @@ void TcpTransport::ConnectToHost(const QString& host, quint16 port, bool encrypt
 
 void TcpTransport::Watch(QTcpSocket* socket)
 {
+    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        if (socket == socket_)
+            peerAddress_ = socket->peerAddress();
+    });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         emit DataArrived(socket->readAll());
     });

@@ -32,6 +32,7 @@ public:
     void Send(const QByteArray& bytes) override;
     void Close() override;
     bool IsConnected() const override;
+    QHostAddress PeerAddress() const override { return peerAddress_; }
 
 private:
     void Watch(QTcpSocket* socket);
@@ -43,5 +44,8 @@ private:
 
     QPointer<QTcpSocket> socket_;
     QString host_;
+    // Kept after the socket is gone: a rejected certificate is reported
+    // after the connection was closed.
+    QHostAddress peerAddress_;
     QByteArray pinnedCertificate_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
@@ -36,6 +37,9 @@ public:
     // Ends any connection; harmless when none is open. Reports nothing.
     virtual void Close() = 0;
     virtual bool IsConnected() const = 0;
+    // The address the current or last connection reached, whatever name was
+    // asked for; null until a connection is made.
+    virtual QHostAddress PeerAddress() const = 0;
 
 signals:
     void DataArrived(const QByteArray& bytes);

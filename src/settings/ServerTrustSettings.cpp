@@ -1,12 +1,24 @@
 #include "ServerTrustSettings.h"
 
 #include "settings/AppSettings.h"
+#include "util/CanonicalHost.h"
+
+#include <QStringList>
 
 namespace {
 
 QString KeyFor(const char* prefix, const QString& host, quint16 port)
 {
-    return QLatin1String(prefix) + host.toLower() + QLatin1Char('_') + QString::number(port);
+    return QLatin1String(prefix) + host + QLatin1Char('_') + QString::number(port);
+}
+
+// Where an entry about this host may stand, newest form first: the canonical
+// host, then the host lower-cased as earlier versions wrote it, then as typed.
+QStringList HostsToRead(const QString& host)
+{
+    QStringList hosts {CanonicalHost(host), host.toLower(), host};
+    hosts.removeDuplicates();
+    return hosts;
 }
 
 const QString Yes = QStringLiteral("1");
@@ -20,17 +32,27 @@ ServerTrustSettings::ServerTrustSettings(AppSettings& store)
 
 QString ServerTrustSettings::CertificateKey(const QString& host, quint16 port)
 {
-    return KeyFor("CERT_", host, port);
+    return KeyFor("CERT_", CanonicalHost(host), port);
 }
 
 QString ServerTrustSettings::EncryptionKey(const QString& host, quint16 port)
 {
-    return KeyFor("TLS_", host, port);
+    return KeyFor("TLS_", CanonicalHost(host), port);
 }
 
 QString ServerTrustSettings::ClearTextKey(const QString& host, quint16 port)
 {
-    return KeyFor("CLEARTEXT_", host, port);
+    return KeyFor("CLEARTEXT_", CanonicalHost(host), port);
+}
+
+QString ServerTrustSettings::Read(const char* prefix, const QString& host, quint16 port) const
+{
+    for (const QString& spelling : HostsToRead(host)) {
+        const QString value = store_.GetAppSetting(KeyFor(prefix, spelling, port), QString());
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
 }
 
 bool ServerTrustSettings::SaveFlag(const QString& key, const QString& value)
@@ -44,7 +66,7 @@ bool ServerTrustSettings::SaveFlag(const QString& key, const QString& value)
 
 QByteArray ServerTrustSettings::PinnedCertificate(const QString& host, quint16 port) const
 {
-    return store_.GetAppSetting(CertificateKey(host, port), QString()).toLatin1();
+    return Read("CERT_", host, port).toLatin1();
 }
 
 bool ServerTrustSettings::PinCertificate(const QString& host, quint16 port, const QByteArray& sha256Hex)
@@ -54,18 +76,19 @@ bool ServerTrustSettings::PinCertificate(const QString& host, quint16 port, cons
 
 bool ServerTrustSettings::KnownToEncrypt(const QString& host, quint16 port) const
 {
-    return !PinnedCertificate(host, port).isEmpty() || store_.GetAppSetting(EncryptionKey(host, port), QString()) == Yes;
+    return !PinnedCertificate(host, port).isEmpty() || Read("TLS_", host, port) == Yes;
 }
 
 void ServerTrustSettings::RememberEncryption(const QString& host, quint16 port)
 {
+    // Written once, under the canonical key even when an older one is found.
     if (store_.GetAppSetting(EncryptionKey(host, port), QString()) != Yes)
         SaveFlag(EncryptionKey(host, port), Yes);
 }
 
 bool ServerTrustSettings::ClearTextAllowed(const QString& host, quint16 port) const
 {
-    return store_.GetAppSetting(ClearTextKey(host, port), QString()) == Yes;
+    return Read("CLEARTEXT_", host, port) == Yes;
 }
 
 bool ServerTrustSettings::AllowClearText(const QString& host, quint16 port)

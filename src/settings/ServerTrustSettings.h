@@ -8,6 +8,9 @@ class AppSettings;
 //   "CERT_host_port"      the trusted certificate's SHA-256 fingerprint in hex
 //   "TLS_host_port"       "1": the server encrypted before
 //   "CLEARTEXT_host_port" "1": the user agreed to log on without encryption
+// The host in a key is its canonical form (CanonicalHost), so that "LOCALHOST."
+// and "localhost", or "0:0:0:0:0:0:0:1" and "::1", are one server. Entries kept
+// under the host as typed are read too.
 class ServerTrustSettings : public ServerTrust
 {
 public:
@@ -25,6 +28,8 @@ public:
     static QString ClearTextKey(const QString& host, quint16 port);
 
 private:
+    // The entry under the canonical key, or else under an older spelling.
+    QString Read(const char* prefix, const QString& host, quint16 port) const;
     // Kept only when it reached the disk: a choice lost at the next start
     // would otherwise hold for this run alone.
     bool SaveFlag(const QString& key, const QString& value);

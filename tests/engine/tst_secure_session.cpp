@@ -1,12 +1,16 @@
 // Connection security in the session engine, fed in memory: CAPA and STLS,
 // TLS from the start, text slipped in before the handshake, rejected
-// certificates and the user's choice to trust one.
+// certificates and the user's choice to trust one, servers known to encrypt
+// under another name or spelling.
 #include "FakeTransport.h"
 #include "MemoryServerTrust.h"
 #include "RecordingView.h"
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
+#include "settings/AppSettings.h"
+#include "settings/ServerTrustSettings.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -278,6 +282,80 @@ private slots:
         QVERIFY(warning.text.contains("Neues Zertifikat (SHA-256):\n22:22:22:"));
         QVERIFY(rig.transport.sent.isEmpty());
         QCOMPARE(rig.trust.pins.value("pop.example.org:995"), explicitYes ? changed : trusted);
+    }
+
+    // What one session learns about a server holds, in the settings store,
+    // for every spelling of its name or address and for every name that
+    // leads to the address it was reached at.
+    void knownToEncryptUnderEverySpelling_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("peer"); // empty: the transport names no address
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("name in upper case with a trailing dot") << "POP.Example.ORG." << "" << true;
+        QTest::newRow("address spelt with leading zeros") << "192.000.002.001" << "" << true;
+        QTest::newRow("another name for the address") << "mail.example.org" << "192.0.2.1" << true;
+        QTest::newRow("address reached through IPv6") << "mail.example.org" << "::ffff:192.0.2.1" << true;
+        QTest::newRow("another server") << "pop.example.net" << "192.0.2.2" << false;
+    }
+    void knownToEncryptUnderEverySpelling()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, peer);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        AppSettings settings(dir.filePath(QStringLiteral("settings.ini")));
+        ServerTrustSettings trust(settings);
+        Rig rig(ConnectionSecurity::Automatic);
+        rig.session.SetServerTrust(&trust);
+
+        // STLS offered by pop.example.org at 192.0.2.1, then refused.
+        rig.transport.peer = QHostAddress(QStringLiteral("192.0.2.1"));
+        rig.session.StartSession();
+        rig.Server("+OK ready\r\n");
+        rig.Server(CapaWithStls);
+        rig.Server("-ERR not now\r\n");
+        QTRY_COMPARE(rig.view.messages.size(), 1);
+
+        rig.view.messages.clear();
+        rig.transport.sent.clear();
+        rig.transport.peer = QHostAddress(peer);
+        rig.session.Account().ServerName = host;
+        rig.session.StartSession();
+        rig.Server("+OK ready\r\n");
+        rig.Server(CapaWithoutStls);
+        QTRY_COMPARE(rig.view.messages.size(), 1);
+        QCOMPARE(rig.ErrorTexts().first().contains("bietet keine verschlüsselte Verbindung mehr an"), refused);
+        QCOMPARE(rig.view.messages.first().buttons, refused ? MessageButtons::Ok : MessageButtons::YesNo);
+        QCOMPARE(rig.transport.sent, QStringList {"CAPA\r\n"});
+    }
+
+    // A certificate trusted for the address tells a changed certificate from
+    // a first contact under any name, but the connection is not told to
+    // accept it for a name it was not trusted for.
+    void certificateTrustedForTheAddress_data()
+    {
+        QTest::addColumn<QByteArray>("shown");
+        QTest::addColumn<QString>("opening");
+        const QByteArray trusted = QByteArray(32, '\x11').toHex();
+        QTest::newRow("the trusted one") << trusted << "Das Zertifikat des POP3-Servers „pop.example.org“ (Port 995) "
+                                                       "wurde nicht anerkannt";
+        QTest::newRow("another one") << QByteArray(32, '\x22').toHex()
+                                     << "WARNUNG: Das Zertifikat des POP3-Servers „pop.example.org“ (Port 995) hat "
+                                        "sich geändert";
+    }
+    void certificateTrustedForTheAddress()
+    {
+        QFETCH(QByteArray, shown);
+        QFETCH(QString, opening);
+        Rig rig(ConnectionSecurity::Implicit, 995);
+        rig.trust.PinCertificate(QStringLiteral("192.0.2.1"), 995, QByteArray(32, '\x11').toHex());
+        rig.session.StartSession();
+        QCOMPARE(rig.transport.pinned, QByteArray());
+        rig.transport.peer = QHostAddress(QStringLiteral("192.0.2.1"));
+        emit rig.transport.CertificateRejected(QStringLiteral("Das Zertifikat ist selbst signiert."), shown);
+        QTRY_COMPARE(rig.view.messages.size(), 1);
+        QVERIFY2(rig.ErrorTexts().first().startsWith(opening), qPrintable(rig.ErrorTexts().first()));
     }
 };
 

@@ -271,6 +271,57 @@ X
         }
     }
 
+    // A server that encrypted under one name or spelling of its address is
+    // known to encrypt under every other that reaches it: with STLS taken out
+    // of CAPA it is refused before USER, and no question lets the user's "Ja"
+    // send the account in the clear.
+    void knownToEncryptUnderAnotherName_data()
+    {
+        QTest::addColumn<QString>("listen");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("address, then localhost") << "127.0.0.1" << "127.0.0.1" << "localhost";
+        QTest::newRow("localhost, then address") << "127.0.0.1" << "localhost" << "127.0.0.1";
+        QTest::newRow("address, then the name in upper case") << "127.0.0.1" << "127.0.0.1" << "LOCALHOST";
+        QTest::newRow("IPv6 address, then spelt in full") << "::1" << "::1" << "0:0:0:0:0:0:0:1";
+        QTest::newRow("IPv6 address in full, then compressed") << "::1" << "0:0:0:0:0:0:0:1" << "::1";
+    }
+    void knownToEncryptUnderAnotherName()
+    {
+        QFETCH(QString, listen);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+
+        ScriptedPop3Server server;
+        if (!server.Listen(0, QHostAddress(listen)))
+            QSKIP("this machine has no such loopback address");
+        server.AddConversation(
+            QStringLiteral("S: +OK ready\nC: CAPA\nS: +OK\\r\\nSTLS\\r\\n.\nC: STLS\nS: -ERR not now\n"));
+        server.AddConversation(QStringLiteral("S: +OK ready\nC: CAPA\nS: +OK\\r\\nUSER\\r\\nTOP\\r\\n.\n"));
+        Rig rig(server.Port());
+        rig.session.Account().Security = ConnectionSecurity::Automatic;
+        rig.view.answers.push_back(MessageAnswer::Yes); // to logging on in the clear, should it be asked
+        for (const QString& host : {first, second}) {
+            rig.view.messages.clear();
+            rig.session.Account().ServerName = host;
+            rig.session.StartSession();
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.view.messages.isEmpty(), 10000);
+        }
+        QTRY_VERIFY(server.AllPlayed());
+        QCOMPARE(rig.view.MessageTexts(),
+                 QStringList {QStringLiteral("Der POP3-Server „%1“ (Port %2) bietet keine verschlüsselte Verbindung "
+                                             "mehr an, obwohl er es bisher getan hat. Das kann bedeuten, dass jemand "
+                                             "auf dem Weg zum Server die Verschlüsselung unterdrückt. Postfachname "
+                                             "und Passwort wurden nicht gesendet.\n\nWenn Ihr Anbieter die "
+                                             "Verschlüsselung wirklich abgeschaltet hat, wählen Sie im Anmeldedialog "
+                                             "ausdrücklich die Verbindungssicherheit „Keine“.")
+                                  .arg(second)
+                                  .arg(server.Port())});
+        for (const QByteArray& line : server.ReceivedLines())
+            QVERIFY2(!line.startsWith("USER") && !line.startsWith("PASS"), line.constData());
+        QCOMPARE(server.Problems(), QStringList());
+    }
+
     void scriptedServerReportsUnexpectedCommands()
     {
         ScriptedPop3Server server;

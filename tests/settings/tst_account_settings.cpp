@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "settings/ScrambleText.h"
 #include "settings/ServerEntry.h"
+#include "settings/ServerTrustSettings.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -106,6 +107,50 @@ private slots:
         const ServerEntryParts again = ReadServerEntry(JoinServerEntry(host, port));
         QCOMPARE(again.host, host);
         QCOMPARE(again.port, port);
+    }
+
+    // The security memory finds a server under every spelling of its name or
+    // address, and what earlier versions kept under the host as it was typed.
+    void serverTrustUnderEverySpelling_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("olderKeys"); // written by hand with `stored` as it stands
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("IPv4 spelt two ways") << "127.0.0.1" << false << "127.000.000.001" << true;
+        QTest::newRow("IPv6 in full and compressed") << "0:0:0:0:0:0:0:1" << false << "::1" << true;
+        QTest::newRow("IPv4 mapped into IPv6") << "::ffff:192.0.2.1" << false << "192.0.2.1" << true;
+        QTest::newRow("upper case and trailing dot") << "POP.Example.ORG." << false << "pop.example.org" << true;
+        QTest::newRow("another server") << "pop.example.org" << false << "pop.example.net" << false;
+        QTest::newRow("older key with a trailing dot") << "pop.example.org." << true << "POP.Example.org." << true;
+        QTest::newRow("older key of an IPv6 address in full")
+            << "0:0:0:0:0:0:0:1" << true << "0:0:0:0:0:0:0:1" << true;
+        QTest::newRow("older key as typed in upper case") << "POP.Example.org" << true << "POP.Example.org" << true;
+    }
+    void serverTrustUnderEverySpelling()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, olderKeys);
+        QFETCH(QString, asked);
+        QFETCH(bool, found);
+        Store store;
+        ServerTrustSettings trust(store.settings);
+        const QByteArray fingerprint = QByteArray(32, '\x5a').toHex();
+        // The certificate on one port, the flags alone on another.
+        if (olderKeys) {
+            store.settings.SaveAppSetting("CERT_" + stored + "_995", QString::fromLatin1(fingerprint));
+            store.settings.SaveAppSetting("TLS_" + stored + "_110", QStringLiteral("1"));
+            store.settings.SaveAppSetting("CLEARTEXT_" + stored + "_110", QStringLiteral("1"));
+        } else {
+            QVERIFY(trust.PinCertificate(stored, 995, fingerprint));
+            trust.RememberEncryption(stored, 110);
+            QVERIFY(trust.AllowClearText(stored, 110));
+        }
+        QCOMPARE(trust.PinnedCertificate(asked, 995), found ? fingerprint : QByteArray());
+        QCOMPARE(trust.KnownToEncrypt(asked, 995), found);
+        QCOMPARE(trust.KnownToEncrypt(asked, 110), found);
+        QCOMPARE(trust.ClearTextAllowed(asked, 110), found);
+        QVERIFY(!trust.ClearTextAllowed(asked, 995));
     }
 
     void firstUseShowsTheExamples()

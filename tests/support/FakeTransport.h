@@ -36,6 +36,7 @@ public:
         ++closes;
     }
     bool IsConnected() const override { return connected; }
+    QHostAddress PeerAddress() const override { return peer; }
 
     // Like a real socket, a closed connection delivers nothing more.
     void Feed(const QByteArray& bytes)
@@ -58,4 +59,5 @@ public:
     int writes = 0;
     int closes = 0;
     bool connected = false;
+    QHostAddress peer; // the address the test lets the connection reach
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "session/ServerTrust.h"
+#include "util/CanonicalHost.h"
 
 #include <QMap>
 #include <QSet>
 
-// The security memory kept in memory, by "host:port".
+// The security memory kept in memory, by "host:port" with the host in its
+// canonical form, as the settings store keys it.
 class MemoryServerTrust : public ServerTrust
 {
 public:
@@ -30,7 +32,7 @@ public:
         clearText.insert(Key(host, port));
         return true;
     }
-    static QString Key(const QString& host, quint16 port) { return host + QLatin1Char(':') + QString::number(port); }
+    static QString Key(const QString& host, quint16 port) { return CanonicalHost(host) + QLatin1Char(':') + QString::number(port); }
 
     QMap<QString, QByteArray> pins;
     QSet<QString> encrypting;

@@ -50,9 +50,9 @@ ScriptedPop3Server::~ScriptedPop3Server()
     qDeleteAll(sessions_);
 }
 
-bool ScriptedPop3Server::Listen(quint16 port)
+bool ScriptedPop3Server::Listen(quint16 port, const QHostAddress& address)
 {
-    return server_.listen(QHostAddress::LocalHost, port);
+    return server_.listen(address, port);
 }
 
 ScriptedPop3Server::Conversation ScriptedPop3Server::Parse(const QString& table)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -10,7 +11,7 @@
 class QTcpSocket;
 
 // A POP3 server that plays conversation tables, one per connection, on
-// 127.0.0.1 at a port chosen at run time. A table is a list of lines:
+// 127.0.0.1 (or another local address) at a port chosen at run time. A table is a list of lines:
 //   C: text   the client must send this line (CR LF is not written)
 //   S: text   the server sends text followed by CR LF
 //   P: text   the server sends text as it stands, a piece without CR LF
@@ -36,7 +37,7 @@ public:
 
     // Port 0: any free port. Tests that pass the port through the program's
     // own parsing take FreeProgramPort().
-    bool Listen(quint16 port = 0);
+    bool Listen(quint16 port = 0, const QHostAddress& address = QHostAddress::LocalHost);
     quint16 Port() const { return server_.serverPort(); }
 
     void AddConversation(const QString& table);

@@ -1,6 +1,7 @@
 #include "messages/MessageTable.h"
 #include "session/HeaderExtraction.h"
 #include "session/ReplyText.h"
+#include "util/CanonicalHost.h"
 #include "util/Counters.h"
 #include "util/HexPad.h"
 #include "util/ReadNumber.h"
@@ -93,6 +94,38 @@ private slots:
         QCOMPARE(RoundToInt32(ReadNumber(u"2147483647")).value(), 2147483647);
         QCOMPARE(RoundToInt64(ReadNumber(u"5000000000")).value(), qint64(5000000000));
         QVERIFY(!RoundToInt64(ReadNumber(u"1e30")));
+    }
+
+    // Every spelling of one server gives one key; the canonical form gives
+    // itself, so keys written before stay valid.
+    void canonicalHost_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("IPv4") << "127.0.0.1" << "127.0.0.1";
+        QTest::newRow("IPv4 with leading zeros") << "127.000.000.001" << "127.0.0.1";
+        QTest::newRow("IPv4 shortened") << "127.1" << "127.0.0.1";
+        QTest::newRow("IPv6 in full") << "0:0:0:0:0:0:0:1" << "::1";
+        QTest::newRow("IPv6 compressed") << "::1" << "::1";
+        QTest::newRow("IPv6 upper case, zeros") << "2001:0DB8:0000:0000:0000:0000:0000:00A1" << "2001:db8::a1";
+        QTest::newRow("IPv4 mapped into IPv6") << "::FFFF:127.0.0.1" << "127.0.0.1";
+        QTest::newRow("IPv4 mapped, in hex") << "::ffff:7f00:1" << "127.0.0.1";
+        QTest::newRow("IPv6 unspecified stays IPv6") << "::" << "::";
+        QTest::newRow("IPv4-compatible stays IPv6") << "::127.0.0.1" << "::127.0.0.1";
+        QTest::newRow("link-local keeps its scope") << "FE80::1%eth0" << "fe80::1%eth0";
+        QTest::newRow("name") << "pop.example.org" << "pop.example.org";
+        QTest::newRow("name in upper case") << "POP.Example.ORG" << "pop.example.org";
+        QTest::newRow("fully qualified name") << "localhost." << "localhost";
+        QTest::newRow("upper case, trailing dot") << "LOCALHOST." << "localhost";
+        QTest::newRow("name with digits") << "pop3.example.org" << "pop3.example.org";
+        QTest::newRow("non-ASCII name") << "Bücher.Example" << "bücher.example";
+    }
+    void canonicalHost()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, expected);
+        QCOMPARE(CanonicalHost(host), expected);
+        QCOMPARE(CanonicalHost(expected), expected);
     }
 
     void countersDoNotWrap()
