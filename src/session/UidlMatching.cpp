@@ -1,26 +1,11 @@
 #include "UidlMatching.h"
 
 #include "session/ReplyText.h"
+#include "util/ReadDecimal.h"
 
 #include <algorithm>
-#include <limits>
-#include <optional>
 
 namespace {
-
-// A message number or size as POP3 writes it: decimal digits only.
-std::optional<qint64> ReadDecimal(QStringView text)
-{
-    if (text.isEmpty() || text.size() > 18)
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
 
 bool IsUniqueId(QStringView id)
 {
@@ -29,24 +14,41 @@ bool IsUniqueId(QStringView id)
     return std::all_of(id.begin(), id.end(), [](QChar c) { return c.unicode() >= 0x21 && c.unicode() <= 0x7E; });
 }
 
-// Calls `visit(number, rest)` for every "number rest" line after the status
-// line, up to the final dot.
-template <typename Visit>
-void ForEachListingLine(const QString& reply, Visit&& visit)
+// Calls `visit(number, rest)` for every "number rest" line between the status
+// line and the final dot, and `fault()` for every line that does not begin
+// with a decimal message number of 1 or more and a blank.
+template <typename Visit, typename Fault>
+void ForEachListingLine(const QString& reply, Visit&& visit, Fault&& fault)
 {
+    QStringView text(reply);
+    if (text.endsWith(u"\r\n"))
+        text.chop(2);
     bool first = true;
-    ForEachCrLfLine(reply, [&](QStringView line) {
-        if (first) {
+    bool ended = false;
+    ForEachCrLfLine(text, [&](QStringView line) {
+        if (first || ended) {
             first = false;
             return;
         }
-        const qsizetype blank = line.indexOf(u' ');
-        if (blank < 0)
+        if (line == u".") {
+            ended = true;
             return;
-        const auto number = ReadDecimal(line.first(blank));
-        if (number && *number > 0 && *number <= std::numeric_limits<qint32>::max())
-            visit(qint32(*number), line.sliced(blank + 1));
+        }
+        const qsizetype blank = line.indexOf(u' ');
+        const auto number = blank < 0 ? std::nullopt : ReadDecimalInt32(line.first(blank));
+        if (number && *number > 0)
+            visit(*number, line.sliced(blank + 1));
+        else
+            fault();
     });
+}
+
+// Whether UIDL and LIST name exactly the same message numbers.
+bool SameNumbers(const QHash<qint32, QByteArray>& ids, const QHash<qint32, qint64>& sizes)
+{
+    if (ids.size() != sizes.size())
+        return false;
+    return std::all_of(ids.keyBegin(), ids.keyEnd(), [&sizes](qint32 number) { return sizes.contains(number); });
 }
 
 QString Count(int n, const char* singular, const char* plural)
@@ -56,48 +58,71 @@ QString Count(int n, const char* singular, const char* plural)
 
 } // namespace
 
-QHash<qint32, QByteArray> ReadUniqueIds(const QString& reply)
+UidlReply ReadUidlReply(const QString& reply)
 {
-    QHash<qint32, QByteArray> ids;
-    QHash<qint32, bool> doubtful;
-    ForEachListingLine(reply, [&](qint32 number, QStringView id) {
-        if (!IsUniqueId(id) || ids.contains(number))
-            doubtful.insert(number, true);
-        else
-            ids.insert(number, id.toLatin1());
-    });
-    for (auto it = doubtful.cbegin(); it != doubtful.cend(); ++it)
-        ids.remove(it.key());
-    return ids;
+    UidlReply read;
+    QSet<qint32> numbersNamedTwice;
+    QSet<QByteArray> named;
+    ForEachListingLine(
+        reply,
+        [&](qint32 number, QStringView id) {
+            if (!IsUniqueId(id)) {
+                read.faulty = true;
+                return;
+            }
+            const QByteArray uniqueId = id.toLatin1();
+            if (named.contains(uniqueId))
+                read.repeatedIds.insert(uniqueId);
+            named.insert(uniqueId);
+            if (read.ids.contains(number))
+                numbersNamedTwice.insert(number);
+            read.ids.insert(number, uniqueId);
+        },
+        [&read] { read.faulty = true; });
+    for (const qint32 number : numbersNamedTwice)
+        read.ids.remove(number);
+    read.faulty = read.faulty || !numbersNamedTwice.isEmpty();
+    return read;
 }
 
-QHash<qint32, qint64> ReadSizes(const QString& reply)
+ListReply ReadListReply(const QString& reply)
 {
-    QHash<qint32, qint64> sizes;
-    QHash<qint32, bool> doubtful;
-    ForEachListingLine(reply, [&](qint32 number, QStringView rest) {
-        const auto size = ReadDecimal(rest);
-        if (!size || sizes.contains(number))
-            doubtful.insert(number, true);
-        else
-            sizes.insert(number, *size);
-    });
-    for (auto it = doubtful.cbegin(); it != doubtful.cend(); ++it)
-        sizes.remove(it.key());
-    return sizes;
+    ListReply read;
+    QSet<qint32> numbersNamedTwice;
+    ForEachListingLine(
+        reply,
+        [&](qint32 number, QStringView rest) {
+            const auto size = ReadDecimalInt64(rest);
+            if (!size) {
+                read.faulty = true;
+                return;
+            }
+            if (read.sizes.contains(number))
+                numbersNamedTwice.insert(number);
+            read.sizes.insert(number, *size);
+        },
+        [&read] { read.faulty = true; });
+    for (const qint32 number : numbersNamedTwice)
+        read.sizes.remove(number);
+    read.faulty = read.faulty || !numbersNamedTwice.isEmpty();
+    return read;
 }
 
-DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const QHash<qint32, QByteArray>& uniqueIds,
-                                  const QHash<qint32, qint64>& sizes)
+DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const UidlReply& listed,
+                                  const UidlReply& current, const ListReply& currentSizes)
 {
+    DeletionMatch match;
+    if (listed.faulty || current.faulty || currentSizes.faulty || !SameNumbers(current.ids, currentSizes.sizes)) {
+        match.doubtfulLists = int(marked.size());
+        return match;
+    }
     // Where each id is now, and how often.
     QHash<QByteArray, qint32> numberOf;
     QHash<QByteArray, int> timesSeen;
-    for (auto it = uniqueIds.cbegin(); it != uniqueIds.cend(); ++it) {
+    for (auto it = current.ids.cbegin(); it != current.ids.cend(); ++it) {
         numberOf.insert(it.value(), it.key());
         ++timesSeen[it.value()];
     }
-    DeletionMatch match;
     for (const MarkedMessage& message : marked) {
         const QByteArray& id = message.identity.uniqueId;
         if (id.isEmpty()) {
@@ -107,11 +132,11 @@ DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, cons
         const int seen = timesSeen.value(id);
         if (seen == 0) {
             ++match.gone;
-        } else if (seen > 1 || message.idListedTwice) {
+        } else if (seen > 1 || listed.repeatedIds.contains(id)) {
             ++match.ambiguous;
         } else {
             const qint32 number = numberOf.value(id);
-            if (sizes.value(number, -1) != message.identity.size || message.identity.size < 0)
+            if (currentSizes.sizes.value(number, -1) != message.identity.size || message.identity.size < 0)
                 ++match.sizeChanged;
             else
                 match.deletions.push_back({message.position, number});
@@ -120,10 +145,35 @@ DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, cons
     return match;
 }
 
+QHash<qint32, QByteArray> ReadUniqueIds(const QString& reply)
+{
+    return ReadUidlReply(reply).ids;
+}
+
+QHash<qint32, qint64> ReadSizes(const QString& reply)
+{
+    return ReadListReply(reply).sizes;
+}
+
+DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const QHash<qint32, QByteArray>& uniqueIds,
+                                  const QHash<qint32, qint64>& sizes)
+{
+    UidlReply listed;
+    for (const MarkedMessage& message : marked) {
+        if (message.idListedTwice)
+            listed.repeatedIds.insert(message.identity.uniqueId);
+    }
+    UidlReply current;
+    current.ids = uniqueIds;
+    ListReply currentSizes;
+    currentSizes.sizes = sizes;
+    return MatchMarkedMessages(marked, listed, current, currentSizes);
+}
+
 QString DescribeDeletionMatch(const DeletionMatch& match)
 {
     const int deleted = int(match.deletions.size());
-    const int marked = deleted + match.gone + match.ambiguous + match.sizeChanged + match.withoutId;
+    const int marked = deleted + match.gone + match.ambiguous + match.sizeChanged + match.withoutId + match.doubtfulLists;
     if (deleted == marked)
         return {};
     QString text = QStringLiteral("Von %1 markierten Nachrichten wurden %2 gelöscht.").arg(marked).arg(deleted);
@@ -131,7 +181,7 @@ QString DescribeDeletionMatch(const DeletionMatch& match)
         text += QStringLiteral("\n\n")
             + Count(match.gone, "markierte Nachricht war schon nicht mehr auf dem Server.",
                     "markierte Nachrichten waren schon nicht mehr auf dem Server.");
-    const int leftAlone = match.ambiguous + match.sizeChanged + match.withoutId;
+    const int leftAlone = match.ambiguous + match.sizeChanged + match.withoutId + match.doubtfulLists;
     if (leftAlone > 0) {
         text += QStringLiteral("\n\n")
             + Count(leftAlone, "markierte Nachricht wurde nicht angetastet, weil sie sich nicht sicher wiederfinden ließ:",
@@ -147,6 +197,10 @@ QString DescribeDeletionMatch(const DeletionMatch& match)
         if (match.withoutId > 0)
             text += QStringLiteral("\n- ")
                 + Count(match.withoutId, "ohne Kennung (UIDL) vom Server", "ohne Kennung (UIDL) vom Server");
+        if (match.doubtfulLists > 0)
+            text += QStringLiteral("\n- ")
+                + Count(match.doubtfulLists, "wegen fehlerhafter oder widersprüchlicher Listen des Servers (UIDL, LIST)",
+                        "wegen fehlerhafter oder widersprüchlicher Listen des Servers (UIDL, LIST)");
         text += QStringLiteral("\n\nSie stehen nach dem neuen Einlesen wieder in der Liste.");
     }
     return text;

@@ -3,6 +3,7 @@
 #include "messages/MessageIdentity.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -11,22 +12,34 @@
 // only inside one session: when anything was deleted meanwhile, every later
 // number names another message. The unique id (UIDL) and the size do not
 // change, so a marked row is deleted by its current number only when its id
-// is on the server exactly once, with the size the row was listed with.
+// is on the server exactly once, with the size the row was listed with, and
+// only when the server's lists leave no doubt about which number is which.
 
-// "n id" lines of a multi-line UIDL reply (status line and final dot
-// included): the id of each message number. A line that is not "number id"
-// with an id of 1 to 70 printable characters (RFC 1939), and a number named
-// twice, give no id: a doubtful id must not identify a message.
-QHash<qint32, QByteArray> ReadUniqueIds(const QString& reply);
+// A multi-line UIDL reply (status line and final dot included), "n id" lines.
+struct UidlReply {
+    // The id of each message number. A line that is not "number id" with a
+    // decimal number of 1 or more and an id of 1 to 70 printable characters
+    // (RFC 1939), and a number named twice, give no id: a doubtful id must
+    // not identify a message.
+    QHash<qint32, QByteArray> ids;
+    QSet<QByteArray> repeatedIds; // ids named on more than one line
+    bool faulty = false;          // some line gave no id: no number of this reply is certain
+};
+UidlReply ReadUidlReply(const QString& reply);
 
-// "n size" lines of a multi-line LIST reply: the size of each message number.
-QHash<qint32, qint64> ReadSizes(const QString& reply);
+// A multi-line LIST reply, "n size" lines with a decimal size and nothing
+// after it; a line that is not, and a number named twice, give no size.
+struct ListReply {
+    QHash<qint32, qint64> sizes;
+    bool faulty = false; // some line gave no size
+};
+ListReply ReadListReply(const QString& reply);
 
 // A row marked when the user confirmed the deletion.
 struct MarkedMessage {
     int position;
     MessageIdentity identity;
-    bool idListedTwice = false; // its id was on more than one row of the listing
+    bool idListedTwice = false; // only for the overload without the listing's reply
 };
 
 struct DeletionMatch {
@@ -35,12 +48,27 @@ struct DeletionMatch {
         qint32 number; // its message's number in the new session
     };
     std::vector<Deletion> deletions;
-    int gone = 0;        // the id is no longer on the server
-    int ambiguous = 0;   // the id is there more than once, now or in the listing
-    int sizeChanged = 0; // the id is there, with another size
-    int withoutId = 0;   // the row has no id
+    int gone = 0;          // the id is no longer on the server
+    int ambiguous = 0;     // the id is there more than once, now or in the listing
+    int sizeChanged = 0;   // the id is there, with another size
+    int withoutId = 0;     // the row has no id
+    int doubtfulLists = 0; // a list was faulty, or UIDL and LIST named different numbers
 };
 
+// `listed` is the UIDL reply of the listing the rows come from: an id it
+// named twice identifies no row, even when only one of its messages became a
+// row. `current` and `currentSizes` are the new session's UIDL and LIST
+// replies. When any of the three is faulty, or UIDL and LIST do not name the
+// same message numbers, nothing is deleted: every marked row counts as
+// doubtfulLists, since no number of such a server can be trusted.
+DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const UidlReply& listed,
+                                  const UidlReply& current, const ListReply& currentSizes);
+
+// The same from the ids and sizes alone: only the rows show which ids the
+// listing named twice (idListedTwice), and a faulty line shows only as a
+// number missing from one of the two. The overload above is the sound one.
+QHash<qint32, QByteArray> ReadUniqueIds(const QString& reply);
+QHash<qint32, qint64> ReadSizes(const QString& reply);
 DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const QHash<qint32, QByteArray>& uniqueIds,
                                   const QHash<qint32, qint64>& sizes);
 

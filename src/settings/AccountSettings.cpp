@@ -7,7 +7,6 @@
 #include "settings/PasswordStore.h"
 #include "settings/ScrambleText.h"
 #include "settings/ServerEntry.h"
-#include "util/ReadNumber.h"
 
 namespace {
 
@@ -16,11 +15,6 @@ const QString PortKey = QStringLiteral("PORT");
 const QString MailboxKey = QStringLiteral("MBOX");
 const QString SecurityKey = QStringLiteral("SECURITY");
 const QString LegacyPasswordKey = QStringLiteral("PASS");
-
-bool IsAcceptedPort(qint32 port)
-{
-    return port >= LowestPort && port <= HighestPort;
-}
 
 // A value this program never writes (an edited file, a later version): the
 // safest mode that can still connect, never the one that allows clear text.
@@ -49,15 +43,18 @@ QString AccountSettings::PasswordKey(const QString& mailbox, const QString& host
 AccountEntries AccountSettings::LoadAccountSettings()
 {
     const QString host = store_.GetAppSetting(HostKey, ExampleServerName());
-    const qint32 port = RoundToInt32(ReadNumber(store_.GetAppSetting(PortKey, QStringLiteral("110")))).value_or(0);
+    // A stored port that is not a port (an edited file): the dialog shows the
+    // default port, and only a password kept for that port is offered. The
+    // settings stay as they are until the user confirms the dialog.
+    const qint32 port = ReadPortNumber(store_.GetAppSetting(PortKey, QStringLiteral("110"))).value_or(DefaultPop3Port);
     const QString mailbox = store_.GetAppSetting(MailboxKey, ExampleMailboxName());
 
     AccountEntries entries;
-    entries.ServerEntry = JoinServerEntry(host, IsAcceptedPort(port) ? port : DefaultPop3Port);
+    entries.ServerEntry = JoinServerEntry(host, port);
     entries.MailboxEntry = mailbox;
     entries.Security = StoredSecurity(store_.GetAppSetting(SecurityKey, QString()), port);
 
-    const QString key = PasswordKey(mailbox, host, IsAcceptedPort(port) ? port : DefaultPop3Port);
+    const QString key = PasswordKey(mailbox, host, port);
     if (store_.HasAppSetting(LegacyPasswordKey)) {
         entries.PasswordEntry = ScrambleText(store_.GetAppSetting(LegacyPasswordKey, QString()), false);
         // Gone from the settings file only once it is safe in the secret store.

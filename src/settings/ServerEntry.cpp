@@ -1,7 +1,7 @@
 #include "ServerEntry.h"
 
 #include "session/Pop3Session.h"
-#include "util/ReadNumber.h"
+#include "util/ReadDecimal.h"
 #include "util/WireText.h"
 
 #include <QHostAddress>
@@ -16,8 +16,8 @@ QString PortRangeError(QStringView portText)
 
 void ReadPort(QStringView portText, ServerEntryParts& parts)
 {
-    const auto port = RoundToInt32(ReadNumber(portText));
-    if (!port || *port < LowestPort || *port > HighestPort) {
+    const auto port = ReadPortNumber(portText);
+    if (!port) {
         parts.error = PortRangeError(portText);
         return;
     }
@@ -26,6 +26,14 @@ void ReadPort(QStringView portText, ServerEntryParts& parts)
 }
 
 } // namespace
+
+std::optional<qint32> ReadPortNumber(QStringView text)
+{
+    const auto port = ReadDecimalInt32(text);
+    if (!port || *port < LowestPort || *port > HighestPort)
+        return std::nullopt;
+    return port;
+}
 
 bool IsIpv6Address(const QString& host)
 {

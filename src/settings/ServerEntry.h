@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 struct SessionAccount;
 
@@ -18,8 +19,9 @@ struct ServerEntryParts {
     QString error;                 // why the entry cannot be used; empty when it can
 };
 
-// The port is read leniently ("995x" is 995), but must lie in 1..65535: the
-// password must never go to a port the user did not name.
+// The port is decimal digits only and lies in 1..65535 (ReadPortNumber): the
+// password must never go to a port the user did not name, so "995x", "1e3"
+// or " 995" is refused, never read as some port.
 ServerEntryParts ReadServerEntry(const QString& entry);
 
 // Sets ServerName and ServerPort from the entry and returns an empty text, or
@@ -29,5 +31,9 @@ QString SplitServerPort(const QString& entry, SessionAccount& account);
 // The entry that reads back as this host and port: the port only when it is
 // not 110, an IPv6 address in brackets when a port follows.
 QString JoinServerEntry(const QString& host, qint32 port);
+
+// A port as the user names it or the settings keep it: decimal digits only,
+// 1 to 65535; nothing for anything else.
+std::optional<qint32> ReadPortNumber(QStringView text);
 
 bool IsIpv6Address(const QString& host);

@@ -3,8 +3,9 @@
 #include <QStringView>
 #include <optional>
 
-// Lenient reading of a number from text, as used for sizes in LIST replies,
-// message numbers in row texts and ports typed by the user:
+// Lenient reading of a number from text that this program wrote itself or
+// that the system gives (a kernel release such as "6.1.76-amd64"). Ports and
+// numbers from a server go through ReadDecimal, which refuses all of this:
 // - blanks, tabs and line feeds are skipped wherever they stand;
 // - the longest leading part that forms a number is read: optional sign,
 //   digits, optional "." and fraction (whatever the locale), optional exponent;

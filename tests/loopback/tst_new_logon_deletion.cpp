@@ -70,6 +70,13 @@ private slots:
             << Ids << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 999\\r\\n3 300\\r\\n")
                    + "C: DELE 3\nS: +OK\nC: QUIT\nS: +OK bye\n"
             << QList<int> {2, 3} << true << LeftAlone("mit einer anderen Größe als in der Liste");
+        QTest::newRow("UIDL and LIST name different messages: nothing deleted")
+            << Ids << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 200\\r\\n4 300\\r\\n")
+                   + "C: QUIT\nS: +OK bye\n"
+            << QList<int> {1, 3} << true
+            << "Von 2 markierten Nachrichten wurden 0 gelöscht.\n\n2 markierte Nachrichten wurden nicht angetastet, "
+               "weil sie sich nicht sicher wiederfinden ließen:\n- 2 wegen fehlerhafter oder widersprüchlicher Listen "
+               "des Servers (UIDL, LIST)\n\nSie stehen nach dem neuen Einlesen wieder in der Liste.";
         QTest::newRow("an id the listing had twice")
             << "+OK\\r\\n1 a\\r\\n2 a\\r\\n3 c\\r\\n." << Now("1 a\\r\\n2 c\\r\\n", "1 100\\r\\n2 300\\r\\n")
                    + "C: DELE 2\nS: +OK\nC: QUIT\nS: +OK bye\n"

@@ -61,7 +61,6 @@ private slots:
         QTest::newRow("no colon") << "pop.example.org" << "pop.example.org" << 110 << false << "";
         QTest::newRow("above 32767") << "pop.example.org:40995" << "pop.example.org" << 40995 << true << "";
         QTest::newRow("highest port") << "pop.example.org:65535" << "pop.example.org" << 65535 << true << "";
-        QTest::newRow("text after digits") << "pop.example.org:995x" << "pop.example.org" << 995 << true << "";
         QTest::newRow("no host") << ":995" << "" << 995 << true << "";
         QTest::newRow("colon, nothing after") << "pop.example.org:" << "" << 0 << false << range("");
         QTest::newRow("port 0") << "pop.example.org:0" << "" << 0 << false << range("0");
@@ -69,6 +68,21 @@ private slots:
         QTest::newRow("above 65535") << "pop.example.org:99999" << "" << 0 << false << range("99999");
         QTest::newRow("negative") << "pop.example.org:-5" << "" << 0 << false << range("-5");
         QTest::newRow("beyond 32 bits") << "pop.example.org:99999999999" << "" << 0 << false << range("99999999999");
+        QTest::newRow("leading zero") << "pop.example.org:0995" << "pop.example.org" << 995 << true << "";
+        // Only decimal digits name a port: nothing else is read as some other port.
+        QTest::newRow("text after digits") << "pop.example.org:995x" << "" << 0 << false << range("995x");
+        QTest::newRow("letters after digits") << "pop.example.org:110abc" << "" << 0 << false << range("110abc");
+        QTest::newRow("exponent") << "pop.example.org:1e2" << "" << 0 << false << range("1e2");
+        QTest::newRow("hexadecimal") << "pop.example.org:&H6E" << "" << 0 << false << range("&H6E");
+        QTest::newRow("blank inside") << "pop.example.org:11 0" << "" << 0 << false << range("11 0");
+        QTest::newRow("blank before") << "pop.example.org: 995" << "" << 0 << false << range(" 995");
+        QTest::newRow("plus sign") << "pop.example.org:+995" << "" << 0 << false << range("+995");
+        QTest::newRow("second colon") << "pop.example.org:110:5" << "" << 0 << false << range("110:5");
+        QTest::newRow("decimal comma") << "pop.example.org:995,5" << "" << 0 << false << range("995,5");
+        QTest::newRow("decimal point") << "pop.example.org:995.0" << "" << 0 << false << range("995.0");
+        QTest::newRow("line break") << "pop.example.org:99\n5" << "" << 0 << false << range("99\n5");
+        QTest::newRow("beyond 64 bits") << "pop.example.org:18446744073709551726" << "" << 0 << false
+                                        << range("18446744073709551726");
         QTest::newRow("two colons, no IPv6 address") << "a:b:c" << "" << 0 << false << range("b:c");
         QTest::newRow("IPv6 with port") << "[2001:db8::1]:995" << "2001:db8::1" << 995 << true << "";
         QTest::newRow("IPv6 in brackets") << "[::1]" << "::1" << 110 << false << "";
@@ -172,6 +186,10 @@ private slots:
         QTest::newRow("above 32767") << "40000" << "pop.example.org:40000";
         QTest::newRow("out of range") << "99999" << "pop.example.org";
         QTest::newRow("no number") << "abc" << "pop.example.org";
+        QTest::newRow("text after digits") << "995abc" << "pop.example.org";
+        QTest::newRow("exponent") << "1e3" << "pop.example.org";
+        QTest::newRow("hexadecimal") << "&H3E3" << "pop.example.org";
+        QTest::newRow("blank before") << " 995" << "pop.example.org";
     }
     void storedPortShowsInTheServerEntry()
     {
@@ -180,7 +198,14 @@ private slots:
         Store store;
         store.settings.SaveAppSetting(QStringLiteral("POP3"), QStringLiteral("pop.example.org"));
         store.settings.SaveAppSetting(QStringLiteral("PORT"), storedPort);
-        QCOMPARE(store.account.LoadAccountSettings().ServerEntry, entry);
+        store.settings.SaveAppSetting(QStringLiteral("MBOX"), QStringLiteral("anna"));
+        store.passwords.secrets.insert(AccountSettings::PasswordKey("anna", "pop.example.org", 995), "geheim");
+        const AccountEntries entries = store.account.LoadAccountSettings();
+        QCOMPARE(entries.ServerEntry, entry);
+        // The password kept for port 995 goes with an entry that names 995, never with another port.
+        QCOMPARE(entries.PasswordEntry, entry.endsWith(":995") ? QStringLiteral("geheim") : QString());
+        // Reading changes nothing stored: the dialog's OK does.
+        QCOMPARE(store.settings.GetAppSetting(QStringLiteral("PORT"), {}), storedPort);
     }
 
     void savingTrimsServerAndMailboxButNotThePassword()

@@ -4,6 +4,7 @@
 #include "util/CanonicalHost.h"
 #include "util/Counters.h"
 #include "util/HexPad.h"
+#include "util/ReadDecimal.h"
 #include "util/ReadNumber.h"
 #include "util/WireText.h"
 
@@ -68,6 +69,50 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(ReadNumber(text), expected);
+    }
+
+    // Numbers from a server and ports: digits only, or nothing at all.
+    void readDecimal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("expected"); // -1: nothing
+        QTest::addColumn<bool>("fitsInt32");
+        QTest::newRow("plain") << "995" << qint64(995) << true;
+        QTest::newRow("zero") << "0" << qint64(0) << true;
+        QTest::newRow("leading zeros") << "000110" << qint64(110) << true;
+        QTest::newRow("highest 32-bit") << "2147483647" << qint64(2147483647) << true;
+        QTest::newRow("beyond 32 bits") << "2147483648" << qint64(2147483648) << false;
+        QTest::newRow("highest 64-bit") << "9223372036854775807" << std::numeric_limits<qint64>::max() << false;
+        QTest::newRow("beyond 63 bits") << "9223372036854775808" << qint64(-1) << false;
+        QTest::newRow("wraps past 64 bits to 110") << "18446744073709551726" << qint64(-1) << false;
+        QTest::newRow("empty") << "" << qint64(-1) << false;
+        QTest::newRow("text after digits") << "110abc" << qint64(-1) << false;
+        QTest::newRow("exponent") << "1e2" << qint64(-1) << false;
+        QTest::newRow("hexadecimal") << "&H6E" << qint64(-1) << false;
+        QTest::newRow("blank inside") << "11 0" << qint64(-1) << false;
+        QTest::newRow("blank after") << "110 " << qint64(-1) << false;
+        QTest::newRow("line break") << "110\n" << qint64(-1) << false;
+        QTest::newRow("sign") << "+110" << qint64(-1) << false;
+        QTest::newRow("minus") << "-1" << qint64(-1) << false;
+        QTest::newRow("fraction") << "995.0" << qint64(-1) << false;
+        QTest::newRow("digits of another script") << QStringLiteral("\u0661\u0661\u0660") << qint64(-1) << false;
+    }
+    void readDecimal()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, expected);
+        QFETCH(bool, fitsInt32);
+        QCOMPARE(ReadDecimalInt64(text).value_or(-1), expected);
+        QCOMPARE(ReadDecimalInt32(text).has_value(), fitsInt32);
+        if (fitsInt32)
+            QCOMPARE(*ReadDecimalInt32(text), expected);
+    }
+
+    void readDecimalUpTo64Bits()
+    {
+        QCOMPARE(ReadDecimal(u"18446744073709551615").value(), std::numeric_limits<quint64>::max());
+        QVERIFY(!ReadDecimal(u"18446744073709551616"));
+        QVERIFY(!ReadDecimal(u"99999999999999999999999"));
     }
 
     void rounding_data()

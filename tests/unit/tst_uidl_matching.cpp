@@ -1,46 +1,190 @@
-// Reading UIDL and LIST replies for finding marked messages again: a doubtful
-// line gives no id or size, so that no message is deleted on a doubt.
+// Reading UIDL and LIST replies and finding marked messages again after a
+// new logon: a doubtful line gives no id or size, a doubtful list deletes
+// nothing, so that no message is deleted on a doubt.
 #include "session/UidlMatching.h"
 
 #include <QTest>
+
+namespace {
+
+// A multi-line reply from its lines.
+QString Reply(const QStringList& lines)
+{
+    QString reply = QStringLiteral("+OK\r\n");
+    for (const QString& line : lines)
+        reply += line + QStringLiteral("\r\n");
+    return reply + QStringLiteral(".\r\n");
+}
+
+// "position id size" for each marked row, "-" for a row without id.
+std::vector<MarkedMessage> Marked(const QStringList& rows)
+{
+    std::vector<MarkedMessage> marked;
+    for (const QString& row : rows) {
+        const QStringList parts = row.split(QLatin1Char(' '));
+        const QByteArray id = parts.at(1) == QLatin1String("-") ? QByteArray() : parts.at(1).toLatin1();
+        marked.push_back({parts.at(0).toInt(), {id, parts.at(2).toLongLong()}});
+    }
+    return marked;
+}
+
+// "row:number" for each deletion, in the order of the marked rows.
+QString Deletions(const DeletionMatch& match)
+{
+    QStringList shown;
+    for (const DeletionMatch::Deletion& deletion : match.deletions)
+        shown.append(QStringLiteral("%1:%2").arg(deletion.position).arg(deletion.number));
+    return shown.join(QLatin1Char(' '));
+}
+
+} // namespace
 
 class UidlMatchingTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void readUniqueIds_data()
+    void readUidlReply_data()
     {
-        QTest::addColumn<QString>("line");    // one line of the reply
-        QTest::addColumn<QByteArray>("id");   // the id of message 1, empty for none
+        QTest::addColumn<QString>("line");  // one line of the reply
+        QTest::addColumn<QByteArray>("id"); // the id of message 1, empty for none
+        QTest::addColumn<bool>("faulty");
         const QString longest(70, QLatin1Char('x'));
-        QTest::newRow("ordinary") << "1 000000014b8fa2e1" << QByteArray("000000014b8fa2e1");
-        QTest::newRow("70 characters") << "1 " + longest << longest.toLatin1();
-        QTest::newRow("71 characters") << "1 " + longest + "x" << QByteArray();
-        QTest::newRow("blank inside the id") << "1 ab cd" << QByteArray();
-        QTest::newRow("control character") << "1 ab\tcd" << QByteArray();
-        QTest::newRow("beyond ASCII") << QStringLiteral("1 abä") << QByteArray();
-        QTest::newRow("no id") << "1 " << QByteArray();
-        QTest::newRow("number not decimal") << "+1 abc" << QByteArray();
-        QTest::newRow("named twice") << "1 abc\r\n1 abd" << QByteArray();
+        QTest::newRow("ordinary") << "1 000000014b8fa2e1" << QByteArray("000000014b8fa2e1") << false;
+        QTest::newRow("70 characters") << "1 " + longest << longest.toLatin1() << false;
+        QTest::newRow("leading zero in the number") << "01 abc" << QByteArray("abc") << false;
+        QTest::newRow("71 characters") << "1 " + longest + "x" << QByteArray() << true;
+        QTest::newRow("blank inside the id") << "1 ab cd" << QByteArray() << true;
+        QTest::newRow("two blanks before the id") << "1  abc" << QByteArray() << true;
+        QTest::newRow("control character") << "1 ab\tcd" << QByteArray() << true;
+        QTest::newRow("beyond ASCII") << QStringLiteral("1 abä") << QByteArray() << true;
+        QTest::newRow("no id") << "1 " << QByteArray() << true;
+        QTest::newRow("no blank") << "1" << QByteArray() << true;
+        QTest::newRow("empty line") << "" << QByteArray() << true;
+        QTest::newRow("sign") << "+1 abc" << QByteArray() << true;
+        QTest::newRow("number 0") << "0 abc" << QByteArray() << true;
+        QTest::newRow("hexadecimal number") << "&H1 abc" << QByteArray() << true;
+        QTest::newRow("junk after the number") << "1x abc" << QByteArray() << true;
+        QTest::newRow("number with exponent") << "1e0 abc" << QByteArray() << true;
+        QTest::newRow("number beyond 32 bits") << "4294967297 abc" << QByteArray() << true;
+        QTest::newRow("named twice") << "1 abc\r\n1 abd" << QByteArray() << true;
     }
-    void readUniqueIds()
+    void readUidlReply()
     {
         QFETCH(QString, line);
         QFETCH(QByteArray, id);
-        const auto ids = ReadUniqueIds("+OK\r\n" + line + "\r\n2 other\r\n.\r\n");
-        QCOMPARE(ids.value(1), id);
-        QCOMPARE(ids.value(2), QByteArray("other")); // the other lines are read as ever
-        QVERIFY(!ids.contains(0));
+        QFETCH(bool, faulty);
+        const UidlReply read = ReadUidlReply(Reply({line, "2 other"}));
+        QCOMPARE(read.ids.value(1), id);
+        QCOMPARE(read.faulty, faulty);
+        QCOMPARE(read.ids.value(2), QByteArray("other")); // the other lines are read as ever
+        QCOMPARE(read.ids.size(), id.isEmpty() ? 1 : 2);
     }
 
-    void readSizes()
+    void repeatedIds()
     {
-        const auto sizes = ReadSizes("+OK 5 messages\r\n1 100\r\n2 12x\r\n3 300\r\n3 301\r\n4 99999999999\r\n.\r\n");
-        QCOMPARE(sizes.value(1, -1), 100);
-        QVERIFY(!sizes.contains(2)); // not a number
-        QVERIFY(!sizes.contains(3)); // named twice
-        QCOMPARE(sizes.value(4, -1), 99999999999);
+        const UidlReply read = ReadUidlReply(Reply({"1 a", "2 b", "3 a", "4 c", "5 a"}));
+        QCOMPARE(read.repeatedIds, QSet<QByteArray> {"a"});
+        QVERIFY(!read.faulty); // an id twice is the server's right, and shows as repeated
+        QCOMPARE(read.ids.size(), 5);
+    }
+
+    void readListReply_data()
+    {
+        QTest::addColumn<QString>("line"); // one line of the reply
+        QTest::addColumn<qint64>("size");  // the size of message 1, -1 for none
+        QTest::addColumn<bool>("faulty");
+        QTest::newRow("ordinary") << "1 100" << qint64(100) << false;
+        QTest::newRow("empty message") << "1 0" << qint64(0) << false;
+        QTest::newRow("beyond 32 bits") << "1 99999999999" << qint64(99999999999) << false;
+        QTest::newRow("beyond 63 bits") << "1 9223372036854775808" << qint64(-1) << true;
+        QTest::newRow("junk after the size") << "1 12x" << qint64(-1) << true;
+        QTest::newRow("more after the size") << "1 100 extra" << qint64(-1) << true;
+        QTest::newRow("blank after the size") << "1 100 " << qint64(-1) << true;
+        QTest::newRow("hexadecimal size") << "1 &H64" << qint64(-1) << true;
+        QTest::newRow("C hexadecimal size") << "1 0x64" << qint64(-1) << true;
+        QTest::newRow("size with exponent") << "1 1e2" << qint64(-1) << true;
+        QTest::newRow("negative size") << "1 -5" << qint64(-1) << true;
+        QTest::newRow("no size") << "1 " << qint64(-1) << true;
+        QTest::newRow("junk after the number") << "1x 100" << qint64(-1) << true;
+        QTest::newRow("named twice") << "1 300\r\n1 301" << qint64(-1) << true;
+    }
+    void readListReply()
+    {
+        QFETCH(QString, line);
+        QFETCH(qint64, size);
+        QFETCH(bool, faulty);
+        const ListReply read = ReadListReply(Reply({line, "2 200"}));
+        QCOMPARE(read.sizes.value(1, -1), size);
+        QCOMPARE(read.faulty, faulty);
+        QCOMPARE(read.sizes.value(2, -1), 200);
+    }
+
+    // The listing had the ids a, b and c with the sizes 100, 200 and 300 on
+    // rows 1 to 3, unless a row says otherwise.
+    void matchMarkedMessages_data()
+    {
+        QTest::addColumn<QStringList>("listing"); // the listing's UIDL lines
+        QTest::addColumn<QStringList>("marked");  // "row id size"
+        QTest::addColumn<QStringList>("ids");     // the new session's UIDL lines
+        QTest::addColumn<QStringList>("sizes");   // the new session's LIST lines
+        QTest::addColumn<QString>("deleted");     // "row:number", in the order of the rows
+        // gone, ambiguous, size changed, without id, doubtful lists
+        QTest::addColumn<QList<int>>("leftAlone");
+        const QStringList abc {"1 a", "2 b", "3 c"};
+        const QStringList sizes {"1 100", "2 200", "3 300"};
+        const QStringList rows13 {"1 a 100", "3 c 300"};
+        QTest::newRow("all found at their numbers") << abc << rows13 << abc << sizes << "1:1 3:3"
+                                                    << QList<int> {0, 0, 0, 0, 0};
+        QTest::newRow("one gone, the other moved up")
+            << abc << rows13 << QStringList {"1 b", "2 c"} << QStringList {"1 200", "2 300"} << "3:2"
+            << QList<int> {1, 0, 0, 0, 0};
+        QTest::newRow("an id there twice now")
+            << abc << rows13 << QStringList {"1 a", "2 a", "3 c"} << sizes << "3:3" << QList<int> {0, 1, 0, 0, 0};
+        QTest::newRow("another size now")
+            << abc << rows13 << abc << QStringList {"1 100", "2 200", "3 301"} << "1:1" << QList<int> {0, 0, 1, 0, 0};
+        QTest::newRow("a row without id") << abc << QStringList {"1 - 100", "3 c 300"} << abc << sizes << "3:3"
+                                          << QList<int> {0, 0, 0, 1, 0};
+        QTest::newRow("an id on two rows of the listing")
+            << QStringList {"1 a", "2 a", "3 c"} << QStringList {"1 a 100", "3 c 300"} << QStringList {"1 a", "2 c"}
+            << QStringList {"1 100", "2 300"} << "3:2" << QList<int> {0, 1, 0, 0, 0};
+        // The listing stopped after row 3; its UIDL had named a once more.
+        QTest::newRow("an id the listing named twice, once beyond its rows")
+            << QStringList {"1 a", "2 b", "3 c", "4 a"} << rows13 << abc << sizes << "3:3"
+            << QList<int> {0, 1, 0, 0, 0};
+        // All sizes alike: a single lookup of each number matched the wrong message.
+        QTest::newRow("LIST names a number UIDL does not")
+            << abc << QStringList {"3 c 100"} << abc << QStringList {"1 100", "2 100", "3 100", "4 100"} << ""
+            << QList<int> {0, 0, 0, 0, 1};
+        QTest::newRow("UIDL and LIST name different numbers")
+            << abc << QStringList {"1 a 100", "2 b 100"} << abc << QStringList {"1 100", "2 100", "4 100"} << ""
+            << QList<int> {0, 0, 0, 0, 2};
+        QTest::newRow("UIDL names a number LIST does not")
+            << abc << rows13 << QStringList {"1 a", "2 b", "3 c", "4 d"} << sizes << "" << QList<int> {0, 0, 0, 0, 2};
+        QTest::newRow("a faulty UIDL line now")
+            << abc << rows13 << QStringList {"1 a", "2 b", "3 c", "3x c"} << sizes << ""
+            << QList<int> {0, 0, 0, 0, 2};
+        QTest::newRow("a faulty LIST line now")
+            << abc << rows13 << abc << QStringList {"1 100", "2 200", "3 300", "3 &H12C"} << ""
+            << QList<int> {0, 0, 0, 0, 2};
+        QTest::newRow("a faulty UIDL line in the listing")
+            << QStringList {"1 a", "2 b", "3 c", "1x a"} << rows13 << abc << sizes << "" << QList<int> {0, 0, 0, 0, 2};
+        QTest::newRow("an empty mailbox now")
+            << abc << rows13 << QStringList() << QStringList() << "" << QList<int> {2, 0, 0, 0, 0};
+    }
+    void matchMarkedMessages()
+    {
+        QFETCH(QStringList, listing);
+        QFETCH(QStringList, marked);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, sizes);
+        QFETCH(QString, deleted);
+        QFETCH(QList<int>, leftAlone);
+        const DeletionMatch match = MatchMarkedMessages(Marked(marked), ReadUidlReply(Reply(listing)),
+                                                        ReadUidlReply(Reply(ids)), ReadListReply(Reply(sizes)));
+        QCOMPARE(Deletions(match), deleted);
+        QCOMPARE((QList<int> {match.gone, match.ambiguous, match.sizeChanged, match.withoutId, match.doubtfulLists}),
+                 leftAlone);
     }
 
     void summaryCountsInGerman()
@@ -55,6 +199,17 @@ private slots:
                                 "nicht mehr auf dem Server.\n\n1 markierte Nachricht wurde nicht angetastet, weil sie "
                                 "sich nicht sicher wiederfinden ließ:\n- 1 ohne Kennung (UIDL) vom Server\n\nSie stehen "
                                 "nach dem neuen Einlesen wieder in der Liste."));
+    }
+
+    void summaryOfDoubtfulLists()
+    {
+        DeletionMatch match;
+        match.doubtfulLists = 2;
+        QCOMPARE(DescribeDeletionMatch(match),
+                 QStringLiteral("Von 2 markierten Nachrichten wurden 0 gelöscht.\n\n2 markierte Nachrichten wurden nicht "
+                                "angetastet, weil sie sich nicht sicher wiederfinden ließen:\n- 2 wegen fehlerhafter "
+                                "oder widersprüchlicher Listen des Servers (UIDL, LIST)\n\nSie stehen nach dem neuen "
+                                "Einlesen wieder in der Liste."));
     }
 };
 
