@@ -8,7 +8,7 @@
 #include "session/SessionView.h"
 #include "util/HexPad.h"
 #include "util/ProgramInfo.h"
-#include "util/ReadNumber.h"
+#include "util/ReadDecimal.h"
 
 #include <algorithm>
 #include <limits>
@@ -101,7 +101,7 @@ void Pop3Session::ReadMailbox()
                            + QStringLiteral(" für ") + sessionAccount_.MailboxName.toUpper());
     table_.RemoveAllRows();
     view_.SetListCaption(ListCaption());
-    listedIds_.clear();
+    listedUidl_ = {};
     Connect(QStringLiteral("Das Mailkonto wird eingelesen ..."));
 }
 
@@ -678,13 +678,13 @@ void Pop3Session::StartListing()
     nextIsTop_ = false;
     nextTop_ = 1;
     endOfList_ = 0;
-    listedIds_.clear();
+    listedUidl_ = {};
     // The unique ids first: a server whose CAPA reply leaves UIDL out is not
     // asked; one without CAPA is, and a refusal only means rows without ids.
     if (!capaAnswered_ || capaListsUidl_) {
         IssueUidl([this](const Reply& reply, const QString& text) {
             if (reply.ok)
-                listedIds_ = ReadUniqueIds(text);
+                listedUidl_ = ReadUidlReply(text);
             else
                 LogNote(QStringLiteral("Der Server nennt keine eindeutigen Kennungen (UIDL)"));
         });
@@ -730,7 +730,9 @@ void Pop3Session::IssueTop(qint32 n)
 void Pop3Session::HandleListReply(qint32 n, const Reply& reply, const QString& text)
 {
     currentMsgNo_ = n;
-    if (!reply.ok || !AddListedMessage(n, StripCrLf(text).split(QLatin1Char(' '), Qt::KeepEmptyParts)))
+    const QString listing = StripCrLf(text);
+    const QStringList words = listing.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    if (!reply.ok || words.size() < 2 || !AddListedMessage(n, words.at(1), words.value(2), listing))
         endOfList_ = n; // the listing ends once nothing more is in flight
 }
 
@@ -749,8 +751,17 @@ void Pop3Session::HandleScanListing(const Reply& reply, const QString& text)
     ForEachCrLfLine(text, [&](QStringView line) {
         if (!going || line.data() == text.constData())
             return; // the status line, or past the end
+        if (line == u".") {
+            going = false; // the end of the list
+            return;
+        }
         const QStringList words = line.toString().split(QLatin1Char(' '), Qt::KeepEmptyParts);
-        going = RoundToInt32(ReadNumber(words.first())) == n && AddListedMessage(n, words);
+        const std::optional<qint32> number = ReadDecimalInt32(words.first());
+        if (number && *number != n) {
+            going = false; // the rows end before the first gap
+            return;
+        }
+        going = AddListedMessage(n, words.first(), words.value(1), line.toString());
         if (going)
             ++n;
     });
@@ -760,20 +771,31 @@ void Pop3Session::HandleScanListing(const Reply& reply, const QString& text)
     endOfList_ = n;
 }
 
-bool Pop3Session::AddListedMessage(qint32 n, const QStringList& words)
+// A scan listing is "number size", and whatever follows the size after a
+// blank (RFC 1939); numbers that are not decimal digits, or another message's
+// number, are a protocol fault.
+bool Pop3Session::AddListedMessage(qint32 n, const QString& numberText, const QString& sizeText, const QString& listing)
 {
-    if (words.size() < 2 || TableFull())
+    const std::optional<qint64> read = ReadDecimalInt64(sizeText);
+    if (ReadDecimalInt32(numberText) != n || !read) {
+        AbortSession(QStringLiteral("Der POP3-Server %1 hat für Nachricht %2 keine gültige Nummer und Größe genannt "
+                                    "(„%3“). Die Verbindung wird daher abgebrochen; es wurde nichts gelöscht.")
+                         .arg(ServerDescription())
+                         .arg(n)
+                         .arg(PrintableText(listing.left(200))));
+        return false;
+    }
+    if (TableFull())
         return false;
     LogNote(QStringLiteral("Info über Nachricht ") + Decimal(n) + QStringLiteral(" eingelesen"));
     // Sizes beyond 32 bits are kept as they are: shown in full, and their
-    // longer hex key still sorts after every 32-bit size. Nonsense below zero
-    // sorts as 0.
-    const qint64 size = RoundToInt64(ReadNumber(words.last())).value_or(std::numeric_limits<qint64>::max());
+    // longer hex key still sorts after every 32-bit size.
+    const qint64 size = *read;
     table_.AddRow(n, Decimal(n));
     table_.SetSubItem(n, MessageTable::NumberKeyColumn, HexPad(n, 8));
     table_.SetSubItem(n, MessageTable::SizeColumn, Decimal(size));
     table_.SetSubItem(n, MessageTable::SizeKeyColumn, HexPad(std::max<qint64>(size, 0), 8));
-    table_.SetIdentity(n, {listedIds_.value(n), size});
+    table_.SetIdentity(n, {listedUidl_.ids.value(n), size});
     view_.SetListCaption(ListCaption());
     return true;
 }
@@ -883,7 +905,7 @@ void Pop3Session::DeleteMarkedMessages()
     plan.push_back({Planned::Noop, 0, 0});
     for (int position = 1; position <= table_.NumberOfRows(); ++position) {
         if (table_.IsMarked(position)) {
-            const qint32 number = RoundToInt32(ReadNumber(table_.RowText(position))).value_or(0);
+            const qint32 number = ReadDecimalInt32(table_.RowText(position)).value_or(0);
             plan.push_back({Planned::Dele, position, number});
             if (!pipelining_)
                 plan.push_back({Planned::Noop, position, 0});
@@ -939,7 +961,7 @@ void Pop3Session::DeleteAfterNewLogon()
     for (int position = 1; position <= table_.NumberOfRows(); ++position) {
         if (table_.IsMarked(position)) {
             const MessageIdentity identity = table_.Identity(position);
-            markedForNewLogon_.push_back({position, identity, rowsWithId.value(identity.uniqueId) > 1});
+            markedForNewLogon_.push_back({position, identity});
         }
     }
     purpose_ = Purpose::DeletionAfterNewLogon;
@@ -950,13 +972,13 @@ void Pop3Session::DeleteAfterNewLogon()
 void Pop3Session::StartMatching()
 {
     phase_ = Phase::Matching;
-    currentIds_.clear();
+    currentUidl_ = {};
     IssueUidl([this](const Reply& reply, const QString& text) {
         if (!reply.ok) {
             AbortForMissingUidl();
             return;
         }
-        currentIds_ = ReadUniqueIds(text);
+        currentUidl_ = ReadUidlReply(text);
         Issue({"LIST\r\n", ReplyShape::List, MaxListReplyLength, 1003, 0, false,
                [this](const Reply& reply, const QString& text) { HandleMatchingList(reply, text); }});
     });
@@ -979,7 +1001,7 @@ void Pop3Session::HandleMatchingList(const Reply& reply, const QString& text)
                          .arg(ServerDescription(), ServerText(reply)));
         return;
     }
-    match_ = MatchMarkedMessages(markedForNewLogon_, currentIds_, ReadSizes(text));
+    match_ = MatchMarkedMessages(markedForNewLogon_, listedUidl_, currentUidl_, ReadListReply(text));
     LogNote(QStringLiteral("Markierte Nachrichten wiedergefunden: ") + Decimal(qint64(match_.deletions.size()))
             + QStringLiteral(" von ") + Decimal(qint64(markedForNewLogon_.size())));
     plan_.clear();

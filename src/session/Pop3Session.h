@@ -211,7 +211,7 @@ private:
     void IssueTop(qint32 n);
     void HandleListReply(qint32 n, const Reply& reply, const QString& text);
     void HandleScanListing(const Reply& reply, const QString& text);
-    bool AddListedMessage(qint32 n, const QStringList& words);
+    bool AddListedMessage(qint32 n, const QString& numberText, const QString& sizeText, const QString& listing);
     void HandleTopReply(qint32 n, const Reply& reply, const QString& text);
     void StoreTopReply(qint32 n, const QString& text);
     void EndOfListing();
@@ -273,14 +273,14 @@ private:
     bool nextIsTop_ = false;
     qint32 nextTop_ = 1;
     qint32 endOfList_ = 0;
-    QHash<qint32, QByteArray> listedIds_; // UIDL of the listing, by number
+    UidlReply listedUidl_; // UIDL of the listing the rows come from
 
     // What the connection is for: reading the mailbox, or deleting the
     // marked rows of an earlier listing after a new logon.
     enum class Purpose { Listing, DeletionAfterNewLogon };
     Purpose purpose_ = Purpose::Listing;
     std::vector<MarkedMessage> markedForNewLogon_; // fixed when the user confirmed
-    QHash<qint32, QByteArray> currentIds_;          // UIDL of the new session
+    UidlReply currentUidl_;                         // UIDL of the new session
     DeletionMatch match_;
 
     // Deletion run: the commands still to send, fixed when the user confirmed.

@@ -145,31 +145,6 @@ DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, cons
     return match;
 }
 
-QHash<qint32, QByteArray> ReadUniqueIds(const QString& reply)
-{
-    return ReadUidlReply(reply).ids;
-}
-
-QHash<qint32, qint64> ReadSizes(const QString& reply)
-{
-    return ReadListReply(reply).sizes;
-}
-
-DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const QHash<qint32, QByteArray>& uniqueIds,
-                                  const QHash<qint32, qint64>& sizes)
-{
-    UidlReply listed;
-    for (const MarkedMessage& message : marked) {
-        if (message.idListedTwice)
-            listed.repeatedIds.insert(message.identity.uniqueId);
-    }
-    UidlReply current;
-    current.ids = uniqueIds;
-    ListReply currentSizes;
-    currentSizes.sizes = sizes;
-    return MatchMarkedMessages(marked, listed, current, currentSizes);
-}
-
 QString DescribeDeletionMatch(const DeletionMatch& match)
 {
     const int deleted = int(match.deletions.size());

@@ -39,7 +39,6 @@ ListReply ReadListReply(const QString& reply);
 struct MarkedMessage {
     int position;
     MessageIdentity identity;
-    bool idListedTwice = false; // only for the overload without the listing's reply
 };
 
 struct DeletionMatch {
@@ -63,14 +62,6 @@ struct DeletionMatch {
 // doubtfulLists, since no number of such a server can be trusted.
 DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const UidlReply& listed,
                                   const UidlReply& current, const ListReply& currentSizes);
-
-// The same from the ids and sizes alone: only the rows show which ids the
-// listing named twice (idListedTwice), and a faulty line shows only as a
-// number missing from one of the two. The overload above is the sound one.
-QHash<qint32, QByteArray> ReadUniqueIds(const QString& reply);
-QHash<qint32, qint64> ReadSizes(const QString& reply);
-DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const QHash<qint32, QByteArray>& uniqueIds,
-                                  const QHash<qint32, qint64>& sizes);
 
 // The user's summary once the deletions are done: empty when every marked
 // message was deleted.

@@ -174,10 +174,36 @@ private slots:
         QTest::addColumn<QString>("sizeKey");
         QTest::newRow("negative: empty mailbox") << QByteArray("-ERR no such message\r\n") << 0 << "" << "";
         QTest::newRow("one word ends the listing") << QByteArray("+OK\r\n") << 0 << "" << "";
-        QTest::newRow("trailing blank gives size 0") << QByteArray("+OK 1 \r\n") << 1 << "0" << "00000000";
-        QTest::newRow("text after the digits") << QByteArray("+OK 1 120abc\r\n") << 1 << "120" << "00000078";
         QTest::newRow("size beyond 32 bits") << QByteArray("+OK 1 5000000000\r\n") << 1 << "5000000000" << "12A05F200";
-        QTest::newRow("negative size sorts as 0") << QByteArray("+OK 1 -5\r\n") << 1 << "-5" << "00000000";
+        QTest::newRow("more after a blank") << QByteArray("+OK 1 120 octets\r\n") << 1 << "120" << "00000078";
+    }
+
+    // Numbers from the server are decimal digits: anything else ends the
+    // session with a message, and no row is made of it.
+    void listRepliesWithFaultyNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("trailing blank") << QByteArray("+OK 1 \r\n");
+        QTest::newRow("no size") << QByteArray("+OK 1\r\n");
+        QTest::newRow("text after the digits") << QByteArray("+OK 1 120abc\r\n");
+        QTest::newRow("negative size") << QByteArray("+OK 1 -5\r\n");
+        QTest::newRow("hex size") << QByteArray("+OK 1 &H78\r\n");
+        QTest::newRow("exponent") << QByteArray("+OK 1 1e2\r\n");
+        QTest::newRow("another message") << QByteArray("+OK 2 120\r\n");
+        QTest::newRow("number with junk") << QByteArray("+OK 1x 120\r\n");
+        QTest::newRow("beyond 64 bits") << QByteArray("+OK 1 99999999999999999999\r\n");
+    }
+    void listRepliesWithFaultyNumbers()
+    {
+        QFETCH(QByteArray, reply);
+        Rig rig;
+        rig.LogOn();
+        rig.Server(reply);
+        QCOMPARE(rig.table.NumberOfRows(), 0);
+        QCOMPARE(rig.session.CurrentPhase(), Pop3Session::Phase::Ended);
+        QCOMPARE(rig.transport.sent.last(), QStringLiteral("LIST 1\r\n"));
+        QTRY_COMPARE(rig.view.messages.size(), 1);
+        QVERIFY(rig.view.messages.first().text.contains(QStringLiteral("keine gültige Nummer und Größe")));
     }
     void listReplies()
     {

@@ -88,9 +88,11 @@ private slots:
         row("size over 32 bits", {.script = LogOn + "C: LIST 1\nS: +OK 1 4294967296\nC: TOP 1 25\nS: +OK\\r\\n.\n"
                                                     "C: LIST 2\nS: -ERR no such message\n",
                                   .size = "4294967296"});
-        row("negative size", {.script = LogOn + "C: LIST 1\nS: +OK 1 -5\nC: TOP 1 25\nS: +OK\\r\\n.\n"
-                                                "C: LIST 2\nS: -ERR no such message\n",
-                              .size = "-5"});
+        // Numbers from the server are decimal digits; anything else is a fault.
+        row("negative size", {.script = LogOn + "C: LIST 1\nS: +OK 1 -5\n",
+                              .message = "Der POP3-Server " + Server + " hat für Nachricht 1 keine gültige Nummer und "
+                                         "Größe genannt („+OK 1 -5“). Die Verbindung wird daher abgebrochen; es wurde "
+                                         "nichts gelöscht."});
         row("NUL and 8-bit bytes in a header",
             {.script = LogOn + Top("S: +OK\\r\\nSubject: Gr\\xfc\\xdfe\\x00!\\r\\n.\n"),
              .subject = QStringLiteral("Grüße\u2400!")});
@@ -173,6 +175,11 @@ private slots:
         row("pipelined: server closes with commands in flight",
             {.script = PipelinedLogOn + PipelinedList + "S: +OK\\r\\nSubject: Eins\\r\\n.\nW: 30\nX\n",
              .message = "Der POP3-Server " + Server + " hat die Verbindung unerwartet beendet.",
+             .security = pipelined});
+        row("pipelined: hex size",
+            {.script = PipelinedLogOn + "C: LIST\nS: +OK\\r\\n1 100\\r\\n2 &H64\\r\\n.\n",
+             .message = "Der POP3-Server " + Server + " hat für Nachricht 2 keine gültige Nummer und Größe genannt "
+                        "(„2 &H64“). Die Verbindung wird daher abgebrochen; es wurde nichts gelöscht.",
              .security = pipelined});
         row("pipelined: -ERR to one DELE of many",
             {.script = PipelinedLogOn + PipelinedList + PipelinedTops

@@ -81,6 +81,16 @@ private slots:
             << "+OK\\r\\n1 a\\r\\n2 a\\r\\n3 c\\r\\n." << Now("1 a\\r\\n2 c\\r\\n", "1 100\\r\\n2 300\\r\\n")
                    + "C: DELE 2\nS: +OK\nC: QUIT\nS: +OK bye\n"
             << QList<int> {1, 3} << true << LeftAlone("mit einer Kennung (UIDL), die mehrfach vorkommt");
+        QTest::newRow("an id the listing named twice beyond its rows")
+            << "+OK\\r\\n1 a\\r\\n2 b\\r\\n3 c\\r\\n4 a\\r\\n." << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 200\\r\\n3 300\\r\\n")
+                   + "C: DELE 3\nS: +OK\nC: QUIT\nS: +OK bye\n"
+            << QList<int> {1, 3} << true << LeftAlone("mit einer Kennung (UIDL), die mehrfach vorkommt");
+        QTest::newRow("a faulty UIDL line after the new logon: nothing deleted")
+            << Ids << Now("1 a\\r\\n2 b\\r\\n3x c\\r\\n", "1 100\\r\\n2 200\\r\\n3 300\\r\\n") + "C: QUIT\nS: +OK bye\n"
+            << QList<int> {1, 3} << true
+            << "Von 2 markierten Nachrichten wurden 0 gelöscht.\n\n2 markierte Nachrichten wurden nicht angetastet, "
+               "weil sie sich nicht sicher wiederfinden ließen:\n- 2 wegen fehlerhafter oder widersprüchlicher Listen "
+               "des Servers (UIDL, LIST)\n\nSie stehen nach dem neuen Einlesen wieder in der Liste.";
         QTest::newRow("no UIDL after the new logon")
             << Ids << LogOn + "C: UIDL\nS: -ERR not supported\n" << QList<int> {1} << false
             << "Der POP3-Server „127.0.0.1“ nennt nach der neuen Anmeldung keine eindeutigen Kennungen (UIDL) seiner "
