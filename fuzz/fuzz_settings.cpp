@@ -47,14 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Pop3Session session(table, transport, view);
     transport.session = &session;
     transport.table = &table;
+    // Line breaks part the program arguments; one argument is split on blanks.
+    const QStringList parameters = CommandLineParameters((QStringLiteral("mailvane\n") + text).split(QLatin1Char('\n')));
     bool reported = false;
     RunFromCommandLine(
-        text, session, [&reported](const QString&) { reported = true; }, [](const QString&) { return QString(); });
+        parameters, session, [&reported](const QString&) { reported = true; },
+        [](const QString&) { return PasswordReading {QStringLiteral("x"), {}}; });
     if (!reported && session.SessionStep() == 1000) {
-        const QString serverItem = TrimBlanks(text).section(QLatin1Char(' '), 0, 0);
+        const QString serverItem = TrimBlanks(parameters.value(0));
         FUZZ_CHECK(serverItem.contains(QLatin1Char('.')) || IsIpv6Address(session.Account().ServerName),
                    "command-line start without a dot in the server item");
         FUZZ_CHECK(session.Account().Security == ConnectionSecurity::Automatic, "command line not Automatisch");
+        FUZZ_CHECK(!TrimBlanks(session.Account().MailboxName).isEmpty() && !session.Account().MailboxPassword.isEmpty(),
+                   "command-line start without mailbox or password");
     }
     return 0;
 }

@@ -199,7 +199,7 @@ QPushButton* MainWindow::Button(int index) const
     return found != buttons_.end() ? found->second : nullptr;
 }
 
-void MainWindow::Load(const QString& parameterText)
+void MainWindow::Load(const QStringList& parameters)
 {
     setWindowTitle(ProgramName());
     SwapInSecondPicture(this);
@@ -208,7 +208,7 @@ void MainWindow::Load(const QString& parameterText)
     tickBar_->setMaximum(Pop3Session::TimeoutSeconds);
     if (!session_)
         return;
-    RunFromCommandLine(parameterText, *session_, [this](const QString& reason) {
+    RunFromCommandLine(parameters, *session_, [this](const QString& reason) {
         ReportParameterError(reason, messageBox_, [this] { shell_.ShowOnlineHelp({}, false, messageBox_); });
     });
 }

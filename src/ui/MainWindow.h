@@ -50,7 +50,7 @@ public:
     // Before the window is first shown: caption, banner, watchdog bar, and
     // last the command line, which starts reading the mailbox at once when it
     // holds an account.
-    void Load(const QString& parameterText);
+    void Load(const QStringList& parameters);
     // Tests answer the message boxes here.
     void SetMessageBoxSeam(MessageBoxSeam seam) { messageBox_ = std::move(seam); }
     QPushButton* Button(int index) const;
