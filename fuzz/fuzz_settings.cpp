@@ -1,10 +1,12 @@
 // The readers of stored and typed settings: the older scrambled password
-// form, "server[:port]" entries and the command line.
+// form, "server[:port]" entries, the command line and the block and trust
+// lists.
 #include "FuzzCheck.h"
 #include "SessionHarness.h"
 #include "session/HeaderExtraction.h"
 #include "settings/CommandLine.h"
 #include "settings/ScrambleText.h"
+#include "settings/SenderListSettings.h"
 #include "settings/ServerEntry.h"
 #include "util/WireText.h"
 
@@ -40,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         FUZZ_CHECK(account.ServerName.isEmpty() && account.ServerPort == 0, "a refused entry changed the account");
     }
+
+    // A list in the settings file: whatever it holds, only entries come out.
+    for (const QString& entry : ReadSenderList(text).entries)
+        FUZZ_CHECK(SenderListEntry(entry) == entry, "a list entry that is none");
 
     MessageTable table;
     HarnessTransport transport;

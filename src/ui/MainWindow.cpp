@@ -484,6 +484,7 @@ void MainWindow::PutOnList(const QString& entry, bool blocked)
 {
     if (!senderLists_ || entry.isEmpty())
         return;
+    TellOfUnreadableLists();
     SenderLists lists = senderLists_->Load();
     (blocked ? lists.trusted : lists.blocked).removeAll(entry);
     QStringList& list = blocked ? lists.blocked : lists.trusted;
@@ -510,6 +511,7 @@ void MainWindow::EditLists()
 {
     if (!senderLists_)
         return;
+    TellOfUnreadableLists();
     SenderListsForm form(senderLists_->Load(), messageBox_, this);
     if (form.exec() != QDialog::Accepted)
         return;
@@ -518,11 +520,19 @@ void MainWindow::EditLists()
                      QStringLiteral("Die Listen konnten nicht gespeichert werden; sie bleiben, wie sie waren.")});
 }
 
+void MainWindow::TellOfUnreadableLists()
+{
+    const QString text = UnreadableListsText(senderLists_->TakeUnreadableLists(), senderLists_->FilePath());
+    if (!text.isEmpty())
+        ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
+}
+
 // The block list marks after every listing; the trust list always wins.
 void MainWindow::ListingComplete()
 {
     if (!senderLists_)
         return;
+    TellOfUnreadableLists();
     const SenderLists lists = senderLists_->Load();
     if (lists.blocked.isEmpty())
         return;

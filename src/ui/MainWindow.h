@@ -88,6 +88,8 @@ private:
     // Puts an entry on one list (and takes it off the other), stores both.
     void PutOnList(const QString& entry, bool blocked);
     void EditLists();
+    // Once for each list in the settings file that could not be read in full.
+    void TellOfUnreadableLists();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
