@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     MainWindow& window = mailvane.Window();
     QObject::connect(&window, &MainWindow::ProgramEndRequested, &application, &QApplication::quit,
                      Qt::QueuedConnection);
-    window.Load(ParameterText(QApplication::arguments()));
+    window.Load(CommandLineParameters(QApplication::arguments()));
     window.show();
     return application.exec();
 }

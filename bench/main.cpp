@@ -141,7 +141,6 @@ int EngineRun(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments().mid(2);
     const bool deleteAll = arguments.removeAll(QStringLiteral("--delete-all")) > 0;
-    const QString account = arguments.join(QLatin1Char(' '));
     if (const QString server = arguments.value(0); server.contains(QLatin1Char(':')))
         trust.AllowClearText(server.section(QLatin1Char(':'), 0, 0), quint16(server.section(QLatin1Char(':'), 1).toUInt()));
     QElapsedTimer wall;
@@ -166,7 +165,7 @@ int EngineRun(int argc, char** argv)
         wall.start();
         sinceTick.start();
         probe.start();
-        RunFromCommandLine(account, session, [](const QString& reason) {
+        RunFromCommandLine(arguments, session, [](const QString& reason) {
             std::fprintf(stderr, "parameter error: %s\n", qPrintable(reason));
             QCoreApplication::exit(1);
         });

@@ -1,10 +1,12 @@
 // The readers of stored and typed settings: the older scrambled password
-// form, "server[:port]" entries and the command line.
+// form, "server[:port]" entries, the command line and the block and trust
+// lists.
 #include "FuzzCheck.h"
 #include "SessionHarness.h"
 #include "session/HeaderExtraction.h"
 #include "settings/CommandLine.h"
 #include "settings/ScrambleText.h"
+#include "settings/SenderListSettings.h"
 #include "settings/ServerEntry.h"
 #include "util/WireText.h"
 
@@ -41,20 +43,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(account.ServerName.isEmpty() && account.ServerPort == 0, "a refused entry changed the account");
     }
 
+    // A list in the settings file: whatever it holds, only entries come out.
+    for (const QString& entry : ReadSenderList(text).entries)
+        FUZZ_CHECK(SenderListEntry(entry) == entry, "a list entry that is none");
+
     MessageTable table;
     HarnessTransport transport;
     HarnessView view;
     Pop3Session session(table, transport, view);
     transport.session = &session;
     transport.table = &table;
+    // Line breaks part the program arguments; one argument is split on blanks.
+    const QStringList parameters = CommandLineParameters((QStringLiteral("mailvane\n") + text).split(QLatin1Char('\n')));
     bool reported = false;
     RunFromCommandLine(
-        text, session, [&reported](const QString&) { reported = true; }, [](const QString&) { return QString(); });
+        parameters, session, [&reported](const QString&) { reported = true; },
+        [](const QString&) { return PasswordReading {QStringLiteral("x"), {}}; });
     if (!reported && session.SessionStep() == 1000) {
-        const QString serverItem = TrimBlanks(text).section(QLatin1Char(' '), 0, 0);
+        const QString serverItem = TrimBlanks(parameters.value(0));
         FUZZ_CHECK(serverItem.contains(QLatin1Char('.')) || IsIpv6Address(session.Account().ServerName),
                    "command-line start without a dot in the server item");
         FUZZ_CHECK(session.Account().Security == ConnectionSecurity::Automatic, "command line not Automatisch");
+        FUZZ_CHECK(!TrimBlanks(session.Account().MailboxName).isEmpty() && !session.Account().MailboxPassword.isEmpty(),
+                   "command-line start without mailbox or password");
     }
     return 0;
 }

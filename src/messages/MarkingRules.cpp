@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -27,6 +28,37 @@ bool IsDomain(const QString& text)
 {
     static const QRegularExpression domain(QStringLiteral(R"(^[^\s@]+\.[^\s@.]+$)"));
     return domain.match(text).hasMatch();
+}
+
+// Characters that show nothing or change how the text around them shows:
+// controls, the marks and embeddings that turn the writing direction, zero
+// widths, line and paragraph separators, and halves of broken pairs.
+bool HasHiddenCharacter(const QString& text)
+{
+    if (!text.isValidUtf16())
+        return true;
+    for (const char32_t character : text.toUcs4()) {
+        switch (QChar::category(character)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// True when the set holds the address itself or its domain.
+bool SetHolds(const QSet<QString>& entries, const QString& address)
+{
+    const QString sender = address.trimmed().toLower();
+    if (sender.isEmpty())
+        return false;
+    const QString domain = SenderDomain(sender);
+    return entries.contains(sender) || (!domain.isEmpty() && entries.contains(domain));
 }
 
 } // namespace
@@ -65,33 +97,40 @@ int MarkSameSubject(MessageTable& table, int position)
     });
 }
 
-QString SenderListEntry(const QString& text)
+SenderListEntryCheck CheckSenderListEntry(const QString& text)
 {
-    const QString entry = text.trimmed().toLower();
-    if (entry.contains(QLatin1Char(' ')) || entry.isEmpty())
-        return {};
-    if (entry.count(QLatin1Char('@')) == 1 && !entry.startsWith(QLatin1Char('@')) && IsDomain(SenderDomain(entry)))
-        return entry;
-    return IsDomain(entry) ? entry : QString();
+    // The length first: a huge text is refused before any other work on it.
+    const QString entry = text.trimmed();
+    if (entry.size() > MaximumSenderListEntryLength)
+        return {{}, SenderListEntryFault::TooLong};
+    if (HasHiddenCharacter(entry))
+        return {{}, SenderListEntryFault::HiddenCharacter};
+    const QString lower = entry.toLower();
+    const bool address = lower.count(QLatin1Char('@')) == 1 && !lower.startsWith(QLatin1Char('@'))
+        && IsDomain(SenderDomain(lower));
+    // Commas and semicolons part the entries in the settings file.
+    if (lower.contains(QLatin1Char(' ')) || lower.contains(QLatin1Char(',')) || lower.contains(QLatin1Char(';'))
+        || !(address || IsDomain(lower)))
+        return {{}, SenderListEntryFault::NotAddressOrDomain};
+    return {lower, SenderListEntryFault::None};
 }
 
-bool ListHolds(const QStringList& list, const QString& address)
+QString SenderListEntry(const QString& text)
 {
-    const QString sender = address.trimmed().toLower();
-    if (sender.isEmpty())
-        return false;
-    const QString domain = SenderDomain(sender);
-    return list.contains(sender) || (!domain.isEmpty() && list.contains(domain));
+    return CheckSenderListEntry(text).entry;
 }
 
 int MarkBlockedSenders(MessageTable& table, const SenderLists& lists)
 {
     if (lists.blocked.isEmpty())
         return 0;
+    // Looked up once per row, so hashed: a long list costs no more per row.
+    const QSet<QString> blocked(lists.blocked.begin(), lists.blocked.end());
+    const QSet<QString> trusted(lists.trusted.begin(), lists.trusted.end());
     int marked = 0;
     for (int row = 1; row <= table.NumberOfRows(); ++row) {
         const QString sender = table.SubItem(row, MessageTable::FromColumn);
-        if (ListHolds(lists.blocked, sender) && !ListHolds(lists.trusted, sender)) {
+        if (SetHolds(blocked, sender) && !SetHolds(trusted, sender)) {
             table.SetMarked(row, true);
             ++marked;
         }

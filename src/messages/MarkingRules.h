@@ -29,11 +29,19 @@ struct SenderLists {
     QStringList blocked;
     QStringList trusted;
 };
-// A list entry for what the user typed: an address or a domain, trimmed and
-// in lower case; empty when it is neither.
+// What the user typed (or a line in the settings file) as a list entry: an
+// address or a domain, trimmed and in lower case. Control characters and
+// invisible ones such as those that turn the writing direction are refused,
+// as is anything longer than any address can be.
+constexpr int MaximumSenderListEntryLength = 320;
+enum class SenderListEntryFault { None, NotAddressOrDomain, HiddenCharacter, TooLong };
+struct SenderListEntryCheck {
+    QString entry; // empty unless fault is None
+    SenderListEntryFault fault = SenderListEntryFault::None;
+};
+SenderListEntryCheck CheckSenderListEntry(const QString& text);
+// The entry, or empty when the text is none.
 QString SenderListEntry(const QString& text);
-// True when the list holds the address itself or its domain.
-bool ListHolds(const QStringList& list, const QString& address);
 // Marks every row whose sender is on the block list and not on the trust
 // list (which always wins); returns how many rows it marked.
 int MarkBlockedSenders(MessageTable& table, const SenderLists& lists);

@@ -1,73 +1,85 @@
 #include "CommandLine.h"
 
 #include "session/HeaderExtraction.h"
-#include "session/Pop3Session.h"
 #include "settings/ServerEntry.h"
 #include "util/ProgramInfo.h"
 
-#include <cstdio>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
-
-QString ParameterText(const QStringList& arguments)
+QStringList CommandLineParameters(const QStringList& arguments)
 {
-    return arguments.mid(1).join(QLatin1Char(' '));
+    const QStringList parameters = arguments.mid(1);
+    if (parameters.size() == 1)
+        return parameters.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return parameters;
 }
 
-QString ReadPasswordFromStandardInput(const QString& prompt)
+CommandLineRequest ReadCommandLine(const QStringList& parameters)
 {
-    const bool terminal = ::isatty(STDIN_FILENO) == 1;
-    termios saved {};
-    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
-        std::fputs(prompt.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    CommandLineRequest request;
+    if (parameters.isEmpty())
+        return request;
+    request.given = true;
+    if (parameters.size() < 3) {
+        request.error = QStringLiteral("Es wurden nicht genügend Parameter angegeben.");
+        return request;
     }
-    std::string line;
-    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
-        line.push_back(char(c));
-    if (terminal) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::fputs("\n", stderr);
+    if (parameters.size() > 3) {
+        request.error = QStringLiteral("Es wurden zu viele Parameter angegeben.");
+        return request;
     }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
-}
-
-void RunFromCommandLine(const QString& parameterText, Pop3Session& session,
-                        const std::function<void(const QString& reason)>& reportParameterError,
-                        const std::function<QString(const QString& prompt)>& readPassword)
-{
-    const QString text = TrimBlanks(parameterText);
-    if (text.isEmpty())
-        return;
-    const QStringList items = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
-    if (items.size() < 3) {
-        reportParameterError(QStringLiteral("Es wurden nicht genügend Parameter angegeben."));
-        return;
-    }
+    const QString serverItem = TrimBlanks(parameters.at(0));
+    const QString& mailbox = parameters.at(1);
+    const QString& password = parameters.at(2);
     // An IPv6 address has no dot and is a server name all the same.
-    const ServerEntryParts server = ReadServerEntry(items.at(0));
-    if (!items.at(0).contains(QLatin1Char('.')) && !IsIpv6Address(server.host)) {
-        reportParameterError(QStringLiteral("Der Name des POP3-Servers scheint nicht korrekt zu sein."));
-        return;
+    const ServerEntryParts server = ReadServerEntry(serverItem);
+    const bool looksLikeServer = serverItem.contains(QLatin1Char('.')) || IsIpv6Address(server.host);
+    if (!looksLikeServer || serverItem.contains(QLatin1Char(' '))) {
+        request.error = QStringLiteral("Der Name des POP3-Servers scheint nicht korrekt zu sein.");
+        return request;
     }
     if (!server.error.isEmpty()) {
-        reportParameterError(server.error);
+        request.error = server.error;
+        return request;
+    }
+    if (TrimBlanks(mailbox).isEmpty()) {
+        request.error = QStringLiteral("Es wurde kein Postfachname angegeben.");
+        return request;
+    }
+    if (password.isEmpty()) {
+        request.error = QStringLiteral("Kein Passwort angegeben.");
+        return request;
+    }
+    request.account.ServerName = server.host;
+    request.account.ServerPort = server.port;
+    request.account.MailboxName = mailbox;
+    request.passwordFromStandardInput = password == QLatin1String("-");
+    if (!request.passwordFromStandardInput)
+        request.account.MailboxPassword = password;
+    request.account.Security = ConnectionSecurity::Automatic;
+    return request;
+}
+
+void RunFromCommandLine(const QStringList& parameters, Pop3Session& session,
+                        const std::function<void(const QString& reason)>& reportParameterError,
+                        const std::function<PasswordReading(const QString& prompt)>& readPassword)
+{
+    CommandLineRequest request = ReadCommandLine(parameters);
+    if (!request.given)
+        return;
+    if (!request.error.isEmpty()) {
+        reportParameterError(request.error);
         return;
     }
-    SessionAccount& account = session.Account();
-    account.ServerName = server.host;
-    account.ServerPort = server.port;
-    account.MailboxName = items.at(1);
-    account.MailboxPassword = items.at(2) == QLatin1String("-")
-        ? readPassword(QStringLiteral("Passwort für %1 auf %2: ").arg(account.MailboxName, account.ServerName))
-        : items.at(2);
-    account.Security = ConnectionSecurity::Automatic;
+    SessionAccount& account = request.account;
+    if (request.passwordFromStandardInput) {
+        const PasswordReading reading =
+            readPassword(QStringLiteral("Passwort für %1 auf %2: ").arg(account.MailboxName, account.ServerName));
+        if (!reading.error.isEmpty()) {
+            reportParameterError(reading.error);
+            return;
+        }
+        account.MailboxPassword = reading.password;
+    }
+    session.Account() = account;
     session.StartSession();
 }
 

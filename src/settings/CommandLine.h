@@ -1,31 +1,40 @@
 #pragma once
 
+#include "session/Pop3Session.h"
+#include "settings/PasswordInput.h"
 #include "util/MessageBox.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class Pop3Session;
-
 // Start with the account on the command line: "server[:port] mailbox password",
-// separated by single blanks. The account is used for this run only; nothing
-// is read from or written to the settings store. A password of "-" is read as
-// one line from standard input, so that it does not show in the process list.
+// three program arguments. The account is used for this run only; nothing is
+// read from or written to the settings store. A password of "-" is read as one
+// line from standard input, so that it does not show in the process list.
 
-// The parameter text as the program sees it: the arguments after the program
-// name, joined by single blanks.
-QString ParameterText(const QStringList& arguments);
+// The parameters among the program's arguments (the program name left out).
+// A single argument is split on runs of blanks: a desktop entry or a shell
+// user may pass the three parameters quoted as one.
+QStringList CommandLineParameters(const QStringList& arguments);
 
-// One line from standard input without its line end; with a terminal there,
-// a prompt on standard error and no echo.
-QString ReadPasswordFromStandardInput(const QString& prompt);
+// What the parameters ask for: nothing (none given), a start with `account`,
+// or, when `error` is not empty, nothing but the message why not.
+struct CommandLineRequest {
+    bool given = false;
+    QString error;
+    SessionAccount account;                 // Security "Automatisch"
+    bool passwordFromStandardInput = false; // the password still to be read
+};
+CommandLineRequest ReadCommandLine(const QStringList& parameters);
 
-// Does nothing for an empty parameter text; reports a malformed one through
-// `reportParameterError`; otherwise sets the account and starts the session.
-void RunFromCommandLine(const QString& parameterText, Pop3Session& session,
+// Does nothing without parameters; reports malformed ones, or a password that
+// could not be read, through `reportParameterError`; otherwise sets the
+// account and starts the session.
+void RunFromCommandLine(const QStringList& parameters, Pop3Session& session,
                         const std::function<void(const QString& reason)>& reportParameterError,
-                        const std::function<QString(const QString& prompt)>& readPassword = ReadPasswordFromStandardInput);
+                        const std::function<PasswordReading(const QString& prompt)>& readPassword =
+                            ReadPasswordFromStandardInput);
 
 // Tells the user what was wrong and offers the online help.
 void ReportParameterError(const QString& reason, const MessageBoxSeam& messageBox,

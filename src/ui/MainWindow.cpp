@@ -202,7 +202,7 @@ QPushButton* MainWindow::Button(int index) const
     return found != buttons_.end() ? found->second : nullptr;
 }
 
-void MainWindow::Load(const QString& parameterText)
+void MainWindow::Load(const QStringList& parameters)
 {
     setWindowTitle(ProgramName());
     SwapInSecondPicture(this);
@@ -211,7 +211,7 @@ void MainWindow::Load(const QString& parameterText)
     tickBar_->setMaximum(Pop3Session::TimeoutSeconds);
     if (!session_)
         return;
-    RunFromCommandLine(parameterText, *session_, [this](const QString& reason) {
+    RunFromCommandLine(parameters, *session_, [this](const QString& reason) {
         ReportParameterError(reason, messageBox_, [this] { shell_.ShowOnlineHelp({}, false, messageBox_); });
     });
 }
@@ -489,6 +489,7 @@ void MainWindow::PutOnList(const QString& entry, bool blocked)
 {
     if (!senderLists_ || entry.isEmpty())
         return;
+    TellOfUnreadableLists();
     SenderLists lists = senderLists_->Load();
     (blocked ? lists.trusted : lists.blocked).removeAll(entry);
     QStringList& list = blocked ? lists.blocked : lists.trusted;
@@ -515,6 +516,7 @@ void MainWindow::EditLists()
 {
     if (!senderLists_)
         return;
+    TellOfUnreadableLists();
     SenderListsForm form(senderLists_->Load(), messageBox_, this);
     if (form.exec() != QDialog::Accepted)
         return;
@@ -523,11 +525,19 @@ void MainWindow::EditLists()
                      QStringLiteral("Die Listen konnten nicht gespeichert werden; sie bleiben, wie sie waren.")});
 }
 
+void MainWindow::TellOfUnreadableLists()
+{
+    const QString text = UnreadableListsText(senderLists_->TakeUnreadableLists(), senderLists_->FilePath());
+    if (!text.isEmpty())
+        ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
+}
+
 // The block list marks after every listing; the trust list always wins.
 void MainWindow::ListingComplete()
 {
     if (!senderLists_)
         return;
+    TellOfUnreadableLists();
     const SenderLists lists = senderLists_->Load();
     if (lists.blocked.isEmpty())
         return;

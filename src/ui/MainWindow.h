@@ -50,7 +50,7 @@ public:
     // Before the window is first shown: caption, banner, watchdog bar, and
     // last the command line, which starts reading the mailbox at once when it
     // holds an account.
-    void Load(const QString& parameterText);
+    void Load(const QStringList& parameters);
     // Tests answer the message boxes here.
     void SetMessageBoxSeam(MessageBoxSeam seam) { messageBox_ = std::move(seam); }
     QPushButton* Button(int index) const;
@@ -88,6 +88,8 @@ private:
     // Puts an entry on one list (and takes it off the other), stores both.
     void PutOnList(const QString& entry, bool blocked);
     void EditLists();
+    // Once for each list in the settings file that could not be read in full.
+    void TellOfUnreadableLists();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

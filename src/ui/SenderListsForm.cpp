@@ -23,6 +23,26 @@ QStringList Entries(const QListWidget* list)
 
 } // namespace
 
+QString UnreadableListsText(const UnreadableLists& lists, const QString& filePath)
+{
+    if (!lists.Any())
+        return {};
+    const bool both = lists.blocked && lists.trusted;
+    const QString which = both ? QStringLiteral("Die Sperrliste und die Vertrauensliste in der Einstellungsdatei „%1“ "
+                                                "enthalten")
+        : lists.blocked        ? QStringLiteral("Die Sperrliste in der Einstellungsdatei „%1“ enthält")
+                               : QStringLiteral("Die Vertrauensliste in der Einstellungsdatei „%1“ enthält");
+    const QString kept = both ? QStringLiteral("lässt beide Listen in der Datei, wie sie sind")
+                              : QStringLiteral("lässt die Liste in der Datei, wie sie ist");
+    return which.arg(PrintableText(filePath))
+        + QStringLiteral(" Einträge, die Mailvane nicht lesen kann (keine Adresse oder Domain, Steuerzeichen oder "
+                         "unsichtbare Zeichen, länger als %1 Zeichen).\r\n\r\nMailvane verwendet die übrigen "
+                         "Einträge und %2. Änderungen daran speichert Mailvane erst, wenn diese Einträge in der Datei "
+                         "berichtigt sind.")
+              .arg(MaximumSenderListEntryLength)
+              .arg(kept);
+}
+
 SenderListsForm::SenderListsForm(const SenderLists& lists, MessageBoxSeam messageBox, QWidget* parent)
     : QDialog(parent)
     , messageBox_(std::move(messageBox))
@@ -81,11 +101,27 @@ SenderListsForm::SenderListsForm(const SenderLists& lists, MessageBoxSeam messag
 // An entry is on one list at most: adding it to one takes it off the other.
 void SenderListsForm::Add(QListWidget* list, QListWidget* other)
 {
-    const QString entry = SenderListEntry(entryBox_->text());
-    if (entry.isEmpty()) {
+    const SenderListEntryCheck check = CheckSenderListEntry(entryBox_->text());
+    const QString& entry = check.entry;
+    switch (check.fault) {
+    case SenderListEntryFault::None:
+        break;
+    case SenderListEntryFault::NotAddressOrDomain:
         messageBox_({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
                      QStringLiteral("„%1“ ist weder eine Adresse (name@example.org) noch eine Domain (example.org).")
                          .arg(PrintableText(entryBox_->text().left(100)))});
+        return;
+    case SenderListEntryFault::HiddenCharacter:
+        // Not shown: such characters could turn the message itself around.
+        messageBox_({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
+                     QStringLiteral("Der Eintrag enthält Steuerzeichen oder unsichtbare Zeichen, etwa solche, die die "
+                                    "Schreibrichtung umkehren. Solche Einträge nimmt Mailvane nicht auf.")});
+        return;
+    case SenderListEntryFault::TooLong:
+        messageBox_({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
+                     QStringLiteral("Der Eintrag ist länger als %1 Zeichen; so lang ist keine Adresse und keine "
+                                    "Domain.")
+                         .arg(MaximumSenderListEntryLength)});
         return;
     }
     qDeleteAll(other->findItems(entry, Qt::MatchFixedString));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages/MarkingRules.h"
+#include "settings/SenderListSettings.h"
 #include "util/MessageBox.h"
 
 #include <QDialog>
@@ -11,6 +12,10 @@ class QListWidget;
 // "Mailvane: Listen bearbeiten": the block list and the trust list side by
 // side; entries can be removed, and an address or a domain typed in can be
 // added to either. "&OK" closes with Accepted; the caller stores Lists().
+// What to tell the user of lists in the settings file that were not read in
+// full; empty when there are none.
+QString UnreadableListsText(const UnreadableLists& lists, const QString& filePath);
+
 class SenderListsForm : public QDialog
 {
     Q_OBJECT

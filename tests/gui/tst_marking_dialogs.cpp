@@ -11,11 +11,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -146,6 +150,70 @@ private slots:
         QCOMPARE(lists.trusted, QStringList {"example.org"});
         form.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
         QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+
+    // Text that could hide or turn what it shows, or could be no address,
+    // is refused with a message that does not repeat it.
+    void listEditorRefuses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("direction override")
+            << QStringLiteral("moc.elpmaxe\u202E@news")
+            << "Der Eintrag enthält Steuerzeichen oder unsichtbare Zeichen, etwa solche, die die Schreibrichtung "
+               "umkehren. Solche Einträge nimmt Mailvane nicht auf.";
+        QTest::newRow("too long") << QString(200000, QLatin1Char('a')) + ".org"
+                                  << "Der Eintrag ist länger als 320 Zeichen; so lang ist keine Adresse und keine "
+                                     "Domain.";
+    }
+    void listEditorRefuses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QStringList boxes;
+        SenderListsForm form({}, [&boxes](const MessageRequest& request) {
+            boxes.append(request.text);
+            return MessageAnswer::Ok;
+        });
+        form.findChild<QLineEdit*>(QStringLiteral("EntryBox"))->setText(typed);
+        form.findChild<QPushButton*>(QStringLiteral("AddBlocked"))->click();
+        QCOMPARE(boxes, QStringList {message});
+        QCOMPARE(form.Lists().blocked, QStringList());
+    }
+
+    // A block list in the settings file with a part that is no entry: the
+    // rest marks after every listing, the user hears once that the list stays
+    // in the file as it is, and a change to it is refused, not written over it.
+    void unreadableBlockListIsToldOnce()
+    {
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        const QString path = rig.app.Settings().FilePath();
+        const QByteArray text = "[Mailvane]\nBLOCKLIST=shop.example, kein eintrag\n";
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const auto forget = qScopeGuard([&path] { QFile::remove(path); });
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+
+        MessageTable& table = rig.app.Table();
+        Fill(table);
+        rig.app.Window().ListingComplete();
+        rig.app.Window().ListingComplete();
+        QCOMPARE(MarkedPositions(table), (QList<int> {1, 2, 4}));
+        QCOMPARE(rig.boxes.size(), 1);
+        QVERIFY2(rig.boxes.first().text.startsWith(QStringLiteral("Die Sperrliste in der Einstellungsdatei „%1“ "
+                                                                  "enthält Einträge, die Mailvane nicht lesen kann")
+                                                       .arg(path)),
+                 qPrintable(rig.boxes.first().text));
+
+        std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(3));
+        Action(menu.get(), "Absender auf die Sperrliste setzen")->trigger();
+        QCOMPARE(rig.BoxTexts().mid(1), QStringList {QStringLiteral("Die Listen konnten nicht gespeichert werden; "
+                                                                    "„freund@example.net“ steht daher nicht auf der "
+                                                                    "Liste.")});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
     }
 
     // The list's context menu: its entries, marking like a row, and the

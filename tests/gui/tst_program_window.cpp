@@ -31,7 +31,7 @@ struct ProgramRig : WindowRig {
         , transport(fake)
     {
         app.Shell().SetOpener([this](const QUrl& url) { opened.append(url); });
-        app.Window().Load(QString());
+        app.Window().Load({});
     }
     QWidget* Child(const char* name) { return app.Window().findChild<QWidget*>(QLatin1String(name)); }
 };
@@ -223,7 +223,7 @@ private slots:
         help.close();
         rig.app.Shell().SetProgramFolder(AddBackslash(dir.path()));
         rig.answers.push_back(MessageAnswer::Yes);
-        rig.app.Window().Load(QStringLiteral("nurzwei teile"));
+        rig.app.Window().Load({QStringLiteral("nurzwei"), QStringLiteral("teile")});
         QCOMPARE(rig.boxes.size(), 1);
         QVERIFY(rig.boxes.first().text.contains(QStringLiteral("Es wurden nicht genügend Parameter angegeben.")));
         QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("index.htm"))});

@@ -120,18 +120,39 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("address") << " News@Shop.Example " << "news@shop.example";
-        QTest::newRow("domain") << "Shop.Example" << "shop.example";
-        QTest::newRow("no domain") << "news@localhost" << "";
-        QTest::newRow("blank inside") << "a b@example.org" << "";
-        QTest::newRow("two @") << "a@b@example.org" << "";
-        QTest::newRow("bare @") << "@example.org" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::addColumn<SenderListEntryFault>("fault");
+        const auto no = SenderListEntryFault::NotAddressOrDomain;
+        const auto hidden = SenderListEntryFault::HiddenCharacter;
+        const auto ok = SenderListEntryFault::None;
+        const QString longest = QString(308, QLatin1Char('a')) + QStringLiteral("@example.org"); // 320
+        QTest::newRow("address") << " News@Shop.Example " << "news@shop.example" << ok;
+        QTest::newRow("domain") << "Shop.Example" << "shop.example" << ok;
+        QTest::newRow("international domain") << "Bücher.Example" << "bücher.example" << ok;
+        QTest::newRow("no domain") << "news@localhost" << "" << no;
+        QTest::newRow("blank inside") << "a b@example.org" << "" << no;
+        QTest::newRow("comma inside") << "a@example.org,b.org" << "" << no;
+        QTest::newRow("two @") << "a@b@example.org" << "" << no;
+        QTest::newRow("bare @") << "@example.org" << "" << no;
+        QTest::newRow("empty") << "" << "" << no;
+        QTest::newRow("right-to-left override") << QStringLiteral("gro.elpmaxe\u202E@news") << "" << hidden;
+        QTest::newRow("isolate") << QStringLiteral("news@\u2067example.org") << "" << hidden;
+        QTest::newRow("zero width space") << QStringLiteral("news@exa\u200Bmple.org") << "" << hidden;
+        QTest::newRow("NUL") << QStringLiteral("news@example.org") + QChar(0) + QStringLiteral("x") << "" << hidden;
+        QTest::newRow("tab inside") << "news@example\t.org" << "" << hidden;
+        QTest::newRow("broken surrogate pair") << QStringLiteral("news@example.org") + QChar(0xD800) << "" << hidden;
+        QTest::newRow("320 characters") << longest << longest << ok;
+        QTest::newRow("321 characters") << "a" + longest << "" << SenderListEntryFault::TooLong;
+        QTest::newRow("200,000 characters") << QString(200000, QLatin1Char('a')) + ".org" << ""
+                                             << SenderListEntryFault::TooLong;
     }
     void listEntries()
     {
         QFETCH(QString, typed);
         QFETCH(QString, entry);
+        QFETCH(SenderListEntryFault, fault);
+        const SenderListEntryCheck check = CheckSenderListEntry(typed);
+        QCOMPARE(check.entry, entry);
+        QCOMPARE(check.fault, fault);
         QCOMPARE(SenderListEntry(typed), entry);
     }
 
