@@ -5,12 +5,25 @@
 
 #include <QCoreApplication>
 
-#include <limits>
+#include <array>
 #include <optional>
 
 namespace {
 
 const QString Password = QStringLiteral("S3cret-Pass");
+const QString MailboxName = QStringLiteral("anna.beispiel");
+const QString ServerName = QStringLiteral("pop.example.org");
+const std::array<quint16, 3> Ports {110, 995, 1110};
+
+// The first byte of an input.
+enum Setup : unsigned char {
+    SecurityBits = 0x03,     // ConnectionSecurity
+    KnownToEncrypt = 0x04,   // the server encrypted before
+    ConsentStored = 0x08,    // the user allowed clear text earlier
+    StoreReadOnly = 0x10,    // no choice can be stored
+    PortBits = 0x60,         // index into Ports (3 is the first)
+    CertificatePinned = 0x80 // the user trusted a certificate other than the server's
+};
 
 enum Event : unsigned char {
     MarkAndDelete = 0xF0, // next byte: which rows (position modulo 8) to mark
@@ -19,7 +32,14 @@ enum Event : unsigned char {
     CertificateRefused = 0xF3,
     Silence = 0xF4, // the watchdog runs out
     NewSession = 0xF5,
+    EventLoop = 0xF6, // what waits for the event loop runs: questions, messages
+    OtherPort = 0xF7, // the account moves to the next port, and a new session starts
 };
+
+quint16 PortOf(const SessionAccount& account)
+{
+    return quint16(account.ServerPort);
+}
 
 } // namespace
 
@@ -29,108 +49,72 @@ void HarnessTransport::ConnectToHost(const QString& host, quint16 port, bool enc
     connected_ = true;
     encrypted_ = false;
     handshakeStarted_ = encrypted;
-    ForgetReplies();
-    awaited_.push_back({QByteArray(), false});
+    framing_.Clear();
+    framing_.Await(QByteArray()); // the greeting
+    // Message numbers, ids and sizes belong to one connection.
+    currentIds_.clear();
+    currentSizes_.clear();
 }
 
-void HarnessTransport::RunConfirmed()
+void HarnessTransport::ConfirmDeletion()
 {
-    confirmed_.clear();
-    confirmedIdentities_.clear();
-    // Without the connection the engine logs on anew and must find the
-    // marked messages by id and size.
-    newLogonRun_ = session->CurrentPhase() == Pop3Session::Phase::Disconnected || !connected_;
-    deletesSent_ = 0;
-    view->deletedNotes = 0;
-    for (int position = 1; position <= table->NumberOfRows(); ++position) {
-        if (table->IsMarked(position)) {
-            confirmed_.append(RoundToInt32(ReadNumber(table->RowText(position))).value_or(0));
-            confirmedIdentities_.append(table->Identity(position));
-        }
-    }
-}
-
-void HarnessTransport::ForgetReplies()
-{
-    awaited_.clear();
-    received_.clear();
-}
-
-void HarnessTransport::NoteCommand(const QByteArray& line)
-{
-    const QByteArray command = line.trimmed().toUpper();
-    const bool multiLine = command == "CAPA" || command == "UIDL" || command == "LIST" || command.startsWith("TOP ");
-    awaited_.push_back({command, multiLine});
-}
-
-namespace {
-
-// A message number or size: decimal digits only.
-std::optional<qint64> Decimal(const QByteArray& text)
-{
-    if (text.isEmpty() || text.size() > 18)
-        return std::nullopt;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-    }
-    return text.toLongLong();
-}
-
-} // namespace
-
-void HarnessTransport::FrameReplies()
-{
-    while (!awaited_.empty()) {
-        const Awaited& head = awaited_.front();
-        const qsizetype lineEnd = received_.indexOf("\r\n");
-        if (lineEnd < 0)
-            return;
-        qsizetype end = lineEnd + 2;
-        if (head.multiLine && received_.startsWith("+OK")) {
-            if (received_.mid(lineEnd).startsWith("\r\n.\r\n"))
-                end = lineEnd + 5;
-            else if (const qsizetype dot = received_.indexOf("\r\n.\r\n", lineEnd); dot >= 0)
-                end = dot + 5;
-            else
-                return;
-        }
-        const QByteArray reply = received_.left(end);
-        received_.remove(0, end);
-        if ((head.command == "UIDL" || head.command == "LIST") && reply.startsWith("+OK")) {
-            auto& map = head.command == "UIDL" ? currentIds_ : currentSizes_;
-            map.clear();
-            const QList<QByteArray> lines = reply.split('\n');
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                QByteArray line = lines.at(i);
-                if (!line.endsWith('\r'))
-                    continue;
-                line.chop(1);
-                const qsizetype blank = line.indexOf(' ');
-                const auto number = Decimal(line.left(blank));
-                if (blank > 0 && number && *number <= std::numeric_limits<qint32>::max())
-                    map[qint32(*number)].append(line.mid(blank + 1));
+    // Only from a complete listing; otherwise the engine must ignore the request.
+    const Pop3Session::Phase phase = session->CurrentPhase();
+    if (session->SessionIdle() && (phase == Pop3Session::Phase::Ready || phase == Pop3Session::Phase::Disconnected)) {
+        confirmed_.clear();
+        confirmedIdentities_.clear();
+        rowsWithId_.clear();
+        // Without the connection the engine logs on anew and must find the
+        // marked messages by id and size.
+        newLogonRun_ = phase == Pop3Session::Phase::Disconnected || !connected_;
+        deletesSent_ = 0;
+        deletesAnsweredOk_ = 0;
+        for (int position = 1; position <= table->NumberOfRows(); ++position) {
+            const MessageIdentity identity = table->Identity(position);
+            if (!identity.uniqueId.isEmpty())
+                ++rowsWithId_[identity.uniqueId];
+            if (table->IsMarked(position)) {
+                confirmed_.append(RoundToInt32(ReadNumber(table->RowText(position))).value_or(0));
+                confirmedIdentities_.append(identity);
             }
         }
-        awaited_.pop_front();
     }
+    session->DeleteMarkedMessages();
 }
 
-// The DELE of a new logon names a message that the server lists once, with
-// the id and size of a row marked when the run was confirmed, and whose id
-// no other message has.
-bool HarnessTransport::DeleteMatchesMarkedRow(qint32 number) const
+// The identity of a message number as this connection's UIDL and LIST give
+// it beyond doubt: the number named once by each, with a valid id that no
+// other number has and a decimal size.
+std::optional<MessageIdentity> HarnessTransport::IdentifiedMessage(qint32 number) const
 {
     const QList<QByteArray> ids = currentIds_.value(number);
     const QList<QByteArray> sizes = currentSizes_.value(number);
-    if (ids.size() != 1 || sizes.size() != 1 || ids.first().isEmpty())
-        return false;
+    if (ids.size() != 1 || sizes.size() != 1 || !IsUniqueId(ids.first()))
+        return std::nullopt;
     int holders = 0;
-    for (auto it = currentIds_.cbegin(); it != currentIds_.cend(); ++it)
-        holders += int(it.value().count(ids.first()));
-    const auto size = Decimal(sizes.first());
-    return holders == 1 && size
-        && confirmedIdentities_.contains(MessageIdentity {ids.first(), *size});
+    for (const QList<QByteArray>& named : currentIds_)
+        holders += int(named.count(ids.first()));
+    const auto size = ReadDecimal(sizes.first());
+    if (holders != 1 || !size)
+        return std::nullopt;
+    return MessageIdentity {ids.first(), *size};
+}
+
+// The mailbox name and password go unencrypted only where the user chose
+// plain POP3, or chose "Automatisch" and agreed to clear text for this server
+// and port, which is not known to encrypt.
+void HarnessTransport::CheckAccountDataInClear() const
+{
+    if (encrypted_)
+        return;
+    const SessionAccount& account = session->Account();
+    FUZZ_CHECK(account.Security != ConnectionSecurity::Implicit && account.Security != ConnectionSecurity::StartTls,
+               "account data sent before TLS");
+    if (account.Security != ConnectionSecurity::Automatic)
+        return;
+    const QString key = MemoryServerTrust::Key(account.ServerName, PortOf(account));
+    FUZZ_CHECK(!knownToEncrypt_.contains(key), "account data in the clear to a server known to encrypt");
+    FUZZ_CHECK(consented_.contains(key), "account data in the clear without the user's consent");
 }
 
 void HarnessTransport::Send(const QByteArray& bytes)
@@ -141,32 +125,52 @@ void HarnessTransport::Send(const QByteArray& bytes)
     FUZZ_CHECK(inFlight <= (session->Pipelining() ? Pop3Session::MaxCommandsInFlight : 1),
                "more commands outstanding than allowed");
 
-    const ConnectionSecurity security = session->Account().Security;
+    const SessionAccount& account = session->Account();
     const Pop3Session::Phase phase = session->CurrentPhase();
     for (const QByteArray& line : bytes.chopped(2).split('\n')) {
         FUZZ_CHECK(!line.contains('\r') || line.endsWith('\r'), "a line break inside a command");
-        if (line.startsWith("USER ") || line.startsWith("PASS ")) {
-            const bool mustEncrypt = security == ConnectionSecurity::StartTls || security == ConnectionSecurity::Implicit;
-            FUZZ_CHECK(!mustEncrypt || encrypted_, "account sent before TLS");
-        }
-        NoteCommand(line);
+        const QByteArray upper = line.toUpper();
+        if (upper.startsWith("USER ") || upper.startsWith("PASS ") || line.contains(MailboxName.toUtf8())
+            || line.contains(Password.toUtf8()))
+            CheckAccountDataInClear();
+        framing_.Await(line);
+        if (upper.startsWith("STLS"))
+            NoteKnownToEncrypt(account.ServerName, PortOf(account)); // the server offered it
         if (line.startsWith("DELE ")) {
             FUZZ_CHECK(phase == Pop3Session::Phase::Deleting, "DELE outside a deletion run");
             const auto number = RoundToInt32(ReadNumber(QString::fromUtf8(line.mid(5))));
+            FUZZ_CHECK(number, "DELE without a message number");
             if (newLogonRun_) {
-                FUZZ_CHECK(number && DeleteMatchesMarkedRow(*number),
-                           "DELE after a new logon for a message whose id and size match no marked row");
+                const auto identity = IdentifiedMessage(*number);
+                FUZZ_CHECK(identity, "DELE after a new logon for a message not identified beyond doubt");
+                FUZZ_CHECK(rowsWithId_.value(identity->uniqueId) == 1 && confirmedIdentities_.removeOne(*identity),
+                           "DELE after a new logon for a message whose id and size match no marked row "
+                           "of its own id");
             } else {
-                FUZZ_CHECK(number && confirmed_.removeOne(*number), "DELE for a message not marked when confirmed");
+                FUZZ_CHECK(confirmed_.removeOne(*number), "DELE for a message not marked when confirmed");
             }
             ++deletesSent_;
         }
         if (line.startsWith("QUIT")) {
             FUZZ_CHECK(phase == Pop3Session::Phase::Quitting, "QUIT outside a deletion run");
             FUZZ_CHECK(newLogonRun_ || confirmed_.isEmpty(), "QUIT before every marked message had its DELE");
-            FUZZ_CHECK(view->deletedNotes == deletesSent_, "QUIT before every DELE was answered +OK");
+            FUZZ_CHECK(deletesAnsweredOk_ == deletesSent_, "QUIT before every DELE was answered +OK");
             FUZZ_CHECK(inFlight == 1, "QUIT with other commands outstanding");
         }
+    }
+}
+
+void HarnessTransport::TakeReplies()
+{
+    while (const auto reply = framing_.TakeReply()) {
+        if (!IsPositive(reply->text))
+            continue;
+        if (reply->command == "UIDL")
+            currentIds_ = ReadListingLines(reply->text);
+        else if (reply->command == "LIST")
+            currentSizes_ = ReadListingLines(reply->text);
+        else if (reply->command.startsWith("DELE "))
+            ++deletesAnsweredOk_;
     }
 }
 
@@ -178,10 +182,10 @@ void HarnessTransport::Arrive(const QByteArray& bytes)
     // after STLS is let through, since the engine must refuse it.
     if (handshakeStarted_ && !encrypted_ && session->SessionStep() != Pop3Session::TlsHandshakeStep)
         return;
-    received_ += bytes;
-    FrameReplies();
+    framing_.Append(bytes);
+    TakeReplies();
     emit DataArrived(bytes);
-    FrameReplies(); // replies to commands sent while these bytes were handled
+    TakeReplies(); // replies to commands sent while these bytes were handled
 }
 
 void HarnessTransport::FinishHandshake()
@@ -189,6 +193,7 @@ void HarnessTransport::FinishHandshake()
     if (!connected_ || !handshakeStarted_ || encrypted_)
         return;
     encrypted_ = true;
+    NoteKnownToEncrypt(session->Account().ServerName, PortOf(session->Account()));
     emit Encrypted(QStringLiteral("TLSv1.3, FUZZ"));
 }
 
@@ -215,8 +220,19 @@ void HarnessView::AppendLogText(const QString& text, LogColour colour)
     if (colour == LogColour::Red && !password.isEmpty())
         FUZZ_CHECK(!text.contains(password), "password in the log");
     logSize += text.size();
-    if (text == QStringLiteral("     [ Nachricht wurde gelöscht ]\r\n\r\n"))
-        ++deletedNotes;
+}
+
+MessageAnswer HarnessView::ShowMessage(const MessageRequest& request)
+{
+    FUZZ_CHECK(!request.text.contains(password), "password in a message box");
+    if (request.buttons != MessageButtons::YesNo)
+        return MessageAnswer::Ok;
+    const bool yes = (answers >> (questionsAsked++ % 8)) & 1;
+    // The questions about a certificate name it; the other one asks for
+    // consent to clear text, given for the server and port of the account.
+    if (yes && !request.text.contains(QStringLiteral("Zertifikat")))
+        transport->NoteConsent(session->Account().ServerName, PortOf(session->Account()));
+    return yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
 void RunSessionInput(const QByteArray& input)
@@ -226,17 +242,35 @@ void RunSessionInput(const QByteArray& input)
     MessageTable table;
     HarnessTransport transport;
     HarnessView view;
-    view.password = Password;
+    MemoryServerTrust trust;
     Pop3Session session(table, transport, view);
+    session.SetServerTrust(&trust);
     transport.session = &session;
     transport.table = &table;
-    transport.view = &view;
+    view.password = Password;
+    view.session = &session;
+    view.transport = &transport;
     session.SetTickInterval(0);
-    const auto security = ConnectionSecurity(static_cast<unsigned char>(input.at(0)) % 4);
-    session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), Password, security};
+
+    const auto setup = static_cast<unsigned char>(input.at(0));
+    int portIndex = ((setup & PortBits) >> 5) % int(Ports.size());
+    const quint16 port = Ports.at(portIndex);
+    session.Account() = {ServerName, port, MailboxName, Password, ConnectionSecurity(setup & SecurityBits)};
+    if (setup & (KnownToEncrypt | CertificatePinned))
+        transport.NoteKnownToEncrypt(ServerName, port);
+    if (setup & KnownToEncrypt)
+        trust.RememberEncryption(ServerName, port);
+    if (setup & CertificatePinned)
+        trust.pins.insert(MemoryServerTrust::Key(ServerName, port), QByteArray(64, 'b'));
+    if (setup & ConsentStored) {
+        trust.clearText.insert(MemoryServerTrust::Key(ServerName, port));
+        transport.NoteConsent(ServerName, port);
+    }
+    trust.writable = !(setup & StoreReadOnly);
+    view.answers = input.size() > 1 ? static_cast<unsigned char>(input.at(1)) : 0;
     session.StartSession();
 
-    qsizetype at = 1;
+    qsizetype at = 2;
     int events = 0;
     while (at < input.size()) {
         const auto event = static_cast<unsigned char>(input.at(at++));
@@ -249,11 +283,7 @@ void RunSessionInput(const QByteArray& input)
             const auto pattern = at < input.size() ? static_cast<unsigned char>(input.at(at++)) : 0xFF;
             for (int position = 1; position <= table.NumberOfRows(); ++position)
                 table.SetMarked(position, (pattern >> (position % 8)) & 1);
-            if (session.SessionIdle()
-                && (session.CurrentPhase() == Pop3Session::Phase::Ready
-                    || session.CurrentPhase() == Pop3Session::Phase::Disconnected))
-                transport.RunConfirmed();
-            session.DeleteMarkedMessages();
+            transport.ConfirmDeletion();
             // Marks changed during the run must change nothing on the server.
             for (int position = 1; position <= table.NumberOfRows(); ++position)
                 table.SetMarked(position, !table.IsMarked(position));
@@ -267,6 +297,12 @@ void RunSessionInput(const QByteArray& input)
             for (int tick = 0; tick <= Pop3Session::TimeoutSeconds + 1 && session.WatchdogRunning(); ++tick)
                 QCoreApplication::processEvents();
         } else if (event == NewSession) {
+            session.StartSession();
+        } else if (event == EventLoop) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        } else if (event == OtherPort) {
+            portIndex = (portIndex + 1) % int(Ports.size());
+            session.Account().ServerPort = Ports.at(portIndex);
             session.StartSession();
         }
 

@@ -5,10 +5,13 @@
 #include "session/SessionView.h"
 #include "session/Transport.h"
 #include "FuzzCheck.h"
+#include "MemoryServerTrust.h"
+#include "ReplyFraming.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <deque>
+#include <QSet>
+
+class HarnessView;
 
 // The transport of the session target: it plays the server's side from the
 // fuzzer's input and checks every command the engine sends.
@@ -24,57 +27,63 @@ public:
     void Close() override
     {
         connected_ = false;
-        ForgetReplies();
+        framing_.Clear();
     }
     bool IsConnected() const override { return connected_; }
     void StartEncryption() override
     {
         handshakeStarted_ = true;
-        ForgetReplies(); // what was said in the clear is over
+        framing_.Clear(); // what was said in the clear is over
     }
     void SetPinnedCertificate(const QByteArray&) override {}
 
-    // The user confirmed a deletion run with these rows marked.
-    void RunConfirmed();
+    // The user starts a deletion run with the rows marked now.
+    void ConfirmDeletion();
     void Arrive(const QByteArray& bytes);
     void FinishHandshake();
     void Drop();
     void RejectCertificate();
 
+    // What the user has said or the program knew when it started: the
+    // harness's own account of whom the mailbox name may reach in the clear.
+    void NoteConsent(const QString& host, quint16 port) { consented_.insert(MemoryServerTrust::Key(host, port)); }
+    void NoteKnownToEncrypt(const QString& host, quint16 port)
+    {
+        knownToEncrypt_.insert(MemoryServerTrust::Key(host, port));
+    }
+
     Pop3Session* session = nullptr;
     MessageTable* table = nullptr;
-    class HarnessView* view = nullptr;
 
 private:
-    // The server's side as the engine receives it, framed here on its own:
-    // the replies in command order, and from UIDL and LIST the id and size
-    // of every message number of the current session.
-    void ForgetReplies();
-    void FrameReplies();
-    void NoteCommand(const QByteArray& line);
-    bool DeleteMatchesMarkedRow(qint32 number) const;
+    void TakeReplies();
+    void CheckAccountDataInClear() const;
+    std::optional<MessageIdentity> IdentifiedMessage(qint32 number) const;
 
-    struct Awaited {
-        QByteArray command; // "" for the greeting
-        bool multiLine;     // a +OK reply goes on to the dot line
-    };
-    std::deque<Awaited> awaited_;
-    QByteArray received_;
-    QHash<qint32, QList<QByteArray>> currentIds_;
-    QHash<qint32, QList<QByteArray>> currentSizes_;
-
+    ReplyFraming framing_;
     bool connected_ = false;
     bool encrypted_ = false;
     bool handshakeStarted_ = false;
+    // What UIDL and LIST said on this connection.
+    ListingLines currentIds_;
+    ListingLines currentSizes_;
+
+    QSet<QString> consented_;
+    QSet<QString> knownToEncrypt_;
+
     // The deletion run: numbers of the rows marked when it was confirmed (or
-    // after a new logon their ids and sizes), and the DELE commands sent in it.
+    // for a new logon their ids and sizes, and how many rows held each id),
+    // the DELE commands sent in it and those answered +OK.
     QList<qint32> confirmed_;
     QList<MessageIdentity> confirmedIdentities_;
+    QHash<QByteArray, int> rowsWithId_;
     bool newLogonRun_ = false;
     int deletesSent_ = 0;
+    int deletesAnsweredOk_ = 0;
 };
 
-// Swallows what the engine shows, checking the log as it grows.
+// Swallows what the engine shows, checking the log as it grows, and answers
+// every question as the fuzzer's input says.
 class HarnessView : public SessionView
 {
 public:
@@ -85,18 +94,19 @@ public:
     void SetLoginButtonEnabled(bool) override {}
     void SetDeleteButtonEnabled(bool) override {}
     void ShowWaitProgress(int) override {}
-    MessageAnswer ShowMessage(const MessageRequest& request) override
-    {
-        FUZZ_CHECK(!request.text.contains(password), "password in a message box");
-        return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
-    }
+    MessageAnswer ShowMessage(const MessageRequest& request) override;
 
     QString password; // checked when set
     qsizetype logSize = 0;
-    int deletedNotes = 0; // "Nachricht wurde gelöscht": a DELE answered +OK
+    // The answer to the n-th question is Yes when bit n % 8 is set.
+    unsigned char answers = 0;
+    int questionsAsked = 0;
+    Pop3Session* session = nullptr;
+    HarnessTransport* transport = nullptr;
 };
 
-// Runs one input: the first byte chooses the connection security, the rest is
-// a list of events. A byte below 0xF0 is the length of a piece of server text
-// that follows it; the others are user or network events (see the .cpp).
+// Runs one input. Its first byte sets the account and what the program
+// remembers of the server (see the .cpp), the second answers the questions;
+// the rest is a list of events. A byte below 0xF0 is the length of a piece of
+// server text that follows it; the others are user or network events.
 void RunSessionInput(const QByteArray& input);

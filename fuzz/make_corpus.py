@@ -5,8 +5,13 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# The first byte of a session input: connection security, what the program
+# remembers of the server, and the port; the second answers the questions
+# (bit n for the n-th, Ja when set).
 NONE, AUTO, IMPLICIT, STARTTLS = 3, 0, 1, 2
-MARK, HANDSHAKE, DROP, CERT, SILENCE, RESTART = 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5
+KNOWN_TO_ENCRYPT, CONSENT_STORED, STORE_READ_ONLY, PINNED = 0x04, 0x08, 0x10, 0x80
+PORT_995, PORT_1110 = 0x20, 0x40
+MARK, HANDSHAKE, DROP, CERT, SILENCE, RESTART, EVENT_LOOP, OTHER_PORT = range(0xF0, 0xF8)
 
 TOP1 = (b"+OK\r\nReturn-Path: <x@example.net>\r\nFrom: Anna Beispiel <anna@example.org>\r\n"
         b"To: bob@example.com\r\nSubject: Rechnung\r\nDate: Mon, 7 Dec 2026 10:00:00 +0100\r\n\r\n"
@@ -32,46 +37,69 @@ def pieces(*texts, size=239):
     return out
 
 
+def start(setup, answers=0):
+    return bytes([setup, answers])
+
+
 def session_seeds():
     deletion = [b"+OK\r\n", b"+OK deleted\r\n", b"+OK\r\n", b"+OK\r\n", b"+OK bye\r\n"]
     return {
-        "plain-listing": bytes([NONE]) + pieces(*LOGON, *LISTING),
-        "plain-deletion": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([MARK, 0b10]) + pieces(*deletion)
+        "plain-listing": start(NONE) + pieces(*LOGON, *LISTING),
+        "plain-deletion": start(NONE) + pieces(*LOGON, *LISTING) + bytes([MARK, 0b10]) + pieces(*deletion)
         + pieces(*LOGON, b"+OK\r\n2 id-zwei\r\n.\r\n", b"+OK 1 2000\r\n", TOP2, b"-ERR no\r\n"),
-        "quit-refused": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([MARK, 0xFF]) + pieces(
+        "quit-refused": start(NONE) + pieces(*LOGON, *LISTING) + bytes([MARK, 0xFF]) + pieces(
             b"+OK\r\n", b"+OK\r\n", b"+OK\r\n", b"+OK\r\n", b"+OK\r\n", b"-ERR some deleted messages not removed\r\n"),
-        "dele-refused": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([MARK, 0xFF]) + pieces(b"+OK\r\n", b"-ERR no\r\n"),
-        "drop-while-idle": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([DROP, MARK, 0xFF]),
+        "dele-refused": start(NONE) + pieces(*LOGON, *LISTING) + bytes([MARK, 0xFF]) + pieces(b"+OK\r\n", b"-ERR no\r\n"),
+        "drop-while-idle": start(NONE) + pieces(*LOGON, *LISTING) + bytes([DROP, MARK, 0xFF]),
         # The connection ends after the listing; the deletion logs on anew and
         # finds the marked messages by id: message 1 went meanwhile.
-        "new-logon-deletion": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([DROP, MARK, 0b110])
+        "new-logon-deletion": start(NONE) + pieces(*LOGON, *LISTING) + bytes([DROP, MARK, 0b110])
         + pieces(*LOGON, b"+OK\r\n1 id-zwei\r\n.\r\n", b"+OK\r\n1 2000\r\n.\r\n", b"+OK\r\n", b"+OK bye\r\n"),
-        "new-logon-pipelined": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:], *PIPELINED_LISTING)
+        "new-logon-pipelined": start(AUTO | CONSENT_STORED) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:], *PIPELINED_LISTING)
         + bytes([DROP, MARK, 0xFF]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:],
                                             b"+OK\r\n1 id-zwei\r\n2 id-eins\r\n3 id-zwei\r\n.\r\n",
                                             b"+OK\r\n1 2000\r\n2 120\r\n3 77\r\n.\r\n", b"+OK\r\n", b"+OK bye\r\n"),
-        "drop-mid-run": bytes([NONE]) + pieces(*LOGON, *LISTING) + bytes([MARK, 0xFF]) + pieces(b"+OK\r\n") + bytes([DROP]),
-        "top-in-pieces": bytes([NONE]) + pieces(*LOGON, UIDL_IDS, b"+OK 1 300\r\n") + pieces(TOP1, size=7) + pieces(b"-ERR\r\n"),
-        "list-split": bytes([NONE]) + pieces(*LOGON, UIDL_IDS) + pieces(b"+OK 1 ", b"120\r\n", TOP1, b"-ERR\r\n"),
-        "eight-bit-headers": bytes([NONE]) + pieces(*LOGON, UIDL_IDS, b"+OK 1 4294967296\r\n", TOP_8BIT, b"+OK 2 -5\r\n", TOP2, b"-ERR\r\n"),
-        "silence-after-list": bytes([NONE]) + pieces(*LOGON) + bytes([SILENCE]),
-        "negative-greeting": bytes([NONE]) + pieces(b"-ERR go away\r\n"),
-        "automatic-without-stls": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_PLAIN, *LOGON[1:], *LISTING),
-        "automatic-capa-refused": bytes([AUTO]) + pieces(b"+OK ready\r\n", b"-ERR unknown\r\n", *LOGON[1:], *LISTING),
-        "starttls": bytes([STARTTLS]) + pieces(b"+OK ready\r\n", CAPA_STLS, b"+OK Begin TLS\r\n") + bytes([HANDSHAKE])
+        "drop-mid-run": start(NONE) + pieces(*LOGON, *LISTING) + bytes([MARK, 0xFF]) + pieces(b"+OK\r\n") + bytes([DROP]),
+        "top-in-pieces": start(NONE) + pieces(*LOGON, UIDL_IDS, b"+OK 1 300\r\n") + pieces(TOP1, size=7) + pieces(b"-ERR\r\n"),
+        "list-split": start(NONE) + pieces(*LOGON, UIDL_IDS) + pieces(b"+OK 1 ", b"120\r\n", TOP1, b"-ERR\r\n"),
+        "eight-bit-headers": start(NONE) + pieces(*LOGON, UIDL_IDS, b"+OK 1 4294967296\r\n", TOP_8BIT, b"+OK 2 -5\r\n", TOP2, b"-ERR\r\n"),
+        "silence-after-list": start(NONE) + pieces(*LOGON) + bytes([SILENCE]),
+        "negative-greeting": start(NONE) + pieces(b"-ERR go away\r\n"),
+        "automatic-without-stls": start(AUTO | CONSENT_STORED) + pieces(b"+OK ready\r\n", CAPA_PLAIN, *LOGON[1:], *LISTING),
+        "automatic-capa-refused": start(AUTO | CONSENT_STORED) + pieces(b"+OK ready\r\n", b"-ERR unknown\r\n", *LOGON[1:], *LISTING),
+        "starttls": start(STARTTLS) + pieces(b"+OK ready\r\n", CAPA_STLS, b"+OK Begin TLS\r\n") + bytes([HANDSHAKE])
         + pieces(*LOGON[1:], *LISTING),
-        "starttls-missing": bytes([STARTTLS]) + pieces(b"+OK ready\r\n", CAPA_PLAIN),
-        "stls-injection": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_STLS, b"+OK Begin TLS\r\n+OK injected\r\n"),
-        "stls-then-text": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_STLS, b"+OK Begin TLS\r\n", b"+OK\r\n"),
+        "starttls-missing": start(STARTTLS) + pieces(b"+OK ready\r\n", CAPA_PLAIN),
+        "stls-injection": start(AUTO | CONSENT_STORED) + pieces(b"+OK ready\r\n", CAPA_STLS, b"+OK Begin TLS\r\n+OK injected\r\n"),
+        "stls-then-text": start(AUTO | CONSENT_STORED) + pieces(b"+OK ready\r\n", CAPA_STLS, b"+OK Begin TLS\r\n", b"+OK\r\n"),
         # Pipelined: replies of a whole window in one piece and cut anywhere.
-        "pipelined-deletion": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:], *PIPELINED_LISTING)
+        "pipelined-deletion": start(AUTO | CONSENT_STORED) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:], *PIPELINED_LISTING)
         + bytes([MARK, 0b1010]) + pieces(b"+OK\r\n+OK deleted\r\n+OK deleted\r\n", b"+OK bye\r\n"),
-        "pipelined-in-pieces": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:])
+        "pipelined-in-pieces": start(AUTO | CONSENT_STORED) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:])
         + pieces(b"".join(PIPELINED_LISTING), size=5) + bytes([MARK, 0xFF]) + pieces(b"+OK\r\n+OK\r\n-ERR no\r\n"),
-        "pipelined-surplus": bytes([AUTO]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:], *PIPELINED_LISTING)
+        "pipelined-surplus": start(AUTO | CONSENT_STORED) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:], *PIPELINED_LISTING)
         + bytes([MARK, 0b10]) + pieces(b"+OK\r\n+OK\r\n+OK\r\n"),
-        "implicit": bytes([IMPLICIT]) + bytes([HANDSHAKE]) + pieces(*LOGON, *LISTING),
-        "certificate-refused": bytes([IMPLICIT, CERT, RESTART, HANDSHAKE]) + pieces(*LOGON, *LISTING),
+        "implicit": start(IMPLICIT) + bytes([HANDSHAKE]) + pieces(*LOGON, *LISTING),
+        "certificate-refused": start(IMPLICIT, 0b1) + bytes([CERT, EVENT_LOOP, RESTART, HANDSHAKE]) + pieces(*LOGON, *LISTING),
+        "certificate-changed": start(IMPLICIT | PINNED) + bytes([CERT, EVENT_LOOP, RESTART, HANDSHAKE])
+        + pieces(*LOGON, *LISTING),
+        # Replies that end in a bare LF end there, and so does the engine's reading of them.
+        "bare-lf-new-logon": start(NONE) + pieces(b"+OK ready\n", b"+OK\n", b"+OK\n", UIDL_IDS, b"+OK 1 120\n", TOP1,
+                                                 b"+OK 2 2000\r\n", TOP2, b"-ERR no\n")
+        + bytes([DROP, MARK, 0b110]) + pieces(b"+OK ready\n", b"+OK\n", b"+OK\n", b"+OK\r\n1 id-zwei\r\n.\r\n",
+                                               b"+OK\r\n1 2000\r\n.\r\n", b"+OK\n", b"+OK bye\n"),
+        # Clear text only with the user's consent, given now or stored, and
+        # never to a server that encrypted before.
+        "consent-given": start(AUTO, 0b1) + pieces(b"+OK ready\r\n", CAPA_PLAIN) + bytes([EVENT_LOOP])
+        + pieces(*LOGON[1:], *LISTING),
+        "consent-refused": start(AUTO) + pieces(b"+OK ready\r\n", CAPA_PLAIN) + bytes([EVENT_LOOP]) + pieces(*LOGON[1:]),
+        "text-before-consent": start(AUTO, 0b1) + pieces(b"+OK ready\r\n", CAPA_PLAIN, b"+OK\r\n") + bytes([EVENT_LOOP]),
+        "consent-stored": start(AUTO | CONSENT_STORED | PORT_1110) + pieces(b"+OK ready\r\n", CAPA_PLAIN, *LOGON[1:], *LISTING)
+        + bytes([OTHER_PORT]) + pieces(b"+OK ready\r\n", CAPA_PLAIN) + bytes([EVENT_LOOP]) + pieces(*LOGON[1:]),
+        "known-to-encrypt": start(AUTO | KNOWN_TO_ENCRYPT | CONSENT_STORED, 0xFF) + pieces(b"+OK ready\r\n", CAPA_PLAIN)
+        + bytes([EVENT_LOOP]) + pieces(*LOGON[1:]),
+        "stls-then-plain": start(AUTO | STORE_READ_ONLY, 0xFF) + pieces(b"+OK ready\r\n", CAPA_STLS, b"-ERR not now\r\n")
+        + bytes([EVENT_LOOP, RESTART]) + pieces(b"+OK ready\r\n", CAPA_PLAIN) + bytes([EVENT_LOOP]) + pieces(*LOGON[1:]),
     }
 
 
