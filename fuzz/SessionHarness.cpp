@@ -54,6 +54,9 @@ void HarnessTransport::ConnectToHost(const QString& host, quint16 port, bool enc
     // Message numbers, ids and sizes belong to one connection.
     currentIds_.clear();
     currentSizes_.clear();
+    matchingConnection_ = confirming_;
+    if (!matchingConnection_)
+        listingIds_.clear();
 }
 
 void HarnessTransport::ConfirmDeletion()
@@ -79,14 +82,20 @@ void HarnessTransport::ConfirmDeletion()
             }
         }
     }
+    confirming_ = true;
     session->DeleteMarkedMessages();
+    confirming_ = false;
 }
 
 // The identity of a message number as this connection's UIDL and LIST give
-// it beyond doubt: the number named once by each, with a valid id that no
-// other number has and a decimal size.
+// it beyond doubt: both name the same numbers, this one once each, with a
+// valid id that no other number has, now or when the rows were read, and a
+// decimal size.
 std::optional<MessageIdentity> HarnessTransport::IdentifiedMessage(qint32 number) const
 {
+    const auto numbers = [](const ListingLines& lines) { return QSet<qint32>(lines.keyBegin(), lines.keyEnd()); };
+    if (numbers(currentIds_) != numbers(currentSizes_))
+        return std::nullopt;
     const QList<QByteArray> ids = currentIds_.value(number);
     const QList<QByteArray> sizes = currentSizes_.value(number);
     if (ids.size() != 1 || sizes.size() != 1 || !IsUniqueId(ids.first()))
@@ -94,8 +103,11 @@ std::optional<MessageIdentity> HarnessTransport::IdentifiedMessage(qint32 number
     int holders = 0;
     for (const QList<QByteArray>& named : currentIds_)
         holders += int(named.count(ids.first()));
+    int listedHolders = 0;
+    for (const QList<QByteArray>& named : listingIds_)
+        listedHolders += int(named.count(ids.first()));
     const auto size = ReadDecimal(sizes.first());
-    if (holders != 1 || !size)
+    if (holders != 1 || listedHolders > 1 || !size)
         return std::nullopt;
     return MessageIdentity {ids.first(), *size};
 }
@@ -165,9 +177,11 @@ void HarnessTransport::TakeReplies()
     while (const auto reply = framing_.TakeReply()) {
         if (!IsPositive(reply->text))
             continue;
-        if (reply->command == "UIDL")
+        if (reply->command == "UIDL") {
             currentIds_ = ReadListingLines(reply->text);
-        else if (reply->command == "LIST")
+            if (!matchingConnection_)
+                listingIds_ = currentIds_;
+        } else if (reply->command == "LIST")
             currentSizes_ = ReadListingLines(reply->text);
         else if (reply->command.startsWith("DELE "))
             ++deletesAnsweredOk_;

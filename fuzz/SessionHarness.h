@@ -64,9 +64,13 @@ private:
     bool connected_ = false;
     bool encrypted_ = false;
     bool handshakeStarted_ = false;
-    // What UIDL and LIST said on this connection.
+    // What UIDL and LIST said on this connection, and what UIDL said on the
+    // connection that read the rows (one opened by a deletion run does not).
     ListingLines currentIds_;
     ListingLines currentSizes_;
+    ListingLines listingIds_;
+    bool confirming_ = false;
+    bool matchingConnection_ = false;
 
     QSet<QString> consented_;
     QSet<QString> knownToEncrypt_;
