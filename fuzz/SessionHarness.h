@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHostAddress>
+
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
 #include "session/SessionView.h"
@@ -36,6 +38,8 @@ public:
         framing_.Clear(); // what was said in the clear is over
     }
     void SetPinnedCertificate(const QByteArray&) override {}
+    // The harness's server is always the same one: known by one address.
+    QHostAddress PeerAddress() const override { return connected_ ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(); }
 
     // The user starts a deletion run with the rows marked now.
     void ConfirmDeletion();
