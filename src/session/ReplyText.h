@@ -3,8 +3,13 @@
 #include <QString>
 #include <QStringView>
 
+struct Reply;
+
 // The text without one trailing CR LF.
 QString StripCrLf(const QString& text);
+
+// The server's own words from a reply's status line, safe to show.
+QString ServerWords(const Reply& reply);
 
 // Calls `visit` with every line of `text` split at CR LF, exactly the parts
 // that QStringView::split(u"\r\n") gives (a lone CR or LF stays in its line;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "session/LogColour.h"
+#include "session/SessionFailure.h"
+#include "session/SessionMessages.h"
 #include "util/MessageBox.h"
+#include "util/ProgramInfo.h"
 
 #include <QString>
 
@@ -20,6 +23,11 @@ public:
     virtual void SetDeleteButtonEnabled(bool enabled) = 0;
     virtual void ShowWaitProgress(int seconds) = 0;
     virtual MessageAnswer ShowMessage(const MessageRequest& request) = 0;
+    // A failure, in the words of one table.
+    virtual void ShowFailure(const SessionFailure& failure)
+    {
+        ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), FailureText(failure)});
+    }
     // The whole mailbox is listed (after the status line said so).
     virtual void ListingComplete() {}
 };

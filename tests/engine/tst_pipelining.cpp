@@ -361,7 +361,7 @@ private slots:
         EngineRig rig;
         rig.LogOnPipelined();
         QByteArray lines;
-        for (int n = 1; lines.size() <= Pop3Session::MaxListReplyLength; ++n)
+        for (int n = 1; lines.size() <= MaxListReplyLength; ++n)
             lines += QByteArray::number(n) + " 100\r\n";
         rig.Server("+OK\r\n" + lines); // and no end in sight
         QTRY_COMPARE(rig.view.MessageTexts(),

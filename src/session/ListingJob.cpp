@@ -1,0 +1,222 @@
+#include "ListingJob.h"
+
+#include "messages/MessageTable.h"
+#include "session/HeaderExtraction.h"
+#include "session/Pop3Connection.h"
+#include "session/ReplyText.h"
+#include "util/HexPad.h"
+#include "util/ReadDecimal.h"
+#include "util/WireText.h"
+
+ListingJob::ListingJob(Pop3Connection& connection, SessionContext& session, const ServerCapabilities& capabilities,
+                       UidlReply& ids, std::function<void(qint32)> done)
+    : Pop3Job(connection, session)
+    , capabilities_(capabilities)
+    , ids_(ids)
+    , done_(std::move(done))
+{
+}
+
+void ListingJob::Start()
+{
+    session_.SetPhase(SessionPhase::Listing);
+    session_.SetCurrentMessage(1);
+    ids_ = {};
+    // The unique ids first: a server whose CAPA reply leaves UIDL out is not
+    // asked; one without CAPA is, and a refusal only means rows without ids.
+    if (!capabilities_.answered || capabilities_.listsUidl) {
+        connection_.Issue({.kind = CommandKind::Uidl,
+                           .line = "UIDL\r\n",
+                           .shape = ReplyShape::List,
+                           .maxReplyBytes = MaxListReplyLength,
+                           .done = [this](const Reply& reply, const QString& text) {
+                               if (reply.ok)
+                                   ids_ = ReadUidlReply(text);
+                               else
+                                   connection_.LogNote(QStringLiteral("Der Server nennt keine eindeutigen Kennungen (UIDL)"));
+                           }});
+    }
+    if (!connection_.Pipelining()) {
+        Refill();
+        return;
+    }
+    // One LIST for every number and size, then the TOPs in flight. Asking
+    // LIST n past the end many times over is no option: servers count failed
+    // commands in a row and hang up after a few dozen.
+    connection_.Issue({.kind = CommandKind::List,
+                       .line = "LIST\r\n",
+                       .shape = ReplyShape::List,
+                       .maxReplyBytes = MaxListReplyLength,
+                       .done = [this](const Reply& reply, const QString& text) { HandleScanListing(reply, text); }});
+}
+
+void ListingJob::Refill()
+{
+    if (finished_ || session_.CurrentPhase() != SessionPhase::Listing)
+        return;
+    const quint64 generation = connection_.Generation(); // a command refused when written ends the session
+    const bool pipelining = connection_.Pipelining();
+    if (!pipelining) {
+        while (endOfList_ == 0 && !connection_.AwaitsReply() && generation == connection_.Generation())
+            IssueNextListingCommand();
+    } else {
+        while (endOfList_ != 0 && nextTop_ < endOfList_ && connection_.CommandsInFlight() < connection_.WindowSize()
+               && generation == connection_.Generation())
+            IssueTop(nextTop_++);
+    }
+    if (generation != connection_.Generation())
+        return;
+    if (endOfList_ != 0 && !connection_.AwaitsReply() && (!pipelining || nextTop_ >= endOfList_)) {
+        finished_ = true;
+        done_(endOfList_);
+    }
+}
+
+void ListingJob::IssueNextListingCommand()
+{
+    const qint32 n = nextListNo_;
+    if (!nextIsTop_) {
+        nextIsTop_ = true;
+        connection_.Issue({.kind = CommandKind::List,
+                           .line = "LIST " + QByteArray::number(n) + "\r\n",
+                           .message = n,
+                           .done = [this, n](const Reply& reply, const QString& text) { HandleListReply(n, reply, text); }});
+        return;
+    }
+    nextIsTop_ = false;
+    ++nextListNo_;
+    IssueTop(n);
+}
+
+void ListingJob::IssueTop(qint32 n)
+{
+    connection_.Issue({.kind = CommandKind::Top,
+                       .line = "TOP " + QByteArray::number(n) + " 25\r\n",
+                       .shape = ReplyShape::List,
+                       .maxReplyBytes = MaxTopReplyLength,
+                       .message = n,
+                       .logsPieces = true,
+                       .done = [this, n](const Reply& reply, const QString& text) { HandleTopReply(n, reply, text); }});
+}
+
+void ListingJob::HandleListReply(qint32 n, const Reply& reply, const QString& text)
+{
+    session_.SetCurrentMessage(n);
+    const QString listing = StripCrLf(text);
+    const QStringList words = listing.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    if (!reply.ok || words.size() < 2 || !AddListedMessage(n, words.at(1), words.value(2), listing))
+        endOfList_ = n; // the listing ends once nothing more is in flight
+}
+
+// The multi-line LIST: "n size" for every message. Rows are made exactly as
+// LIST n would make them, up to the first number that is not the next one.
+void ListingJob::HandleScanListing(const Reply& reply, const QString& text)
+{
+    if (!reply.ok) {
+        // A server that knows only LIST n is listed in lock-step.
+        connection_.SetPipelining(false);
+        return;
+    }
+    qint32 n = 1;
+    bool going = true;
+    const quint64 generation = connection_.Generation();
+    ForEachCrLfLine(text, [&](QStringView line) {
+        if (!going || line.data() == text.constData())
+            return; // the status line, or past the end
+        if (line == u".") {
+            going = false; // the end of the list
+            return;
+        }
+        const QStringList words = line.toString().split(QLatin1Char(' '), Qt::KeepEmptyParts);
+        const std::optional<qint32> number = ReadDecimalInt32(words.first());
+        if (number && *number != n) {
+            going = false; // the rows end before the first gap
+            return;
+        }
+        going = AddListedMessage(n, words.first(), words.value(1), line.toString());
+        if (going)
+            ++n;
+    });
+    if (generation != connection_.Generation())
+        return;
+    session_.SetCurrentMessage(n);
+    endOfList_ = n;
+}
+
+// A scan listing is "number size", and whatever follows the size after a
+// blank (RFC 1939); numbers that are not decimal digits, or another message's
+// number, are a protocol fault.
+bool ListingJob::AddListedMessage(qint32 n, const QString& numberText, const QString& sizeText, const QString& listing)
+{
+    const std::optional<qint64> size = ReadDecimalInt64(sizeText);
+    if (ReadDecimalInt32(numberText) != n || !size) {
+        session_.Abort({.kind = SessionFailure::Kind::BadListing, .number = n, .detail = PrintableText(listing.left(200))});
+        return false;
+    }
+    if (TableFull())
+        return false;
+    connection_.LogNote(QStringLiteral("Info über Nachricht ") + QString::number(n) + QStringLiteral(" eingelesen"));
+    // Sizes beyond 32 bits are kept as they are: shown in full, and their
+    // longer hex key still sorts after every 32-bit size.
+    MessageTable& table = session_.Table();
+    table.AddRow(n, QString::number(n));
+    table.SetSubItem(n, MessageTable::NumberKeyColumn, HexPad(n, 8));
+    table.SetSubItem(n, MessageTable::SizeColumn, QString::number(*size));
+    table.SetSubItem(n, MessageTable::SizeKeyColumn, HexPad(*size, 8));
+    table.SetIdentity(n, {ids_.ids.value(n), *size});
+    session_.ShowRowCount();
+    return true;
+}
+
+void ListingJob::HandleTopReply(qint32 n, const Reply& reply, const QString& text)
+{
+    session_.SetCurrentMessage(n);
+    if (reply.ok) {
+        StoreTopReply(n, text);
+        return;
+    }
+    if (reply.IsServerTrouble()) {
+        session_.Abort({.kind = SessionFailure::Kind::ServerTroubleListing, .serverWords = ServerWords(reply)});
+        return;
+    }
+    if (reply.IsErr()) {
+        // Another program removed the message since LIST: its row keeps
+        // number and size, and the listing goes on.
+        connection_.LogNote(QStringLiteral("Nachricht ") + QString::number(n)
+                            + QStringLiteral(" ist nicht mehr auf dem Server; ihre Kopfzeilen bleiben leer"));
+        return;
+    }
+    session_.Abort({.kind = SessionFailure::Kind::TopRefused});
+}
+
+void ListingJob::StoreTopReply(qint32 n, const QString& text)
+{
+    MessageTable& table = session_.Table();
+    table.SetStoredText(n, text);
+    // The columns show the header as a reader reads it: encoded words
+    // decoded, addresses bare. The date stays as written (its moment sorts).
+    const HeaderFields fields = ReadHeaderFields(text);
+    if (fields.subject)
+        table.SetSubItem(n, MessageTable::SubjectColumn, headerDecoder_.Decode(*fields.subject));
+    if (fields.from)
+        table.SetSubItem(n, MessageTable::FromColumn, ExtractAddress(headerDecoder_.Decode(*fields.from)));
+    if (fields.to)
+        table.SetSubItem(n, MessageTable::ToColumn, ExtractAddress(headerDecoder_.Decode(*fields.to)));
+    if (fields.date)
+        table.SetSubItem(n, MessageTable::DateColumn, *fields.date);
+    TableFull();
+}
+
+// True, and the session ended, once the rows take more than their bound: a
+// server that sends without end must not fill the memory. The rows so far
+// stay for viewing; nothing was deleted, since QUIT is not sent.
+bool ListingJob::TableFull()
+{
+    MessageTable& table = session_.Table();
+    if (table.TextBytes() <= MaxTableBytes)
+        return false;
+    session_.Abort({.kind = SessionFailure::Kind::TableFull,
+                    .number = table.NumberOfRows(),
+                    .detail = QString::number(MaxTableBytes >> 20)});
+    return true;
+}

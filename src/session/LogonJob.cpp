@@ -1,0 +1,196 @@
+#include "LogonJob.h"
+
+#include "session/HeaderExtraction.h"
+#include "session/Pop3Connection.h"
+#include "session/Pop3Session.h"
+#include "session/ServerTrust.h"
+#include "session/SessionMessages.h"
+#include "session/SessionView.h"
+#include "util/ProgramInfo.h"
+#include "util/WireText.h"
+
+#include <algorithm>
+
+LogonJob::LogonJob(Pop3Connection& connection, SessionContext& session, std::unique_ptr<Authentication> authentication,
+                   Done done)
+    : Pop3Job(connection, session)
+    , authentication_(std::move(authentication))
+    , done_(std::move(done))
+{
+}
+
+void LogonJob::HandleGreeting(const Reply& reply)
+{
+    if (!reply.ok) {
+        session_.Abort({.kind = SessionFailure::Kind::GreetingRefused});
+        return;
+    }
+    connection_.LogNote(QStringLiteral("Verbindung zum Server steht"));
+    if (session_.AccountInUse().Security == ConnectionSecurity::None) {
+        Authenticate();
+        return;
+    }
+    SendCapa();
+}
+
+void LogonJob::SendCapa()
+{
+    session_.SetPhase(SessionPhase::Capa);
+    connection_.Issue({.kind = CommandKind::Capa,
+                       .line = "CAPA\r\n",
+                       .shape = ReplyShape::List,
+                       .maxReplyBytes = MaxCapaReplyLength,
+                       .done = [this](const Reply& reply, const QString& text) { HandleCapaReply(reply, text); }});
+}
+
+void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
+{
+    bool offersStls = false;
+    bool offersPipelining = false;
+    capabilities_.answered = reply.ok;
+    capabilities_.listsUidl = false;
+    if (reply.ok) {
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString capability = TrimBlanks(lines.at(i)).section(QLatin1Char(' '), 0, 0);
+            offersStls |= capability.compare(QLatin1String("STLS"), Qt::CaseInsensitive) == 0;
+            offersPipelining |= capability.compare(QLatin1String("PIPELINING"), Qt::CaseInsensitive) == 0;
+            capabilities_.listsUidl |= capability.compare(QLatin1String("UIDL"), Qt::CaseInsensitive) == 0;
+        }
+    }
+    capabilities_.pipelining = offersPipelining;
+    if (!encrypted_ && offersStls) {
+        RememberEncryption();
+        session_.SetPhase(SessionPhase::Stls);
+        connection_.Issue({.kind = CommandKind::Stls,
+                           .line = "STLS\r\n",
+                           .done = [this](const Reply& reply, const QString&) { HandleStlsReply(reply); }});
+        return;
+    }
+    // Only what the server says on the connection that carries the session counts.
+    if (encrypted_) {
+        connection_.SetPipelining(offersPipelining);
+        Authenticate();
+        return;
+    }
+    const SessionAccount& account = session_.AccountInUse();
+    if (account.Security == ConnectionSecurity::StartTls) {
+        session_.Abort({.kind = SessionFailure::Kind::NoStartTls});
+        return;
+    }
+    // Anyone on the way can take STLS out of the CAPA reply. A server that
+    // encrypted before is not believed when it suddenly cannot; any other is
+    // used in the clear only with the user's consent.
+    const quint16 port = quint16(account.ServerPort);
+    if (KnownToEncrypt()) {
+        session_.Abort({.kind = SessionFailure::Kind::EncryptionWithdrawn, .number = port});
+        return;
+    }
+    ServerTrust* trust = session_.Trust();
+    if (trust && trust->ClearTextAllowed(account.ServerName, port)) {
+        LogOnInClear();
+        return;
+    }
+    AskForClearText();
+}
+
+bool LogonJob::KnownToEncrypt() const
+{
+    ServerTrust* trust = session_.Trust();
+    const quint16 port = quint16(session_.AccountInUse().ServerPort);
+    const QStringList names = session_.TrustedNames();
+    return trust && std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        return trust->KnownToEncrypt(name, port);
+    });
+}
+
+// A server is remembered under the name the account gives and under the
+// address this connection reached: another name for the same server, or
+// another spelling of its address, must not make it a stranger that may
+// suddenly go without encryption.
+void LogonJob::RememberEncryption()
+{
+    ServerTrust* trust = session_.Trust();
+    if (!trust)
+        return;
+    for (const QString& name : session_.TrustedNames())
+        trust->RememberEncryption(name, quint16(session_.AccountInUse().ServerPort));
+}
+
+void LogonJob::LogOnInClear()
+{
+    connection_.LogNote(QStringLiteral("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname und "
+                                       "Passwort werden unverschlüsselt übertragen"));
+    connection_.SetPipelining(capabilities_.pipelining);
+    Authenticate();
+}
+
+// The connection stays open while the user decides; the question is asked
+// from the event loop, and the logon goes on only if it is still the same
+// connection and still waiting.
+void LogonJob::AskForClearText()
+{
+    session_.SetPhase(SessionPhase::Consent);
+    connection_.StopWatchdog();
+    const QString server = session_.AccountInUse().ServerName;
+    const quint16 port = quint16(session_.AccountInUse().ServerPort);
+    const MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
+                                  ClearTextQuestion(server, port), MessageAnswer::No};
+    const quint64 generation = connection_.Generation();
+    Pop3Connection& connection = connection_;
+    SessionContext& session = session_;
+    QMetaObject::invokeMethod(
+        &connection_,
+        [this, &connection, &session, request, server, port, generation] {
+            const bool agreed = session.View().ShowMessage(request) == MessageAnswer::Yes;
+            // The job lives as long as its connection waits for the answer.
+            if (generation != connection.Generation() || session.CurrentPhase() != SessionPhase::Consent)
+                return; // the session ended while the question was open
+            if (!agreed) {
+                session_.EndQuietly();
+                session_.SetStatusText(QStringLiteral("Anmeldung abgebrochen: keine verschlüsselte Verbindung"));
+                connection_.LogNote(QStringLiteral("Anmeldung abgebrochen; Postfachname und Passwort wurden nicht "
+                                                   "gesendet"));
+                return;
+            }
+            ServerTrust* trust = session_.Trust();
+            if (trust && !trust->AllowClearText(server, port))
+                connection_.LogNote(QStringLiteral("Ihre Zustimmung konnte nicht gespeichert werden; Mailvane fragt "
+                                                   "beim nächsten Mal erneut"));
+            Pop3Connection::Batch batch(connection_);
+            LogOnInClear();
+        },
+        Qt::QueuedConnection);
+}
+
+void LogonJob::HandleStlsReply(const Reply& reply)
+{
+    if (!reply.ok) {
+        session_.Abort({.kind = SessionFailure::Kind::StlsRefused});
+        return;
+    }
+    // The handshake must follow the reply's own line directly.
+    if (connection_.HasUnreadBytes()) {
+        session_.Abort({.kind = SessionFailure::Kind::InjectedText});
+        return;
+    }
+    session_.SetPhase(SessionPhase::Handshake);
+    connection_.StartHandshake();
+}
+
+void LogonJob::Encrypted()
+{
+    encrypted_ = true;
+    RememberEncryption();
+    if (session_.CurrentPhase() == SessionPhase::Handshake) {
+        Pop3Connection::Batch batch(connection_);
+        connection_.EndHandshake();
+        // What the server said before TLS may have been changed on the way.
+        SendCapa();
+    }
+}
+
+void LogonJob::Authenticate()
+{
+    authentication_->Start([this] { done_(capabilities_); });
+}

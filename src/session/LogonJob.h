@@ -1,0 +1,51 @@
+#pragma once
+
+#include "session/Authentication.h"
+#include "session/Pop3Job.h"
+
+#include <functional>
+#include <memory>
+
+struct Reply;
+
+// What the server said of itself in the CAPA reply that counts (the one over
+// the connection that carries the session).
+struct ServerCapabilities {
+    bool answered = false; // CAPA was answered +OK
+    bool listsUidl = false;
+    bool pipelining = false;
+};
+
+// The logon: greeting, CAPA (unless the account says "Keine"), STLS and the
+// TLS handshake when the server offers it, then CAPA again over TLS (what was
+// said in the clear is not trusted), the consent a logon in the clear needs,
+// and the authentication step. "Automatisch" without STLS logs on in the
+// clear only with the user's consent, and never to a server known to encrypt.
+class LogonJob : public Pop3Job
+{
+public:
+    using Done = std::function<void(const ServerCapabilities&)>;
+
+    LogonJob(Pop3Connection& connection, SessionContext& session, std::unique_ptr<Authentication> authentication,
+             Done done);
+
+    // The greeting is awaited by the connection; this handles it.
+    void HandleGreeting(const Reply& reply);
+    void Start() override {}
+    void Encrypted() override;
+
+private:
+    void SendCapa();
+    void HandleCapaReply(const Reply& reply, const QString& text);
+    void HandleStlsReply(const Reply& reply);
+    bool KnownToEncrypt() const;
+    void RememberEncryption();
+    void LogOnInClear();
+    void AskForClearText();
+    void Authenticate();
+
+    std::unique_ptr<Authentication> authentication_;
+    Done done_;
+    ServerCapabilities capabilities_;
+    bool encrypted_ = false;
+};

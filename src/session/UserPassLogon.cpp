@@ -1,0 +1,45 @@
+#include "UserPassLogon.h"
+
+#include "session/Pop3Connection.h"
+#include "session/Pop3Job.h"
+#include "session/Pop3Session.h"
+
+UserPassLogon::UserPassLogon(Pop3Connection& connection, SessionContext& session)
+    : connection_(connection)
+    , session_(session)
+{
+}
+
+void UserPassLogon::Start(std::function<void()> accepted)
+{
+    accepted_ = std::move(accepted);
+    session_.SetPhase(SessionPhase::User);
+    connection_.Issue({.kind = CommandKind::User,
+                       .line = EncodeWireText(QStringLiteral("USER ") + session_.AccountInUse().MailboxName
+                                              + QStringLiteral("\r\n")),
+                       .done = [this](const Reply& reply, const QString&) { HandleUserReply(reply); }});
+}
+
+void UserPassLogon::HandleUserReply(const Reply& reply)
+{
+    if (!reply.ok) {
+        session_.Abort({.kind = SessionFailure::Kind::UserRefused});
+        return;
+    }
+    connection_.LogNote(QStringLiteral("Postfachname akzeptiert"));
+    session_.SetPhase(SessionPhase::Pass);
+    connection_.Issue({.kind = CommandKind::Pass,
+                       .line = EncodeWireText(QStringLiteral("PASS ") + session_.AccountInUse().MailboxPassword
+                                              + QStringLiteral("\r\n")),
+                       .done = [this](const Reply& reply, const QString&) { HandlePassReply(reply); }});
+}
+
+void UserPassLogon::HandlePassReply(const Reply& reply)
+{
+    if (!reply.ok) {
+        session_.Abort({.kind = SessionFailure::Kind::PassRefused});
+        return;
+    }
+    connection_.LogNote(QStringLiteral("Passwort akzeptiert"));
+    accepted_();
+}
