@@ -1,6 +1,7 @@
 // The deletion run in memory: exact commands and step codes, what is deleted,
 // and every way it can end.
 #include "EngineRig.h"
+#include "FailureValues.h"
 #include "messages/ColumnSorter.h"
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
@@ -75,37 +76,33 @@ private slots:
 
     void failures_data()
     {
+        using Kind = SessionFailure::Kind;
+        const QString server = QStringLiteral("pop.example.org");
         QTest::addColumn<QList<QByteArray>>("replies");
         QTest::addColumn<int>("failure"); // a Transport::Failure after the replies, or -1
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<SessionFailure>("expected");
         QTest::addColumn<bool>("quitSent");
         // Rows 1 and 3 of three are marked: NOOP, DELE 1, NOOP, NOOP, DELE 3, NOOP, then QUIT.
         QTest::newRow("negative DELE") << QList<QByteArray> {"+OK\r\n", "-ERR locked\r\n"} << -1
-                                       << "Nachricht Nr. 1 ließ sich nicht löschen! Die Verbindung wurde ohne QUIT beendet, daher "
-                                          "wurde nichts gelöscht."
+                                       << SessionFailure {.kind = Kind::DeleRefused, .server = server, .number = 1}
                                        << false;
         QTest::newRow("negative QUIT")
             << QList<QByteArray> {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n",
                                   "-ERR some deleted messages not removed\r\n"}
-            << -1 << "Problem bei der Übernahme der Löschungen." << true;
+            << -1 << SessionFailure {.kind = Kind::QuitRefused, .server = server} << true;
         QTest::newRow("server leaves during the run")
             << QList<QByteArray> {"+OK\r\n", "+OK\r\n"} << int(Transport::Failure::ClosedByServer)
-            << "Der POP3-Server „pop.example.org“ hat die Verbindung während des Löschens beendet. Es wurde nichts "
-               "gelöscht. Bitte melden Sie sich erneut an."
-            << false;
+            << SessionFailure {.kind = Kind::ClosedWhileDeleting, .server = server} << false;
         QTest::newRow("server leaves after QUIT")
             << QList<QByteArray> {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n"}
-            << int(Transport::Failure::ClosedByServer)
-            << "Der POP3-Server „pop.example.org“ hat die Verbindung nach QUIT ohne Antwort beendet. Ob die "
-               "markierten Nachrichten gelöscht wurden, ist nicht sicher. Bitte melden Sie sich erneut an und "
-               "prüfen Sie die Liste."
+            << int(Transport::Failure::ClosedByServer) << SessionFailure {.kind = Kind::ClosedAfterQuit, .server = server}
             << true;
     }
     void failures()
     {
         QFETCH(QList<QByteArray>, replies);
         QFETCH(int, failure);
-        QFETCH(QString, message);
+        QFETCH(SessionFailure, expected);
         QFETCH(bool, quitSent);
         Rig rig({100, 200, 300});
         rig.table.SetMarked(1, true);
@@ -115,7 +112,7 @@ private slots:
             rig.Server(reply);
         if (failure >= 0)
             rig.transport.Fail(Transport::Failure(failure));
-        QTRY_COMPARE(rig.view.MessageTexts(), QStringList {message});
+        QTRY_COMPARE(rig.view.failures, QList<SessionFailure> {expected});
         QCOMPARE(rig.transport.sent.contains(QStringLiteral("QUIT\r\n")), quitSent);
         QVERIFY(!rig.transport.IsConnected());
         QVERIFY(rig.view.loginEnabled);
@@ -142,12 +139,8 @@ private slots:
         rig.session.DeleteMarkedMessages();
         // The rig's server names no unique ids: a new logon could not find
         // the marked message safely, so none is made.
-        QTRY_COMPARE(rig.view.MessageTexts(),
-                     QStringList {"Die Verbindung zum POP3-Server „pop.example.org“ besteht nicht mehr, und der Server "
-                                  "nennt keine eindeutigen Kennungen (UIDL) seiner Nachrichten. Ohne sie lassen sich die "
-                                  "markierten Nachrichten nach einer neuen Anmeldung nicht sicher wiederfinden. Es wurde "
-                                  "nichts gelöscht.\n\nBitte melden Sie sich erneut an und markieren Sie die "
-                                  "Nachrichten neu."});
+        QTRY_COMPARE(rig.view.failures,
+                     (QList<SessionFailure> {{.kind = SessionFailure::Kind::NoIdsForNewLogon, .server = "pop.example.org"}}));
         QVERIFY(rig.transport.sent.isEmpty());
         QVERIFY(rig.table.IsMarked(1));
     }
@@ -233,10 +226,9 @@ private slots:
         for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "-ERR [IN-USE] locked\r\n"})
             rig.Server(reply);
         QCOMPARE(rig.transport.sent, (QStringList {"NOOP\r\n", "NOOP\r\n", "DELE 2\r\n", "NOOP\r\n"}));
-        QTRY_COMPARE(rig.view.MessageTexts(),
-                     QStringList {"Der POP3-Server „pop.example.org“ hat während des Löschens NOOP mit „-ERR [IN-USE] "
-                                  "locked“ beantwortet; seine Antworten passen nicht zu den gesendeten Befehlen. Die "
-                                  "Verbindung wurde ohne QUIT beendet, daher wurde nichts gelöscht."});
+        QTRY_COMPARE(rig.view.failures, (QList<SessionFailure> {{.kind = SessionFailure::Kind::RepliesOutOfStep,
+                                                                 .server = "pop.example.org",
+                                                                 .serverWords = "-ERR [IN-USE] locked"}}));
         QVERIFY(!rig.transport.IsConnected());
     }
 

@@ -3,6 +3,7 @@
 // window, surplus replies, the watchdog against a trickling server, and the
 // faults of the deletion run that hold in lock-step as well.
 #include "EngineRig.h"
+#include "FailureValues.h"
 #include "TableTexts.h"
 
 #include <QTest>
@@ -52,7 +53,6 @@ void ListThree(EngineRig& rig, bool pipelined)
     rig.Server("-ERR no such message\r\n");
 }
 
-const QString NothingDeleted = QStringLiteral("Die Verbindung wurde ohne QUIT beendet, daher wurde nichts gelöscht.");
 
 } // namespace
 
@@ -230,11 +230,10 @@ private slots:
     {
         QTest::addColumn<bool>("pipelined");
         QTest::addColumn<QByteArray>("refusal");
-        QTest::addColumn<QString>("message");
-        const QString refused = QStringLiteral("Nachricht Nr. 2 ließ sich nicht löschen! ") + NothingDeleted;
-        const QString trouble = QStringLiteral("Der POP3-Server „pop.example.org“ meldet beim Löschen eine Störung: "
-                                               "„-ERR [SYS/TEMP] Server shutting down“. ")
-            + NothingDeleted;
+        QTest::addColumn<SessionFailure>("expected");
+        const SessionFailure refused {.kind = SessionFailure::Kind::DeleRefused, .server = "pop.example.org", .number = 2};
+        const SessionFailure trouble {.kind = SessionFailure::Kind::ServerTroubleDeleting, .server = "pop.example.org",
+                                      .serverWords = "-ERR [SYS/TEMP] Server shutting down"};
         QTest::newRow("pipelined, refused") << true << QByteArray("-ERR locked\r\n") << refused;
         QTest::newRow("pipelined, server shutting down")
             << true << QByteArray("-ERR [SYS/TEMP] Server shutting down\r\n") << trouble;
@@ -244,7 +243,7 @@ private slots:
     {
         QFETCH(bool, pipelined);
         QFETCH(QByteArray, refusal);
-        QFETCH(QString, message);
+        QFETCH(SessionFailure, expected);
         EngineRig rig;
         ListThree(rig, pipelined);
         rig.table.SetSorted(true); // sorted the other way round: message 2 stays in the middle
@@ -261,7 +260,7 @@ private slots:
             if (!line.isEmpty())
                 rig.Server(line + '\n');
         }
-        QTRY_COMPARE(rig.view.MessageTexts(), QStringList {message});
+        QTRY_COMPARE(rig.view.failures, QList<SessionFailure> {expected});
         QVERIFY(!rig.transport.sent.contains("QUIT\r\n"));
         QVERIFY(!rig.transport.IsConnected());
         QCOMPARE(rig.table.NumberOfRows(), 3);
@@ -316,9 +315,8 @@ private slots:
         rig.table.SetMarked(1, true);
         rig.session.DeleteMarkedMessages();
         rig.Server(replies);
-        QTRY_COMPARE(rig.view.MessageTexts(),
-                     QStringList {"Der POP3-Server „pop.example.org“ hat mehr Antworten geschickt, als Befehle gesendet "
-                                  "wurden. Die Verbindung wird daher ohne QUIT abgebrochen; es wurde nichts gelöscht."});
+        QTRY_COMPARE(rig.view.failures,
+                     (QList<SessionFailure> {{.kind = SessionFailure::Kind::SurplusReplies, .server = "pop.example.org"}}));
         QVERIFY(!rig.transport.sent.contains("QUIT\r\n"));
         QVERIFY(rig.view.LogText().endsWith("<-- RECEIVED: +OK\r\n")); // the surplus is shown too
     }
@@ -330,8 +328,8 @@ private slots:
         Play(rig, {ScanListing(5), Top(1)});
         QCOMPARE(rig.session.CommandsInFlight(), 4);
         rig.transport.Fail(Transport::Failure::ClosedByServer);
-        QTRY_COMPARE(rig.view.MessageTexts(),
-                     QStringList {"Der POP3-Server „pop.example.org“ hat die Verbindung unerwartet beendet."});
+        QTRY_COMPARE(rig.view.failures,
+                     (QList<SessionFailure> {{.kind = SessionFailure::Kind::ClosedUnexpectedly, .server = "pop.example.org"}}));
         QCOMPARE(rig.table.NumberOfRows(), 5); // the rows stay
         QCOMPARE(rig.session.CommandsInFlight(), 0);
     }
@@ -348,11 +346,11 @@ private slots:
         QObject::connect(&trickle, &QTimer::timeout, [&rig] { rig.Server("x"); });
         rig.Server("+OK\r\n");
         trickle.start(20); // ten ticks between bytes, far below the 120 of silence
-        QTRY_COMPARE_WITH_TIMEOUT(rig.view.messages.size(), 1, 10000);
-        QCOMPARE(rig.view.messages.first().text,
-                 QStringLiteral("Die Antwort des POP3-Servers „pop.example.org“ auf „TOP 1 25“ ist nach 300 sec. noch "
-                                "nicht vollständig, obwohl immer wieder Daten kommen. Die Verbindung wird daher "
-                                "abgebrochen."));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.failures.size(), 1, 10000);
+        QCOMPARE(rig.view.failures.first(), (SessionFailure {.kind = SessionFailure::Kind::ReplyTooSlow,
+                                                             .server = "pop.example.org",
+                                                             .number = 300,
+                                                             .detail = "TOP 1 25"}));
         QVERIFY(!rig.transport.IsConnected());
     }
 
@@ -364,9 +362,9 @@ private slots:
         for (int n = 1; lines.size() <= MaxListReplyLength; ++n)
             lines += QByteArray::number(n) + " 100\r\n";
         rig.Server("+OK\r\n" + lines); // and no end in sight
-        QTRY_COMPARE(rig.view.MessageTexts(),
-                     QStringList {"Die Antwort des POP3-Servers „pop.example.org“ auf LIST ist zu lang. Die "
-                                  "Verbindung wird daher abgebrochen."});
+        QTRY_COMPARE(rig.view.failures, (QList<SessionFailure> {{.kind = SessionFailure::Kind::ReplyTooLong,
+                                                                 .server = "pop.example.org",
+                                                                 .detail = "LIST"}}));
         QCOMPARE(rig.table.NumberOfRows(), 0);
     }
 

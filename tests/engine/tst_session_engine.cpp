@@ -1,6 +1,7 @@
 // The session engine fed with server text in memory: exact commands, log
 // lines, step codes, status texts and table contents.
 #include "EngineRig.h"
+#include "FailureValues.h"
 
 #include <QTest>
 
@@ -202,8 +203,9 @@ private slots:
         QCOMPARE(rig.table.NumberOfRows(), 0);
         QCOMPARE(rig.session.CurrentPhase(), Pop3Session::Phase::Ended);
         QCOMPARE(rig.transport.sent.last(), QStringLiteral("LIST 1\r\n"));
-        QTRY_COMPARE(rig.view.messages.size(), 1);
-        QVERIFY(rig.view.messages.first().text.contains(QStringLiteral("keine gültige Nummer und Größe")));
+        QTRY_COMPARE(rig.view.failures.size(), 1);
+        QCOMPARE(rig.view.failures.first().kind, SessionFailure::Kind::BadListing);
+        QCOMPARE(rig.view.failures.first().number, 1);
     }
     void listReplies()
     {
@@ -254,10 +256,8 @@ private slots:
         QCOMPARE(rig.transport.sent.size(), sent); // no QUIT either
         QVERIFY(!rig.transport.connected);
         QVERIFY(!rig.view.deleteEnabled);
-        QTRY_COMPARE(rig.view.MessageTexts(),
-                     QStringList {"Der POP3-Server „pop.example.org“ hat etwas geschickt, ohne dass ein Befehl offen "
-                                  "war. Die Verbindung wird daher ohne QUIT beendet; es wurde nichts gelöscht und "
-                                  "nichts aus dieser Antwort übernommen."});
+        QTRY_COMPARE(rig.view.failures,
+                     (QList<SessionFailure> {{.kind = SessionFailure::Kind::UnsolicitedText, .server = "pop.example.org"}}));
     }
 
     void dataBeforeAnySessionIsOnlyLogged()
@@ -288,57 +288,59 @@ private slots:
 
     void faults_data()
     {
-        QTest::addColumn<QList<QByteArray>>("server");
+        using Kind = SessionFailure::Kind;
+        const QString server = QStringLiteral("pop.example.org");
+        QTest::addColumn<QList<QByteArray>>("replies");
         QTest::addColumn<int>("failure"); // a Transport::Failure, or -1
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<SessionFailure>("expected");
         const QList<QByteArray> logon = {"+OK ready\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n.\r\n"};
-        QTest::newRow("negative greeting") << QList<QByteArray> {"-ERR busy\r\n"} << -1 << "Host antwortet nicht";
+        QTest::newRow("negative greeting") << QList<QByteArray> {"-ERR busy\r\n"} << -1
+                                           << SessionFailure {.kind = Kind::GreetingRefused, .server = server};
         QTest::newRow("negative USER") << QList<QByteArray> {"+OK\r\n", "-ERR who?\r\n"} << -1
-                                       << "Postfach nicht bekannt.";
+                                       << SessionFailure {.kind = Kind::UserRefused, .server = server};
         QTest::newRow("negative PASS")
             << QList<QByteArray> {"+OK\r\n", "+OK\r\n", "-ERR [AUTH] Authentication failed.\r\n"} << -1
-            << "Postfach und/oder Passwort nicht korrekt - oder Mailbox wird gerade von einem anderen Client benutzt.";
+            << SessionFailure {.kind = Kind::PassRefused, .server = server};
         QTest::newRow("TOP reply neither +OK nor -ERR")
-            << (logon + QList<QByteArray> {"+OK 1 10\r\n", "OK\r\n"}) << -1 << "TOP nicht OK";
+            << (logon + QList<QByteArray> {"+OK 1 10\r\n", "OK\r\n"}) << -1
+            << SessionFailure {.kind = Kind::TopRefused, .server = server};
         QTest::newRow("TOP refused, server in trouble")
             << (logon + QList<QByteArray> {"+OK 1 10\r\n", "-ERR [SYS/TEMP] Server shutting down\r\n"}) << -1
-            << "Der POP3-Server „pop.example.org“ meldet eine Störung: „-ERR [SYS/TEMP] Server shutting down“. "
-               "Die Verbindung wird daher abgebrochen.";
+            << SessionFailure {.kind = Kind::ServerTroubleListing, .server = server,
+                               .serverWords = "-ERR [SYS/TEMP] Server shutting down"};
         QTest::newRow("silence after USER") << QList<QByteArray> {"+OK\r\n"} << -1
-                                            << "Keine Antwort seit 120 sec. Die Verbindung wird daher abgebrochen.";
+                                            << SessionFailure {.kind = Kind::NoReply, .server = server, .number = 120};
         QTest::newRow("stall inside TOP") << (logon + QList<QByteArray> {"+OK 1 10\r\n", "+OK\r\nFrom: a"}) << -1
-                                          << "Keine Antwort seit 120 sec. Die Verbindung wird daher abgebrochen.";
+                                          << SessionFailure {.kind = Kind::NoReply, .server = server, .number = 120};
         QTest::newRow("host not found") << QList<QByteArray> {} << int(Transport::Failure::HostNotFound)
-                                        << "Der POP3-Server „pop.example.org“ wurde nicht gefunden. "
-                                           "Bitte prüfen Sie den Namen des Servers.";
+                                        << SessionFailure {.kind = Kind::HostNotFound, .server = server};
         QTest::newRow("connection refused")
             << QList<QByteArray> {} << int(Transport::Failure::ConnectionRefused)
-            << "Der POP3-Server „pop.example.org“ hat die Verbindung auf Port 110 abgelehnt. "
-               "Bitte prüfen Sie Server und Port.";
+            << SessionFailure {.kind = Kind::ConnectionRefused, .server = server, .number = 110};
         QTest::newRow("closed inside TOP")
             << (logon + QList<QByteArray> {"+OK 1 10\r\n", "+OK\r\n"}) << int(Transport::Failure::ClosedByServer)
-            << "Der POP3-Server „pop.example.org“ hat die Verbindung unerwartet beendet.";
+            << SessionFailure {.kind = Kind::ClosedUnexpectedly, .server = server};
         QTest::newRow("over-long line") << QList<QByteArray> {QByteArray(5000, 'x')} << -1
-                                        << "Der POP3-Server „pop.example.org“ hat eine Antwortzeile von mehr als "
-                                           "4 KB ohne Zeilenende geschickt. Die Verbindung wird daher abgebrochen.";
+                                        << SessionFailure {.kind = Kind::LineTooLong, .server = server};
         QByteArray huge = "+OK\r\n";
         huge += QByteArray(70, 'y').append("\r\n").repeated(60000);
         QTest::newRow("TOP reply beyond 4 MB")
             << (logon + QList<QByteArray> {"+OK 1 10\r\n", huge}) << -1
-            << "Die Antwort auf TOP 1 25 ist größer als 4 MB. Die Verbindung wird daher abgebrochen.";
+            << SessionFailure {.kind = Kind::TopTooLong, .server = server, .number = 1};
     }
     void faults()
     {
-        QFETCH(QList<QByteArray>, server);
+        QFETCH(QList<QByteArray>, replies);
         QFETCH(int, failure);
-        QFETCH(QString, message);
+        QFETCH(SessionFailure, expected);
         Rig rig;
         rig.session.StartSession();
-        for (const QByteArray& bytes : server)
+        for (const QByteArray& bytes : replies)
             rig.Server(bytes);
         if (failure >= 0)
             rig.transport.Fail(Transport::Failure(failure));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.view.MessageTexts(), QStringList {message}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.failures, QList<SessionFailure> {expected}, 5000);
+        QCOMPARE(rig.view.messages.size(), 1);
 
         const MessageRequest& box = rig.view.messages.first();
         QCOMPARE(box.icon, MessageIcon::Error);
@@ -358,9 +360,8 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("mailbox");
         QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("message");
-        const QString lineBreak = QStringLiteral("Postfachname und Passwort dürfen keinen Zeilenumbruch enthalten. "
-                                                 "Die Anmeldung wurde nicht gestartet.");
+        QTest::addColumn<SessionFailure::Kind>("kind");
+        const auto lineBreak = SessionFailure::Kind::LineBreakInAccount;
         const QString nul(QChar(0));
         QTest::newRow("LF in password") << "pop.example.org" << "anna" << "x\nDELE 1" << lineBreak;
         QTest::newRow("CR LF in password") << "pop.example.org" << "anna" << "Geheim\r\nDELE 1" << lineBreak;
@@ -369,21 +370,20 @@ private slots:
         QTest::newRow("CR in mailbox") << "pop.example.org" << "anna\rDELE 1" << "x" << lineBreak;
         QTest::newRow("LF in mailbox") << "pop.example.org" << "anna\nDELE 1" << "x" << lineBreak;
         QTest::newRow("NUL in mailbox") << "pop.example.org" << "anna" + nul << "x" << lineBreak;
-        QTest::newRow("empty server") << "" << "anna" << "x"
-                                      << "Es wurde kein POP3-Server angegeben. "
-                                         "Bitte tragen Sie den Namen des POP3-Servers ein.";
+        QTest::newRow("empty server") << "" << "anna" << "x" << SessionFailure::Kind::NoServer;
     }
     void accountsThatCannotStart()
     {
         QFETCH(QString, server);
         QFETCH(QString, mailbox);
         QFETCH(QString, password);
-        QFETCH(QString, message);
+        QFETCH(SessionFailure::Kind, kind);
         Rig rig;
         rig.session.Account() = {server, 110, mailbox, password, ConnectionSecurity::None};
         rig.session.StartSession();
         QVERIFY(rig.view.messages.isEmpty()); // the box follows from the event loop
-        QTRY_COMPARE(rig.view.MessageTexts(), QStringList {message});
+        QTRY_COMPARE(rig.view.failures.size(), 1);
+        QCOMPARE(rig.view.failures.first().kind, kind);
         QVERIFY(rig.transport.connects.isEmpty());
         QVERIFY(rig.transport.sent.isEmpty());
         QVERIFY(rig.view.loginEnabled);
@@ -417,10 +417,9 @@ private slots:
         QVERIFY(rig.transport.sent.isEmpty());
         QVERIFY(!rig.transport.IsConnected());
         QCOMPARE(rig.session.CurrentPhase(), Pop3Session::Phase::Ended);
-        QTRY_COMPARE(rig.view.MessageTexts(),
-                     QStringList {"Der Befehl " + name + " enthielt einen Zeilenumbruch oder ein Nullzeichen und wurde "
-                                  "daher nicht gesendet. Die Verbindung wurde ohne QUIT beendet, es wurde nichts "
-                                  "gelöscht."});
+        QTRY_COMPARE(rig.view.failures, (QList<SessionFailure> {{.kind = SessionFailure::Kind::BrokenCommand,
+                                                                 .server = "pop.example.org",
+                                                                 .detail = name}}));
         QVERIFY(!rig.view.LogText().contains(QStringLiteral("Geheim")));
     }
 

@@ -51,6 +51,12 @@ public:
         return answer;
     }
 
+    void ShowFailure(const SessionFailure& failure) override
+    {
+        failures.append(failure);
+        SessionView::ShowFailure(failure);
+    }
+
     // The log as one text, and the texts of the error boxes shown.
     QString LogText() const
     {
@@ -70,6 +76,7 @@ public:
     QList<QPair<LogColour, QString>> log;
     QStringList events;
     QList<MessageRequest> messages;
+    QList<SessionFailure> failures; // shown as error boxes, so also in `messages`
     std::deque<MessageAnswer> answers;
     bool pressEnter = false; // once `answers` is used up: each question's default button, else "Nein"
     QString statusText;
