@@ -234,6 +234,12 @@ void Pop3Connection::HandleServerReply(const ReplyPiece& piece)
     if (!piece.complete)
         return;
 
+    // The reader ends a status line at a bare LF too; the handlers read the
+    // lines of a list split at CR LF, so they get the status line with one.
+    const QByteArray& status = piece.reply.status;
+    if (!status.endsWith("\r\n"))
+        text = DecodeWireText(status.chopped(1) + "\r\n") + DecodeWireText(piece.reply.text.mid(status.size()));
+
     Command command = std::move(head);
     inFlight_.pop_front();
     replySeconds_ = 0;

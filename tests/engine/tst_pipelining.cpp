@@ -368,6 +368,23 @@ private slots:
         QCOMPARE(rig.table.NumberOfRows(), 0);
     }
 
+    // A status line may end at a bare LF; the lines after it still count,
+    // in the UIDL and in the multi-line LIST.
+    void listsWhoseStatusLineEndsAtBareLf()
+    {
+        EngineRig rig;
+        rig.session.Account().Security = ConnectionSecurity::Automatic;
+        rig.trust.AllowClearText(QStringLiteral("pop.example.org"), 110);
+        rig.session.StartSession();
+        Play(rig, {"+OK ready\r\n", "+OK\r\nUSER\r\nPIPELINING\r\nUIDL\r\n.\r\n", "+OK\r\n", "+OK\r\n",
+                   "+OK\n1 a\r\n2 b\r\n.\r\n", "+OK 2 messages\n1 100\r\n2 200\r\n.\r\n",
+                   "+OK\r\nSubject: 1\r\n.\r\n+OK\r\nSubject: 2\r\n.\r\n"});
+        QVERIFY(rig.ListingComplete());
+        QCOMPARE(rig.table.NumberOfRows(), 2);
+        QCOMPARE(rig.table.Identity(1).uniqueId, QByteArray("a"));
+        QCOMPARE(rig.table.Identity(2).size, 200);
+    }
+
     void serverWithoutMultiLineListIsListedInLockStep()
     {
         EngineRig rig;
