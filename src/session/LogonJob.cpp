@@ -3,18 +3,19 @@
 #include "session/HeaderExtraction.h"
 #include "session/Pop3Connection.h"
 #include "session/Pop3Session.h"
+#include "session/SaslLogon.h"
+#include "session/SaslResponses.h"
 #include "session/ServerTrust.h"
 #include "session/SessionMessages.h"
 #include "session/SessionView.h"
+#include "session/UserPassLogon.h"
 #include "util/ProgramInfo.h"
 #include "util/WireText.h"
 
 #include <algorithm>
 
-LogonJob::LogonJob(Pop3Connection& connection, SessionContext& session, std::unique_ptr<Authentication> authentication,
-                   Done done)
+LogonJob::LogonJob(Pop3Connection& connection, SessionContext& session, Done done)
     : Pop3Job(connection, session)
-    , authentication_(std::move(authentication))
     , done_(std::move(done))
 {
 }
@@ -49,6 +50,8 @@ void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
     bool offersPipelining = false;
     capabilities_.answered = reply.ok;
     capabilities_.listsUidl = false;
+    capabilities_.offersUser = false;
+    capabilities_.sasl.clear();
     if (reply.ok) {
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -56,6 +59,9 @@ void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
             offersStls |= capability.compare(QLatin1String("STLS"), Qt::CaseInsensitive) == 0;
             offersPipelining |= capability.compare(QLatin1String("PIPELINING"), Qt::CaseInsensitive) == 0;
             capabilities_.listsUidl |= capability.compare(QLatin1String("UIDL"), Qt::CaseInsensitive) == 0;
+            capabilities_.offersUser |= capability.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0;
+            if (capability.compare(QLatin1String("SASL"), Qt::CaseInsensitive) == 0)
+                capabilities_.sasl = TrimBlanks(lines.at(i)).toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
         }
     }
     capabilities_.pipelining = offersPipelining;
@@ -192,5 +198,31 @@ void LogonJob::Encrypted()
 
 void LogonJob::Authenticate()
 {
-    authentication_->Start([this] { done_(capabilities_); });
+    authentication_ = ChooseAuthentication();
+    if (authentication_)
+        authentication_->Start([this] { done_(capabilities_); });
+}
+
+// Only what the server offers is tried. Without CAPA ("Keine") a password
+// goes with USER and PASS, as it always did.
+std::unique_ptr<Authentication> LogonJob::ChooseAuthentication()
+{
+    const SessionAccount& account = session_.AccountInUse();
+    const QStringList& sasl = capabilities_.sasl;
+    if (account.Logon == LogonMethod::OAuth2) {
+        const quint16 port = quint16(account.ServerPort);
+        if (sasl.contains(QLatin1String("OAUTHBEARER")))
+            return std::make_unique<SaslLogon>(
+                connection_, session_, "OAUTHBEARER",
+                OAuthBearerResponse(account.MailboxName, account.ServerName, port, account.AccessToken), "AQ==");
+        if (sasl.contains(QLatin1String("XOAUTH2")))
+            return std::make_unique<SaslLogon>(connection_, session_, "XOAUTH2",
+                                               XOAuth2Response(account.MailboxName, account.AccessToken), "");
+        session_.Abort({.kind = SessionFailure::Kind::NoOAuth2Logon});
+        return nullptr;
+    }
+    if (capabilities_.answered && !capabilities_.offersUser && sasl.contains(QLatin1String("PLAIN")))
+        return std::make_unique<SaslLogon>(connection_, session_, "PLAIN",
+                                           PlainResponse(account.MailboxName, account.MailboxPassword), "*");
+    return std::make_unique<UserPassLogon>(connection_, session_);
 }

@@ -3,6 +3,8 @@
 #include "session/Authentication.h"
 #include "session/Pop3Job.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -14,6 +16,8 @@ struct ServerCapabilities {
     bool answered = false; // CAPA was answered +OK
     bool listsUidl = false;
     bool pipelining = false;
+    bool offersUser = false;
+    QStringList sasl; // the mechanisms of its SASL line, in upper case
 };
 
 // The logon: greeting, CAPA (unless the account says "Keine"), STLS and the
@@ -26,8 +30,7 @@ class LogonJob : public Pop3Job
 public:
     using Done = std::function<void(const ServerCapabilities&)>;
 
-    LogonJob(Pop3Connection& connection, SessionContext& session, std::unique_ptr<Authentication> authentication,
-             Done done);
+    LogonJob(Pop3Connection& connection, SessionContext& session, Done done);
 
     // The greeting is awaited by the connection; this handles it.
     void HandleGreeting(const Reply& reply);
@@ -43,6 +46,7 @@ private:
     void LogOnInClear();
     void AskForClearText();
     void Authenticate();
+    std::unique_ptr<Authentication> ChooseAuthentication();
 
     std::unique_ptr<Authentication> authentication_;
     Done done_;

@@ -8,11 +8,12 @@
 
 // The commands the session sends, and the two waits that are no command:
 // the greeting and the TLS handshake after STLS.
-enum class CommandKind { Greeting, User, Pass, List, Top, Uidl, Capa, Stls, Handshake, Noop, Dele, Quit };
+enum class CommandKind { Greeting, User, Pass, Auth, List, Top, Uidl, Capa, Stls, Handshake, Noop, Dele, Quit };
 
 // The step code the log shows with every command sent ("--> SEND(1003):
 // LIST 5"); users know these numbers, so they never change:
 //   1000 greeting, 1001 USER, 1002 PASS, 1003 LIST, 1004 TOP, 1005 UIDL,
+//   1006 AUTH and the lines of its exchange,
 //   1010 CAPA, 1011 STLS, 1012 TLS handshake, 2001 NOOP, 2002 DELE, 2003 QUIT.
 constexpr qint32 StepCode(CommandKind kind)
 {
@@ -29,6 +30,8 @@ constexpr qint32 StepCode(CommandKind kind)
         return 1004;
     case CommandKind::Uidl:
         return 1005;
+    case CommandKind::Auth:
+        return 1006;
     case CommandKind::Capa:
         return 1010;
     case CommandKind::Stls:
@@ -57,6 +60,7 @@ struct Command {
     qsizetype maxReplyBytes = ReplyReader::MaxLineLength;
     qint32 message = 0;      // message number or row position it concerns
     bool logsPieces = false; // pieces are logged as they arrive (TOP)
+    qsizetype hiddenFrom = -1; // the log shows the line up to here, then "<hidden>" (a secret follows)
     Handler done = {};
 
     qint32 Step() const { return StepCode(kind); }
@@ -67,5 +71,6 @@ constexpr qsizetype MaxTopReplyLength = 4 * 1024 * 1024;
 constexpr qsizetype MaxCapaReplyLength = 64 * 1024;
 constexpr qsizetype MaxListReplyLength = 16 * 1024 * 1024;
 
-// The command as the log and messages show it: the password never.
-QByteArray LoggedCommand(const QByteArray& line);
+// The command as the log and messages show it: the password never, nor
+// anything after `hiddenFrom`.
+QByteArray LoggedCommand(const QByteArray& line, qsizetype hiddenFrom = -1);

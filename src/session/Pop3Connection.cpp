@@ -22,7 +22,7 @@ QString CommandName(const QByteArray& line)
 // The command as messages name it: its text without line end, the password never.
 QString CommandText(const Command& command)
 {
-    return StripCrLf(QString::fromUtf8(LoggedCommand(command.line)));
+    return StripCrLf(QString::fromUtf8(LoggedCommand(command.line, command.hiddenFrom)));
 }
 
 } // namespace
@@ -104,7 +104,7 @@ bool Pop3Connection::Issue(Command command)
         step_ = command.Step();
         replySeconds_ = 0;
     }
-    LogCommand(command.Step(), command.line);
+    LogCommand(command.Step(), LoggedCommand(command.line, command.hiddenFrom));
     if (first)
         StartWatchdog();
     outgoing_ += command.line;
@@ -121,7 +121,7 @@ void Pop3Connection::SendLine(const QString& text)
         Fail(SessionFailure::Kind::BrokenCommand, 0, CommandName(line));
         return;
     }
-    LogCommand(step_, line);
+    LogCommand(step_, LoggedCommand(line));
     StartWatchdog();
     outgoing_ += line;
     if (batchDepth_ == 0)
@@ -134,10 +134,9 @@ void Pop3Connection::Expect(Command command)
     inFlight_.push_back(std::move(command));
 }
 
-void Pop3Connection::LogCommand(qint32 step, const QByteArray& line)
+void Pop3Connection::LogCommand(qint32 step, const QByteArray& shown)
 {
-    Log(QStringLiteral("--> SEND(") + QString::number(step) + QStringLiteral("): ")
-            + QString::fromUtf8(LoggedCommand(line)),
+    Log(QStringLiteral("--> SEND(") + QString::number(step) + QStringLiteral("): ") + QString::fromUtf8(shown),
         LogColour::Red);
 }
 

@@ -107,7 +107,7 @@ private:
     void Expect(Command command);
     void HandleServerReply(const ReplyPiece& piece);
     void HandleReaderFault(ReplyReader::Fault fault);
-    void LogCommand(qint32 step, const QByteArray& line);
+    void LogCommand(qint32 step, const QByteArray& shown);
     void Flush();
     void Fail(SessionFailure::Kind kind, qint64 number = 0, const QString& detail = {});
 

@@ -9,7 +9,6 @@
 #include "session/ServerTrust.h"
 #include "session/SessionMessages.h"
 #include "session/SessionView.h"
-#include "session/UserPassLogon.h"
 #include "util/ProgramInfo.h"
 #include "util/ReadDecimal.h"
 #include "util/WireText.h"
@@ -93,8 +92,7 @@ void Pop3Session::Connect(const QString& statusText, std::function<void(const Se
     view_.SetLoginButtonEnabled(false);
     sessionIdle_ = false;
     phase_ = Phase::Greeting;
-    auto logon = std::make_unique<LogonJob>(connection_, Context(), std::make_unique<UserPassLogon>(connection_, Context()),
-                                            std::move(loggedOn));
+    auto logon = std::make_unique<LogonJob>(connection_, Context(), std::move(loggedOn));
     LogonJob* greeted = logon.get();
     Run(std::move(logon));
     connection_.SetServerName(sessionAccount_.ServerName);

@@ -20,6 +20,11 @@ class MessageTable;
 class SessionView;
 struct MessageRequest;
 
+// How the account proves who it is: with its password (USER and PASS, or
+// AUTH PLAIN where the server takes no USER), or with an OAuth2 bearer
+// token (AUTH OAUTHBEARER or XOAUTH2, as the server offers).
+enum class LogonMethod { Password, OAuth2 };
+
 // The account of the next session: written by the login dialog or the
 // command-line start, read by StartSession.
 struct SessionAccount {
@@ -28,6 +33,8 @@ struct SessionAccount {
     QString MailboxName;
     QString MailboxPassword;
     ConnectionSecurity Security = ConnectionSecurity::Automatic;
+    LogonMethod Logon = LogonMethod::Password;
+    QString AccessToken; // OAuth2: a bearer token, in memory only
 };
 
 // The POP3 session the window talks to. It chains jobs on one connection

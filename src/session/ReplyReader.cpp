@@ -24,6 +24,12 @@ bool Reply::IsErr() const
     return WithoutLeadingBlanks(status).startsWith("-ERR");
 }
 
+bool Reply::IsContinuation() const
+{
+    const QByteArrayView line = WithoutLeadingBlanks(status);
+    return line.startsWith("+ ") || line == "+\r\n" || line == "+\n";
+}
+
 ResponseCode ReadResponseCode(QByteArrayView status)
 {
     QByteArrayView rest = WithoutLeadingBlanks(status);

@@ -22,6 +22,8 @@ struct Reply {
     QByteArray text;   // the whole reply exactly as it arrived, terminator included
 
     bool IsErr() const;
+    // A SASL continuation ("+ " and a base64 challenge, RFC 5034).
+    bool IsContinuation() const;
     // The server itself is in trouble ([SYS/TEMP], [SYS/PERM]), which says
     // nothing about the message or account the command named.
     bool IsServerTrouble() const { return code == ResponseCode::SysTemp || code == ResponseCode::SysPerm; }

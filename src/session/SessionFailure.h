@@ -23,6 +23,8 @@ struct SessionFailure {
         TlsDisturbed,         // detail: the socket's description
         UserRefused,
         PassRefused,
+        AuthRefused,          // serverWords, detail: the SASL mechanism
+        NoOAuth2Logon,        // the server offers neither OAUTHBEARER nor XOAUTH2
         ServerTroubleListing, // serverWords
         TopRefused,
         BadListing,           // number, detail: the listing line

@@ -71,6 +71,14 @@ QString FailureText(const SessionFailure& failure)
     case Kind::PassRefused:
         return QStringLiteral("Postfach und/oder Passwort nicht korrekt - oder Mailbox wird gerade "
                               "von einem anderen Client benutzt.");
+    case Kind::AuthRefused:
+        return QStringLiteral("Der POP3-Server %1 hat die Anmeldung (%2) abgelehnt: „%3“. Bitte prüfen Sie "
+                              "Postfachname und Zugangsdaten.")
+            .arg(server, failure.detail, words);
+    case Kind::NoOAuth2Logon:
+        return QStringLiteral("Der POP3-Server %1 bietet keine Anmeldung mit OAuth2 an (weder OAUTHBEARER noch "
+                              "XOAUTH2). Es wurde nichts gesendet.")
+            .arg(server);
     case Kind::ServerTroubleListing:
         return QStringLiteral("Der POP3-Server %1 meldet eine Störung: „%2“. Die Verbindung wird daher "
                               "abgebrochen.")
