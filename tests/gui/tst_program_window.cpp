@@ -177,7 +177,7 @@ private slots:
         QFile help(dir.filePath(QStringLiteral("hilfe.htm")));
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
-        rig.app.Shell().SetProgramFolder(AddBackslash(dir.path()));
+        rig.app.Shell().SetProgramFolder(WithTrailingSlash(dir.path()));
         rig.Button(21)->click();
         QCOMPARE(rig.opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("hilfe.htm"))});
 
@@ -221,7 +221,7 @@ private slots:
         QFile help(dir.filePath(QStringLiteral("index.htm")));
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
-        rig.app.Shell().SetProgramFolder(AddBackslash(dir.path()));
+        rig.app.Shell().SetProgramFolder(WithTrailingSlash(dir.path()));
         rig.answers.push_back(MessageAnswer::Yes);
         rig.app.Window().Load({QStringLiteral("nurzwei"), QStringLiteral("teile")});
         QCOMPARE(rig.boxes.size(), 1);
