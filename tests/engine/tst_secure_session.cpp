@@ -159,9 +159,10 @@ private slots:
         rig.Server("+OK ready\r\n");
         for (const QByteArray& reply : replies)
             rig.Server(reply);
-        QTRY_COMPARE(rig.view.MessageTexts().size(), 1);
-        QVERIFY2(rig.view.MessageTexts().first().contains(message), qPrintable(rig.view.MessageTexts().first()));
-        QVERIFY(rig.view.MessageTexts().first().contains("Postfachname und Passwort wurden nicht gesendet"));
+        QTRY_COMPARE(rig.view.messages.size(), 1);
+        const QString text = rig.view.messages.first().text;
+        QVERIFY2(text.contains(message), qPrintable(text));
+        QVERIFY(text.contains("Postfachname und Passwort wurden nicht gesendet"));
         for (const QString& sent : rig.transport.sent)
             QVERIFY(!sent.startsWith("USER") && !sent.startsWith("PASS"));
         QVERIFY(!rig.transport.connected);
@@ -169,7 +170,7 @@ private slots:
         QVERIFY(rig.view.loginEnabled);
         // Nothing that came after is handled.
         rig.Server("+OK\r\n");
-        QCOMPARE(rig.view.MessageTexts().size(), 1);
+        QCOMPARE(rig.view.messages.size(), 1);
         QVERIFY(!rig.transport.sent.contains("USER anna\r\n"));
     }
 
@@ -180,8 +181,9 @@ private slots:
         rig.Server("+OK ready\r\n");
         rig.Server(CapaWithStls);
         rig.Server("+OK Begin TLS\r\n");
-        QTRY_COMPARE(rig.view.MessageTexts().size(), 1);
-        QCOMPARE(rig.view.MessageTexts().first(), QStringLiteral("Keine Antwort seit 120 sec. Die Verbindung wird daher abgebrochen."));
+        QTRY_COMPARE(rig.view.messages.size(), 1);
+        QCOMPARE(rig.view.messages.first().text,
+                 QStringLiteral("Keine Antwort seit 120 sec. Die Verbindung wird daher abgebrochen."));
     }
 
     void rejectedCertificateAsksToTrustIt_data()
@@ -297,7 +299,7 @@ private slots:
         rig.Server("+OK ready\r\n");
         rig.Server(CapaWithoutStls);
         QTRY_COMPARE(rig.view.messages.size(), 1);
-        QCOMPARE(rig.view.MessageTexts().first().contains("bietet keine verschlüsselte Verbindung mehr an"), refused);
+        QCOMPARE(rig.view.messages.first().text.contains("bietet keine verschlüsselte Verbindung mehr an"), refused);
         QCOMPARE(rig.view.messages.first().buttons, refused ? MessageButtons::Ok : MessageButtons::YesNo);
         QCOMPARE(rig.transport.sent, QStringList {"CAPA\r\n"});
     }
@@ -327,7 +329,8 @@ private slots:
         rig.transport.peer = QHostAddress(QStringLiteral("192.0.2.1"));
         emit rig.transport.CertificateRejected(QStringLiteral("Das Zertifikat ist selbst signiert."), shown);
         QTRY_COMPARE(rig.view.messages.size(), 1);
-        QVERIFY2(rig.view.MessageTexts().first().startsWith(opening), qPrintable(rig.view.MessageTexts().first()));
+        const QString text = rig.view.messages.first().text;
+        QVERIFY2(text.startsWith(opening), qPrintable(text));
     }
 };
 
