@@ -4,7 +4,6 @@
 #include "messages/HeaderDate.h"
 #include "messages/HeaderTextDecoder.h"
 #include "session/HeaderExtraction.h"
-#include "util/HexPad.h"
 #include "util/ReadNumber.h"
 #include "util/WireText.h"
 
@@ -40,7 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(!std::isnan(number), "ReadNumber gave NaN");
     if (const auto rounded = RoundToInt32(number))
         FUZZ_CHECK(std::fabs(double(*rounded) - number) <= 0.5, "rounding off by more than a half");
-    if (const auto size = RoundToInt64(number))
-        FUZZ_CHECK(HexPad(std::max<qint64>(*size, 0), 8).size() >= 8, "sort key shorter than eight digits");
     return 0;
 }

@@ -32,15 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const RandomSource random = [&seed](int bound) { return int(seed++ % unsigned(bound)); };
     FUZZ_CHECK(ScrambleText(ScrambleText(eightBit, true, random), false) == eightBit, "scrambling does not round-trip");
 
-    SessionAccount account;
-    if (SplitServerPort(text, account).isEmpty()) {
-        FUZZ_CHECK(text.contains(account.ServerName), "server name not taken from the entry");
-        FUZZ_CHECK(account.ServerPort >= LowestPort && account.ServerPort <= HighestPort, "port out of range");
-        const ServerEntryParts again = ReadServerEntry(JoinServerEntry(account.ServerName, account.ServerPort));
-        FUZZ_CHECK(again.error.isEmpty() || account.ServerName.contains(QLatin1Char(']')),
+    const ServerEntryParts server = ReadServerEntry(text);
+    if (server.error.isEmpty()) {
+        FUZZ_CHECK(text.contains(server.host), "server name not taken from the entry");
+        FUZZ_CHECK(server.port >= LowestPort && server.port <= HighestPort, "port out of range");
+        const ServerEntryParts again = ReadServerEntry(JoinServerEntry(server.host, server.port));
+        FUZZ_CHECK(again.error.isEmpty() || server.host.contains(QLatin1Char(']')),
                    "a shown entry that reads back as an error");
-    } else {
-        FUZZ_CHECK(account.ServerName.isEmpty() && account.ServerPort == 0, "a refused entry changed the account");
     }
 
     // A list in the settings file: whatever it holds, only entries come out.

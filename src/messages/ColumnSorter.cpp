@@ -20,12 +20,12 @@ void ColumnSorter::HeaderClicked(int header, bool sessionIdle)
 {
     if (!sessionIdle || header < 1 || header > MessageTable::ColumnCount)
         return;
-    if (header == lastSortColumn_) {
+    if (header == lastHeader_) {
         // Only the direction: sorting is not switched on by this.
         table_.SetSortAscending(!table_.SortAscending());
         return;
     }
-    lastSortColumn_ = qint16(header);
+    lastHeader_ = header;
     table_.SetSortColumn(SortColumnForHeader(header));
     table_.SetSorted(true);
 }

@@ -15,11 +15,13 @@ public:
     explicit ColumnSorter(MessageTable& table);
 
     void HeaderClicked(int header, bool sessionIdle);
-    qint16 LastSortColumn() const { return lastSortColumn_; }
+    // The list column of the header that set the sort order (header - 1), for
+    // the sort indicator; -1 before the first click.
+    int LastClickedColumn() const { return lastHeader_ - 1; }
 
     static int SortColumnForHeader(int header);
 
 private:
     MessageTable& table_;
-    qint16 lastSortColumn_ = 0; // kept for the whole run, never reset
+    int lastHeader_ = 0; // kept for the whole run, never reset
 };

@@ -63,7 +63,6 @@ public:
     void Expect(ReplyShape shape, qsizetype maxBytes = MaxLineLength);
     Result Feed(QByteArrayView bytes);
 
-    qsizetype Expected() const { return qsizetype(expected_.size()); }
     // Bytes arrived that no expected reply has taken.
     bool HasUnreadBytes() const { return !unread_.isEmpty(); }
     const QByteArray& UnreadBytes() const { return unread_; }

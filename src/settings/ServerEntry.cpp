@@ -1,6 +1,5 @@
 #include "ServerEntry.h"
 
-#include "session/Pop3Session.h"
 #include "util/ReadDecimal.h"
 #include "util/WireText.h"
 
@@ -82,16 +81,6 @@ ServerEntryParts ReadServerEntry(const QString& entry)
     parts.host = entry.left(colon);
     ReadPort(QStringView(entry).mid(colon + 1), parts);
     return parts;
-}
-
-QString SplitServerPort(const QString& entry, SessionAccount& account)
-{
-    const ServerEntryParts parts = ReadServerEntry(entry);
-    if (!parts.error.isEmpty())
-        return parts.error;
-    account.ServerName = parts.host;
-    account.ServerPort = parts.port;
-    return {};
 }
 
 QString JoinServerEntry(const QString& host, qint32 port)

@@ -3,8 +3,6 @@
 #include <QString>
 #include <optional>
 
-struct SessionAccount;
-
 constexpr qint32 DefaultPop3Port = 110;
 constexpr qint32 LowestPort = 1;
 constexpr qint32 HighestPort = 65535;
@@ -23,10 +21,6 @@ struct ServerEntryParts {
 // password must never go to a port the user did not name, so "995x", "1e3"
 // or " 995" is refused, never read as some port.
 ServerEntryParts ReadServerEntry(const QString& entry);
-
-// Sets ServerName and ServerPort from the entry and returns an empty text, or
-// leaves them unchanged and returns what is wrong with the entry.
-QString SplitServerPort(const QString& entry, SessionAccount& account);
 
 // The entry that reads back as this host and port: the port only when it is
 // not 110, an IPv6 address in brackets when a port follows.

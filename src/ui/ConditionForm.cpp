@@ -90,8 +90,7 @@ MarkingCondition ConditionForm::Condition() const
 
 void ConditionForm::UpdateCount()
 {
-    matching_ = CountMatching(table_, Condition());
-    countLabel_->setText(QStringLiteral("Passende Nachrichten: %1").arg(matching_));
+    countLabel_->setText(QStringLiteral("Passende Nachrichten: %1").arg(CountMatching(table_, Condition())));
 }
 
 void ConditionForm::MarkAndClose()

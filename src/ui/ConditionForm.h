@@ -22,7 +22,6 @@ public:
     explicit ConditionForm(MessageTable& table, QWidget* parent = nullptr);
 
     MarkingCondition Condition() const;
-    int MatchingCount() const { return matching_; }
 
 private:
     void UpdateCount();
@@ -36,5 +35,4 @@ private:
     QCheckBox* useDate_ = nullptr;
     QDateEdit* dateBox_ = nullptr;
     QLabel* countLabel_ = nullptr;
-    int matching_ = 0;
 };

@@ -308,9 +308,9 @@ void MainWindow::OnHeaderClicked(int logicalIndex)
     if (!session_)
         return;
     sorter_.HeaderClicked(logicalIndex + 1, session_->SessionIdle());
-    if (table_.IsSorted() && sorter_.LastSortColumn() > 0) {
+    if (table_.IsSorted() && sorter_.LastClickedColumn() >= 0) {
         list_->header()->setSortIndicatorShown(true);
-        list_->header()->setSortIndicator(sorter_.LastSortColumn() - 1,
+        list_->header()->setSortIndicator(sorter_.LastClickedColumn(),
                                           table_.SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
 }

@@ -75,10 +75,10 @@ bool FileExists(const QString& path)
 
 QString ProgramFolder()
 {
-    return AddBackslash(QCoreApplication::applicationDirPath());
+    return WithTrailingSlash(QCoreApplication::applicationDirPath());
 }
 
-QString AddBackslash(const QString& path)
+QString WithTrailingSlash(const QString& path)
 {
     if (path.endsWith(QLatin1Char('/')))
         return path;

@@ -14,7 +14,7 @@ class DesktopShell
 public:
     using UrlOpener = std::function<void(const QUrl&)>;
 
-    // `programFolder` ends in the path separator (see ProgramFolder()).
+    // `programFolder` ends in "/" (see ProgramFolder()).
     DesktopShell(UrlOpener opener, QString programFolder);
 
     // A bare web address ("www.example.org/x") gets "https://"; "mailto:"
@@ -32,7 +32,6 @@ public:
     // Tests watch what would be opened.
     void SetOpener(UrlOpener opener) { opener_ = std::move(opener); }
     void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
-    const QString& ProgramFolderPath() const { return programFolder_; }
 
 private:
     UrlOpener opener_;
@@ -44,8 +43,8 @@ private:
 // directory listing.
 bool FileExists(const QString& path);
 
-// The folder of the running program, ending in the path separator.
+// The folder of the running program, ending in "/".
 QString ProgramFolder();
 
-// The path with the path separator at its end, added only where missing.
-QString AddBackslash(const QString& path);
+// The path with a "/" at its end, added only where missing.
+QString WithTrailingSlash(const QString& path);

@@ -103,12 +103,3 @@ std::optional<qint32> RoundToInt32(double value)
         return std::nullopt;
     return qint32(rounded);
 }
-
-std::optional<qint64> RoundToInt64(double value)
-{
-    const double rounded = std::nearbyint(value);
-    // 2^63 itself is not representable as qint64; compare against it exclusively.
-    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
-        return std::nullopt;
-    return qint64(rounded);
-}

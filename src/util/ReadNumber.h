@@ -14,6 +14,5 @@
 double ReadNumber(QStringView text);
 
 // Rounds to the nearest integer, a tie going to the even one. Gives nothing
-// when the result does not fit the target type, so callers never wrap.
+// when the result does not fit 32 bits, so callers never wrap.
 std::optional<qint32> RoundToInt32(double value);
-std::optional<qint64> RoundToInt64(double value);

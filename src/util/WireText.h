@@ -15,7 +15,6 @@ public:
     QString Decode(const QByteArray& bytes);
     // Forgets bytes kept back from an earlier arrival (new connection).
     void Reset();
-    bool HasHeldBack() const { return !heldBack_.isEmpty(); }
 
 private:
     QByteArray heldBack_;

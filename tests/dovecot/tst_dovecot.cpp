@@ -1,12 +1,12 @@
 // The real program against a real Dovecot on loopback.
 #include "DovecotFixture.h"
+#include "RecordingTcpTransport.h"
 #include "TableTexts.h"
 #include "WhenDialogOpens.h"
 #include "WindowRig.h"
 #include "ui/LoginForm.h"
 #include "ui/LogView.h"
 #include "messages/MessageTable.h"
-#include "session/TcpTransport.h"
 #include "ui/MailvaneApp.h"
 #include "settings/SenderListSettings.h"
 
@@ -14,7 +14,6 @@
 #include <QScopeGuard>
 
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -43,9 +42,10 @@ const QString Complete = QStringLiteral(" Konto komplett eingelesen");
 
 struct DovecotRig : WindowRig {
     DovecotRig()
-        : WindowRig(std::make_unique<TcpTransport>())
+        : WindowRig(std::make_unique<RecordingTcpTransport>())
     {
     }
+    const QStringList& Sent() { return static_cast<RecordingTcpTransport&>(app.Connection()).sent; }
     // "Keine" asks no CAPA: lock-step. "Automatisch" learns of PIPELINING.
     void Start(const DovecotFixture& dovecot, ConnectionSecurity security = ConnectionSecurity::None)
     {
@@ -80,22 +80,11 @@ private slots:
         const auto messages = GenerateMessages(30);
         QVERIFY2(dovecot.Start(messages), qPrintable(dovecot.ErrorText()));
 
-        MailvaneApp app(std::make_unique<TcpTransport>());
-        QStringList boxes;
-        app.Window().SetMessageBoxSeam([&boxes](const MessageRequest& request) {
-            boxes.append(request.text);
-            return MessageAnswer::Ok;
-        });
-        app.Window().show();
-        app.Trust().AllowClearText(QStringLiteral("127.0.0.1"), dovecot.Port());
-        app.Session().Account() = {QStringLiteral("127.0.0.1"), dovecot.Port(), dovecot.User(), dovecot.Password()};
-        app.Session().StartSession();
-
-        auto* status = app.Window().findChild<QLabel*>(QStringLiteral("StatusPanel"));
-        QVERIFY(status);
-        QTRY_VERIFY_WITH_TIMEOUT(status->text() == QStringLiteral(" Konto komplett eingelesen") || !boxes.isEmpty(),
-                                 30000);
-        QCOMPARE(boxes, QStringList());
+        DovecotRig rig;
+        rig.Start(dovecot, ConnectionSecurity::Automatic);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Status() == Complete || !rig.messages.isEmpty(), 30000);
+        QCOMPARE(rig.MessageTexts(), QStringList());
+        MailvaneApp& app = rig.app;
 
         const MessageTable& table = app.Table();
         QCOMPARE(table.NumberOfRows(), 30);
@@ -151,7 +140,7 @@ private slots:
         rig.answers.push_back(MessageAnswer::Yes);
         rig.Button(1)->click();
         QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(7), 20000);
-        QCOMPARE(rig.BoxTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
+        QCOMPARE(rig.MessageTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
 
         QList<int> expected;
         for (int sequence = 1; sequence <= 10; ++sequence) {
@@ -160,13 +149,11 @@ private slots:
         }
         QCOMPARE(dovecot.RemainingSequences(), expected);
 
-        const QString log = rig.LogText();
-        QVERIFY(log.contains(QStringLiteral("--> SEND(2001): NOOP\r\n")));
-        QCOMPARE(log.count(QStringLiteral("--> SEND(2001): NOOP\r\n")), 11);
+        QCOMPARE(rig.Sent().count(QStringLiteral("NOOP\r\n")), 11);
         for (int number : marked)
-            QVERIFY(log.contains(QStringLiteral("--> SEND(2002): DELE %1\r\n").arg(number)));
-        QCOMPARE(log.count(QStringLiteral("--> SEND(2002): DELE ")), 3);
-        QVERIFY(log.contains(QStringLiteral("--> SEND(2003): QUIT\r\n")));
+            QVERIFY(rig.Sent().contains(QStringLiteral("DELE %1\r\n").arg(number)));
+        QCOMPARE(rig.Sent().filter(QStringLiteral("DELE ")).size(), 3);
+        QVERIFY(rig.Sent().contains(QStringLiteral("QUIT\r\n")));
         QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (7)"));
     }
 
@@ -219,7 +206,7 @@ private slots:
         QCOMPARE(RowTexts(table), QString("5 4 3 1 6 2").split(' '));
         emit rig.List()->header()->sectionClicked(4);
         QCOMPARE(RowTexts(table), QString("2 6 1 3 4 5").split(' '));
-        QVERIFY(rig.boxes.isEmpty());
+        QVERIFY(rig.messages.isEmpty());
     }
 
     // A sender put on the block list in one program run has its mail marked
@@ -276,7 +263,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), QStringLiteral(" Die Verbindung zum Server wurde beendet. Zum Löschen "
                                                                "meldet sich Mailvane neu an."),
                                   10000);
-        QVERIFY(rig.boxes.isEmpty());
+        QVERIFY(rig.messages.isEmpty());
         QVERIFY(rig.Button(1)->isEnabled());
         QCOMPARE(table.NumberOfRows(), 10);
 
@@ -291,13 +278,12 @@ private slots:
         rig.Button(1)->click();
         QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(6), 20000);
         QCOMPARE(dovecot.RemainingSequences(), (QList<int> {3, 4, 6, 7, 9, 10}));
-        QTRY_COMPARE(rig.BoxTexts(), (QStringList {QStringLiteral("Alle markierten Nachrichten löschen?"),
+        QTRY_COMPARE(rig.MessageTexts(), (QStringList {QStringLiteral("Alle markierten Nachrichten löschen?"),
                                                    QStringLiteral("Von 3 markierten Nachrichten wurden 2 gelöscht.\n\n"
                                                                   "1 markierte Nachricht war schon nicht mehr auf dem "
                                                                   "Server.")}));
-        const QString log = rig.LogText();
-        QVERIFY(log.contains(QStringLiteral("--> SEND(2002): DELE 1\r\n")));
-        QVERIFY(log.contains(QStringLiteral("--> SEND(2002): DELE 6\r\n")));
+        QVERIFY(rig.Sent().contains(QStringLiteral("DELE 1\r\n")));
+        QVERIFY(rig.Sent().contains(QStringLiteral("DELE 6\r\n")));
     }
 
     // The deletion after a dropped connection fails to log on; the user then
@@ -319,8 +305,8 @@ private slots:
         dovecot.Stop();
         rig.answers.push_back(MessageAnswer::Yes);
         rig.Button(1)->click();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.size(), 2, 10000); // the question, then the refused connection
-        QVERIFY(rig.boxes.last().text.contains(QStringLiteral("abgelehnt")));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.messages.size(), 2, 10000); // the question, then the refused connection
+        QVERIFY(rig.messages.last().text.contains(QStringLiteral("abgelehnt")));
         QVERIFY(rig.Button(1)->isEnabled());
         QVERIFY2(dovecot.Restart(), qPrintable(dovecot.ErrorText()));
 
@@ -330,8 +316,8 @@ private slots:
             form->findChild<QPushButton*>(QStringLiteral("Btn0"))->click();
         });
         rig.Button(0)->click();
-        QTRY_COMPARE(rig.boxes.size(), 3);
-        QVERIFY(rig.boxes.last().text.startsWith(QStringLiteral("Postfachname und Passwort dürfen keinen Zeilenumbruch")));
+        QTRY_COMPARE(rig.messages.size(), 3);
+        QVERIFY(rig.messages.last().text.startsWith(QStringLiteral("Postfachname und Passwort dürfen keinen Zeilenumbruch")));
         QCOMPARE(rig.app.Table().NumberOfRows(), 4);
         QVERIFY(rig.app.Table().IsMarked(3));
         QVERIFY(rig.Button(1)->isEnabled());
@@ -357,10 +343,10 @@ private slots:
             DovecotRig rig;
             rig.Start(dovecot, security);
             QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
-            QCOMPARE(rig.BoxTexts(), QStringList());
+            QCOMPARE(rig.MessageTexts(), QStringList());
             const bool pipelined = security == ConnectionSecurity::Automatic;
             QCOMPARE(rig.app.Session().Pipelining(), pipelined);
-            QCOMPARE(rig.LogText().contains(QStringLiteral("--> SEND(1003): LIST\r\n")), pipelined);
+            QCOMPARE(rig.Sent().contains(QStringLiteral("LIST\r\n")), pipelined);
 
             MessageTable& table = rig.app.Table();
             QList<QStringList> rows;
@@ -373,8 +359,8 @@ private slots:
             rig.answers.push_back(MessageAnswer::Yes);
             rig.Button(1)->click();
             QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(37), 20000);
-            QCOMPARE(rig.BoxTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
-            QCOMPARE(rig.LogText().count(QStringLiteral("--> SEND(2001): NOOP\r\n")), pipelined ? 1 : 41);
+            QCOMPARE(rig.MessageTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
+            QCOMPARE(rig.Sent().count(QStringLiteral("NOOP\r\n")), pipelined ? 1 : 41);
             remaining.append(dovecot.RemainingSequences());
         }
         QCOMPARE(tables.at(0).size(), 40);
@@ -399,7 +385,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(0), 20000);
         QCOMPARE(dovecot.RemainingSequences(), QList<int>());
         QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (0)")); // the rows shown
-        QCOMPARE(rig.boxes.size(), 1);
+        QCOMPARE(rig.messages.size(), 1);
     }
 };
 

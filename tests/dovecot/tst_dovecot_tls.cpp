@@ -2,10 +2,10 @@
 // the test, TLS from the first byte and after STLS, and the user's choice to
 // trust one certificate for one server and port.
 #include "DovecotFixture.h"
+#include "RecordingTcpTransport.h"
 #include "TestCertificates.h"
 #include "WindowRig.h"
 #include "session/CertificateCheck.h"
-#include "session/TcpTransport.h"
 #include "settings/ServerTrustSettings.h"
 #include "ui/LogView.h"
 
@@ -21,15 +21,16 @@ constexpr int Messages = 5;
 
 struct TlsRig : WindowRig {
     TlsRig()
-        : WindowRig(std::make_unique<TcpTransport>())
+        : WindowRig(std::make_unique<RecordingTcpTransport>())
     {
     }
+    RecordingTcpTransport& Connection() { return static_cast<RecordingTcpTransport&>(app.Connection()); }
     void Start(quint16 port, ConnectionSecurity security, const DovecotFixture& dovecot)
     {
         WindowRig::Start(QStringLiteral("127.0.0.1"), port, dovecot.User(), dovecot.Password(), security);
     }
     QString LogText() { return app.Window().findChild<LogView*>(QStringLiteral("T"))->Store().Text(); }
-    bool Settled() { return Status() == Complete || !boxes.isEmpty(); }
+    bool Settled() { return Status() == Complete || !messages.isEmpty(); }
 };
 
 } // namespace
@@ -74,17 +75,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
         QSslConfiguration::setDefaultConfiguration(original);
 
-        QCOMPARE(rig.BoxTexts(), QStringList());
+        QCOMPARE(rig.MessageTexts(), QStringList());
         QCOMPARE(rig.app.Table().NumberOfRows(), Messages);
         const QString log = rig.LogText();
         QVERIFY(log.contains(QStringLiteral("[ Verbindung ist verschlüsselt (TLSv1.")));
-        QCOMPARE(log.contains(QStringLiteral("--> SEND(1011): STLS\r\n")), !implicit);
-        // CAPA over TLS in any case, and before STLS once more in the clear.
-        QCOMPARE(log.count(QStringLiteral("--> SEND(1010): CAPA\r\n")), implicit ? 1 : 2);
-        const qsizetype encrypted = log.indexOf(QStringLiteral("Verbindung ist verschlüsselt"));
-        QVERIFY(encrypted < log.lastIndexOf(QStringLiteral("--> SEND(1010): CAPA\r\n")));
-        QVERIFY(encrypted < log.indexOf(QStringLiteral("--> SEND(1001): USER ")));
         QVERIFY(!log.contains(QStringLiteral("WARNUNG")));
+        // CAPA over TLS in any case, and before STLS once more in the clear.
+        const RecordingTcpTransport& transport = rig.Connection();
+        const QStringList clear = implicit ? QStringList() : QStringList {"CAPA\r\n", "STLS\r\n"};
+        QVERIFY(transport.linesInClear >= 0);
+        QCOMPARE(transport.sent.first(transport.linesInClear), clear);
+        QCOMPARE(transport.sent.mid(transport.linesInClear, 2),
+                 (QStringList {"CAPA\r\n", "USER " + dovecot.User() + "\r\n"}));
         QCOMPARE(dovecot.RemainingSequences().size(), Messages);
     }
 
@@ -101,19 +103,19 @@ private slots:
         rig.answers.push_back(MessageAnswer::Yes);
         rig.Start(dovecot.TlsPort(), ConnectionSecurity::Implicit, dovecot);
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
-        QCOMPARE(rig.boxes.size(), 1);
-        QCOMPARE(rig.boxes.first().buttons, MessageButtons::YesNo);
-        QVERIFY(rig.boxes.first().text.contains(QStringLiteral("Das Zertifikat ist selbst signiert.")));
-        QVERIFY(!rig.LogText().contains(QStringLiteral("USER")));
+        QCOMPARE(rig.messages.size(), 1);
+        QCOMPARE(rig.messages.first().buttons, MessageButtons::YesNo);
+        QVERIFY(rig.messages.first().text.contains(QStringLiteral("Das Zertifikat ist selbst signiert.")));
+        QCOMPARE(rig.Connection().sent, QStringList());
         const QString pin = rig.app.Settings().GetAppSetting(pinKey, QString());
         QCOMPARE(pin.size(), 64);
-        QVERIFY(rig.boxes.first().text.contains(pin.left(2).toUpper() + QLatin1Char(':') + pin.mid(2, 2).toUpper()));
+        QVERIFY(rig.messages.first().text.contains(pin.left(2).toUpper() + QLatin1Char(':') + pin.mid(2, 2).toUpper()));
 
         // The next session accepts it.
-        rig.boxes.clear();
+        rig.messages.clear();
         rig.Start(dovecot.TlsPort(), ConnectionSecurity::Implicit, dovecot);
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
-        QCOMPARE(rig.BoxTexts(), QStringList());
+        QCOMPARE(rig.MessageTexts(), QStringList());
         QCOMPARE(rig.app.Table().NumberOfRows(), Messages);
 
         // Another certificate on the same server and port is no first
@@ -122,12 +124,12 @@ private slots:
         dovecot.UseTls(certificates_.SelfSignedFile(2), certificates_.SelfSignedKey(2));
         QVERIFY2(dovecot.Restart(), qPrintable(dovecot.ErrorText()));
         rig.pressEnter = true;
-        rig.boxes.clear();
-        const qsizetype logons = rig.LogText().count(QStringLiteral("--> SEND(1001)"));
+        rig.messages.clear();
+        const qsizetype sentBefore = rig.Connection().sent.size();
         rig.Start(dovecot.TlsPort(), ConnectionSecurity::Implicit, dovecot);
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
-        QCOMPARE(rig.boxes.size(), 1);
-        const MessageRequest& warning = rig.boxes.first();
+        QCOMPARE(rig.messages.size(), 1);
+        const MessageRequest& warning = rig.messages.first();
         QCOMPARE(warning.buttons, MessageButtons::YesNo);
         QCOMPARE(warning.defaultAnswer, MessageAnswer::No);
         QVERIFY(warning.text.contains(QStringLiteral("hat sich geändert, seit Sie ihm vertraut haben")));
@@ -137,7 +139,7 @@ private slots:
         QVERIFY(!second.isNull());
         QVERIFY(warning.text.contains(QStringLiteral("Neues Zertifikat (SHA-256):\n")
                                       + FormatFingerprint(CertificateFingerprint(second))));
-        QCOMPARE(rig.LogText().count(QStringLiteral("--> SEND(1001)")), logons);
+        QCOMPARE(rig.Connection().sent.mid(sentBefore), QStringList());
         QCOMPARE(rig.Status(), QStringLiteral(" Abbruch wegen Fehler"));
         QCOMPARE(rig.app.Settings().GetAppSetting(pinKey, QString()), pin);
         rig.app.Settings().RemoveAppSetting(pinKey);

@@ -1,8 +1,5 @@
 // The start with the account on the command line.
-#include "FakeTransport.h"
-#include "RecordingView.h"
-#include "messages/MessageTable.h"
-#include "session/Pop3Session.h"
+#include "EngineRig.h"
 #include "settings/AppSettings.h"
 #include "settings/CommandLine.h"
 
@@ -21,11 +18,9 @@ const QString NoMailbox = QStringLiteral("Es wurde kein Postfachname angegeben."
 const QString NoPassword = QStringLiteral("Kein Passwort angegeben.");
 const QString FromInput = QStringLiteral("aus der Eingabe");
 
-struct Rig {
-    MessageTable table;
-    FakeTransport transport;
-    RecordingView view;
-    Pop3Session session {table, transport, view};
+// The command line run on the engine rig, with the reasons it gives for not
+// starting and each read of standard input recorded.
+struct Rig : EngineRig {
     QStringList reasons;
     QStringList prompts; // each a read of standard input
     PasswordReading input {FromInput, {}};
@@ -134,13 +129,13 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("connect");
         QTest::addColumn<int>("reads");
-        QTest::newRow("password given") << QStringList {"pop.example.org:995", "anna", "geheim"} << "" << ""
+        QTest::newRow("password given") << QStringList {"pop.example.org:995", "berta", "geheim"} << "" << ""
                                         << "pop.example.org:995 tls" << 0;
-        QTest::newRow("password read") << QStringList {"pop.example.org", "anna", "-"} << "" << ""
+        QTest::newRow("password read") << QStringList {"pop.example.org", "berta", "-"} << "" << ""
                                        << "pop.example.org:110" << 1;
-        QTest::newRow("password unreadable") << QStringList {"pop.example.org", "anna", "-"} << "kaputt" << "kaputt"
+        QTest::newRow("password unreadable") << QStringList {"pop.example.org", "berta", "-"} << "kaputt" << "kaputt"
                                              << "" << 1;
-        QTest::newRow("bad server, no read") << QStringList {"localhost", "anna", "-"} << "" << BadServer << "" << 0;
+        QTest::newRow("bad server, no read") << QStringList {"localhost", "berta", "-"} << "" << BadServer << "" << 0;
         QTest::newRow("nothing") << QStringList {} << "" << "" << "" << 0;
     }
     void startFromTheCommandLine()
@@ -161,7 +156,7 @@ private slots:
             QCOMPARE(rig.session.SessionStep(), 0);
             return;
         }
-        QCOMPARE(rig.session.Account().MailboxName, QStringLiteral("anna"));
+        QCOMPARE(rig.session.Account().MailboxName, QStringLiteral("berta"));
         QCOMPARE(rig.session.Account().MailboxPassword, reads ? FromInput : QStringLiteral("geheim"));
         QCOMPARE(rig.session.SessionStep(), 1000);
     }

@@ -1,8 +1,8 @@
 // The login dialog, driven offscreen through the main window.
-#include "FakePasswordStore.h"
 #include "ScriptedPop3Server.h"
 #include "TestPorts.h"
 #include "WhenDialogOpens.h"
+#include "WindowRig.h"
 #include "session/TcpTransport.h"
 #include "ui/LoginForm.h"
 #include "ui/MailvaneApp.h"
@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -41,24 +40,12 @@ QByteArray SettingsFile()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
 }
 
-struct App {
-    FakePasswordStore* passwords = new FakePasswordStore;
-    MailvaneApp app {std::make_unique<TcpTransport>(), std::unique_ptr<PasswordStore>(passwords)};
-    QList<MessageRequest> boxes;
-
+struct App : WindowRig {
     App()
+        : WindowRig(std::make_unique<TcpTransport>())
     {
-        app.Window().SetMessageBoxSeam([this](const MessageRequest& request) {
-            boxes.append(request);
-            return MessageAnswer::Ok;
-        });
-        app.Window().show();
     }
-    void OpenLogin() { app.Window().Button(0)->click(); }
-    QString Status()
-    {
-        return app.Window().findChild<QLabel*>(QStringLiteral("StatusPanel"))->text();
-    }
+    void OpenLogin() { Button(0)->click(); }
 };
 
 } // namespace
@@ -91,7 +78,7 @@ private slots:
         QVERIFY(checked);
         QCOMPARE(SettingsFile(), QByteArray("(none)"));
         QCOMPARE(app.app.Session().SessionStep(), 0);
-        QVERIFY(app.boxes.isEmpty());
+        QVERIFY(app.messages.isEmpty());
     }
 
     void enterMovesOnAndConfirms()
@@ -127,7 +114,7 @@ private slots:
         app.OpenLogin();
         QTRY_COMPARE_WITH_TIMEOUT(app.Status(), QStringLiteral(" Konto komplett eingelesen"), 10000);
         QCOMPARE(server.Problems(), QStringList());
-        QVERIFY(app.boxes.isEmpty());
+        QVERIFY(app.messages.isEmpty());
 
         AppSettings& settings = app.app.Settings();
         QCOMPARE(settings.GetAppSetting("POP3", {}), QStringLiteral("127.0.0.1"));
@@ -154,9 +141,9 @@ private slots:
         });
         app.OpenLogin();
         QVERIFY(stayedOpen);
-        QCOMPARE(app.boxes.size(), 1);
-        QCOMPARE(app.boxes.first().icon, MessageIcon::Error);
-        QCOMPARE(app.boxes.first().text,
+        QCOMPARE(app.messages.size(), 1);
+        QCOMPARE(app.messages.first().icon, MessageIcon::Error);
+        QCOMPARE(app.messages.first().text,
                  QStringLiteral("Die Portnummer „99999“ ist ungültig. Erlaubt sind die Ports 1 bis 65535."));
         QCOMPARE(SettingsFile(), before);
         QVERIFY(app.passwords->secrets.isEmpty());
@@ -203,9 +190,9 @@ private slots:
         QVERIFY(app.passwords->secrets.isEmpty());
         QCOMPARE(app.app.Session().SessionStep(), 0);
         if (way == QLatin1String("info")) {
-            QCOMPARE(app.boxes.size(), 1);
-            QCOMPARE(app.boxes.first().icon, MessageIcon::Information);
-            QCOMPARE(app.boxes.first().text,
+            QCOMPARE(app.messages.size(), 1);
+            QCOMPARE(app.messages.first().icon, MessageIcon::Information);
+            QCOMPARE(app.messages.first().text,
                      QStringLiteral("Zusatzinfo:\r\r"
                                     "Normalerweise verläuft die Kommunikation zwischen POP3-Client und Server über "
                                     "den Port 110, auf den das Programm auch standardmäßig eingestellt ist.\r\r"
@@ -215,7 +202,7 @@ private slots:
                                     "Hier ein Beispiel für den Port 3125:\r\r"
                                     "pop3.example.org:3125"));
         } else {
-            QVERIFY(app.boxes.isEmpty());
+            QVERIFY(app.messages.isEmpty());
         }
     }
 };

@@ -107,9 +107,9 @@ private slots:
 
         rig.answers.push_back(MessageAnswer::Yes);
         rig.Button(1)->click();
-        QTRY_COMPARE(rig.BoxTexts(), boxes);
-        QCOMPARE(rig.boxes.first().icon, MessageIcon::Question);
-        QCOMPARE(rig.boxes.first().buttons, MessageButtons::YesNo);
+        QTRY_COMPARE(rig.MessageTexts(), boxes);
+        QCOMPARE(rig.messages.first().icon, MessageIcon::Question);
+        QCOMPARE(rig.messages.first().buttons, MessageButtons::YesNo);
         QTRY_VERIFY(server.AllPlayed());
         QTest::qWait(50); // a QUIT sent by mistake would show up as an unexpected line
         QCOMPARE(server.Problems(), QStringList());
@@ -126,7 +126,7 @@ private slots:
         transport->sent.clear();
         rig.answers.push_back(MessageAnswer::No);
         rig.Button(1)->click();
-        QCOMPARE(rig.BoxTexts(), QStringList {Question});
+        QCOMPARE(rig.MessageTexts(), QStringList {Question});
         QVERIFY(transport->sent.isEmpty());
         QVERIFY(rig.app.Session().SessionIdle());
     }
@@ -175,7 +175,7 @@ private slots:
         emit header->sectionClicked(5);
         QVERIFY(rig.app.Table().IsSorted());
         QCOMPARE(rig.app.Table().RowText(1), QStringLiteral("2"));
-        QVERIFY(rig.boxes.isEmpty());
+        QVERIFY(rig.messages.isEmpty());
     }
 
     // The main window is a window with its title to assistive technology,
@@ -229,7 +229,7 @@ private slots:
     void previewShowsTheStoredText()
     {
         ListedRig rig;
-        QCOMPARE(rig.BoxTexts().size(), 1); // the abort of the third TOP
+        QCOMPARE(rig.MessageTexts().size(), 1); // the abort of the third TOP
         QTreeView* list = rig.List();
         list->setCurrentIndex(rig.app.Table().index(1, 1));
         emit list->doubleClicked(list->currentIndex());
@@ -258,7 +258,7 @@ private slots:
         WindowRig rig {std::make_unique<FakeTransport>()};
         emit rig.List()->doubleClicked(QModelIndex());
         QVERIFY(!rig.app.Window().Preview());
-        QVERIFY(rig.boxes.isEmpty());
+        QVERIFY(rig.messages.isEmpty());
     }
 };
 

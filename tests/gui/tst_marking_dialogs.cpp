@@ -201,15 +201,15 @@ private slots:
         rig.app.Window().ListingComplete();
         rig.app.Window().ListingComplete();
         QCOMPARE(MarkedPositions(table), (QList<int> {1, 2, 4}));
-        QCOMPARE(rig.boxes.size(), 1);
-        QVERIFY2(rig.boxes.first().text.startsWith(QStringLiteral("Die Sperrliste in der Einstellungsdatei „%1“ "
+        QCOMPARE(rig.messages.size(), 1);
+        QVERIFY2(rig.messages.first().text.startsWith(QStringLiteral("Die Sperrliste in der Einstellungsdatei „%1“ "
                                                                   "enthält Einträge, die Mailvane nicht lesen kann")
                                                        .arg(path)),
-                 qPrintable(rig.boxes.first().text));
+                 qPrintable(rig.messages.first().text));
 
         std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(3));
         Action(menu.get(), "Absender auf die Sperrliste setzen")->trigger();
-        QCOMPARE(rig.BoxTexts().mid(1), QStringList {QStringLiteral("Die Listen konnten nicht gespeichert werden; "
+        QCOMPARE(rig.MessageTexts().mid(1), QStringList {QStringLiteral("Die Listen konnten nicht gespeichert werden; "
                                                                     "„freund@example.net“ steht daher nicht auf der "
                                                                     "Liste.")});
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(rig.Status(), QStringLiteral(" „shop.example“ steht auf der Sperrliste; 1 Nachricht markiert"));
         QCOMPARE(stored.Load().blocked, QStringList {"shop.example"});
         QCOMPARE(stored.Load().trusted, QStringList {"news@shop.example"});
-        QVERIFY(rig.boxes.isEmpty());
+        QVERIFY(rig.messages.isEmpty());
     }
 
     // The menu key opens the menu of the current row.

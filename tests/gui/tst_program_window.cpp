@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(rig.Child("Image2")->geometry(), QRect(4, 332, 244, 57));
         QCOMPARE(rig.Child("Frame2")->property("title").toString(), QStringLiteral("Nachrichtenübersicht"));
         QVERIFY(rig.transport->connects.isEmpty());
-        QVERIFY(rig.boxes.isEmpty());
+        QVERIFY(rig.messages.isEmpty());
     }
 
     void buttonCaptionsAndPlaces()
@@ -177,13 +177,13 @@ private slots:
         QFile help(dir.filePath(QStringLiteral("hilfe.htm")));
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
-        rig.app.Shell().SetProgramFolder(AddBackslash(dir.path()));
+        rig.app.Shell().SetProgramFolder(WithTrailingSlash(dir.path()));
         rig.Button(21)->click();
         QCOMPARE(rig.opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("hilfe.htm"))});
 
         QTest::mouseClick(rig.Child("Image2"), Qt::LeftButton);
         QCOMPARE(rig.opened.last(), QUrl("https://www.example.com/mailmagazin"));
-        QVERIFY(rig.boxes.isEmpty());
+        QVERIFY(rig.messages.isEmpty());
     }
 
     void endClosesWithoutQuit()
@@ -221,11 +221,11 @@ private slots:
         QFile help(dir.filePath(QStringLiteral("index.htm")));
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
-        rig.app.Shell().SetProgramFolder(AddBackslash(dir.path()));
+        rig.app.Shell().SetProgramFolder(WithTrailingSlash(dir.path()));
         rig.answers.push_back(MessageAnswer::Yes);
         rig.app.Window().Load({QStringLiteral("nurzwei"), QStringLiteral("teile")});
-        QCOMPARE(rig.boxes.size(), 1);
-        QVERIFY(rig.boxes.first().text.contains(QStringLiteral("Es wurden nicht genügend Parameter angegeben.")));
+        QCOMPARE(rig.messages.size(), 1);
+        QVERIFY(rig.messages.first().text.contains(QStringLiteral("Es wurden nicht genügend Parameter angegeben.")));
         QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("index.htm"))});
         QVERIFY(transport->connects.isEmpty());
     }

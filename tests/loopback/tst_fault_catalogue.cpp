@@ -246,12 +246,11 @@ private slots:
 
         // Nothing was deleted: no QUIT of a deletion run was answered positively.
         QCOMPARE(rig.NotesAbout(QStringLiteral("Verbindung wurde abgebaut")), 0);
-        // The account never travels in a changed form: no command but the expected ones.
-        for (const auto& entry : rig.view.log) {
-            if (entry.first == LogColour::Red && entry.second.startsWith(QLatin1String("--> SEND")))
-                QCOMPARE(entry.second.count(QLatin1Char('\n')), 1);
-        }
         QTRY_VERIFY(server.AllPlayed());
+        // The account never travels in a changed form: each line the server
+        // got is a whole command, with no line break or NUL inside.
+        for (const QByteArray& line : server.ReceivedLines())
+            QVERIFY2(!line.contains('\r') && !line.contains('\n') && !line.contains('\0'), line.constData());
         QCOMPARE(server.Problems(), QStringList());
     }
 };

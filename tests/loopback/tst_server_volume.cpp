@@ -94,12 +94,12 @@ private slots:
         WindowRig rig(std::make_unique<TcpTransport>());
         ResetPeakResident();
         rig.Start(QStringLiteral("127.0.0.1"), server.Port(), QStringLiteral("anna"), QStringLiteral("geheim"));
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.isEmpty(), 300000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.messages.isEmpty(), 300000);
         const long peak = PeakResidentMegabytes();
         qInfo("peak resident memory: %ld MB", peak);
 
         const int rows = rig.app.Table().NumberOfRows();
-        QCOMPARE(rig.BoxTexts(),
+        QCOMPARE(rig.MessageTexts(),
                  QStringList {QStringLiteral("Der POP3-Server „127.0.0.1“ hat mehr Daten geschickt, als Mailvane im "
                                              "Speicher halten kann (über 448 MB). Das Einlesen wurde daher nach %1 "
                                              "Nachrichten beendet; sie bleiben in der Liste. Die Verbindung wurde "

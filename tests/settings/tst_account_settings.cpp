@@ -42,7 +42,7 @@ class AccountSettingsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void splitServerPort_data()
+    void serverEntry_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("host");
@@ -95,7 +95,7 @@ private slots:
             << "[pop:x]" << "" << 0 << false
             << QStringLiteral("„pop:x“ in eckigen Klammern ist keine IPv6-Adresse. Beispiel: [2001:db8::1]:995");
     }
-    void splitServerPort()
+    void serverEntry()
     {
         QFETCH(QString, entry);
         QFETCH(QString, host);
@@ -104,19 +104,11 @@ private slots:
         QFETCH(QString, error);
         const ServerEntryParts parts = ReadServerEntry(entry);
         QCOMPARE(parts.error, error);
-        SessionAccount account;
-        account.ServerName = QStringLiteral("before.example.org");
-        account.ServerPort = 4711;
-        QCOMPARE(SplitServerPort(entry, account), error);
-        if (!error.isEmpty()) {
-            // Nothing of a refused entry is used.
-            QCOMPARE(account.ServerName, QStringLiteral("before.example.org"));
-            QCOMPARE(account.ServerPort, 4711);
+        if (!error.isEmpty())
             return;
-        }
         QCOMPARE(parts.portGiven, portGiven);
-        QCOMPARE(account.ServerName, host);
-        QCOMPARE(account.ServerPort, port);
+        QCOMPARE(parts.host, host);
+        QCOMPARE(parts.port, port);
         // What the dialog shows reads back as the same server and port.
         const ServerEntryParts again = ReadServerEntry(JoinServerEntry(host, port));
         QCOMPARE(again.host, host);

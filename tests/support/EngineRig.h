@@ -15,9 +15,9 @@ struct EngineRig {
     MemoryServerTrust trust;
     Pop3Session session {table, transport, view};
 
-    explicit EngineRig(ConnectionSecurity security = ConnectionSecurity::None)
+    explicit EngineRig(ConnectionSecurity security = ConnectionSecurity::None, qint32 port = 110)
     {
-        session.Account() = {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("Geheim 1"),
+        session.Account() = {QStringLiteral("pop.example.org"), port, QStringLiteral("anna"), QStringLiteral("Geheim 1"),
                              security};
         session.SetTickInterval(1);
         session.SetServerTrust(&trust);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SentLines.h"
 #include "session/Transport.h"
 
 #include <QStringList>
@@ -19,16 +20,10 @@ public:
     }
     void StartEncryption() override { ++encryptionStarts; }
     void SetPinnedCertificate(const QByteArray& sha256Hex) override { pinned = sha256Hex; }
-    // One entry per command line, however many were written at once.
     void Send(const QByteArray& bytes) override
     {
         ++writes;
-        for (qsizetype start = 0; start < bytes.size();) {
-            const qsizetype lineFeed = bytes.indexOf('\n', start);
-            const qsizetype end = lineFeed < 0 ? bytes.size() : lineFeed + 1;
-            sent.append(QString::fromUtf8(bytes.mid(start, end - start)));
-            start = end;
-        }
+        RecordSentLines(sent, bytes);
     }
     void Close() override
     {

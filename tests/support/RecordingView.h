@@ -1,14 +1,15 @@
 #pragma once
 
+#include "MessageBoxAnswers.h"
 #include "session/SessionView.h"
 
 #include <QList>
 #include <QPair>
 #include <QStringList>
-#include <deque>
 
-// Records everything the session engine reports, in order.
-class RecordingView : public SessionView
+// Records everything the session engine reports, in order; answers its
+// questions from the script in MessageBoxAnswers.
+class RecordingView : public SessionView, public MessageBoxAnswers
 {
 public:
     void AppendLogText(const QString& text, LogColour colour) override { log.append({colour, text}); }
@@ -40,15 +41,8 @@ public:
     void ShowWaitProgress(int seconds) override { waitProgress = seconds; }
     MessageAnswer ShowMessage(const MessageRequest& request) override
     {
-        messages.append(request);
         events.append(QStringLiteral("message:") + request.text);
-        if (request.buttons == MessageButtons::Ok)
-            return MessageAnswer::Ok;
-        if (answers.empty())
-            return pressEnter ? request.defaultAnswer : MessageAnswer::No;
-        const MessageAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
+        return Answer(request);
     }
 
     void ShowFailure(const SessionFailure& failure) override
@@ -57,7 +51,7 @@ public:
         SessionView::ShowFailure(failure);
     }
 
-    // The log as one text, and the texts of the error boxes shown.
+    // The log as one text.
     QString LogText() const
     {
         QString text;
@@ -65,20 +59,10 @@ public:
             text += entry.second;
         return text;
     }
-    QStringList MessageTexts() const
-    {
-        QStringList texts;
-        for (const auto& message : messages)
-            texts.append(message.text);
-        return texts;
-    }
 
     QList<QPair<LogColour, QString>> log;
     QStringList events;
-    QList<MessageRequest> messages;
     QList<SessionFailure> failures; // shown as error boxes, so also in `messages`
-    std::deque<MessageAnswer> answers;
-    bool pressEnter = false; // once `answers` is used up: each question's default button, else "Nein"
     QString statusText;
     QString windowCaption;
     QString listCaption = QStringLiteral("Nachrichtenübersicht");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePasswordStore.h"
+#include "MessageBoxAnswers.h"
 #include "messages/MessageTable.h"
 #include "session/Transport.h"
 #include "ui/MailvaneApp.h"
@@ -8,30 +9,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
-#include <deque>
 
 // The whole program with its real main window (offscreen) on a transport of
-// the test's choice. Message boxes are answered from a queue (OK boxes need
-// no answer) and recorded; a test that expects none checks `boxes` is empty.
-struct WindowRig {
+// the test's choice. Message boxes are answered and recorded as in
+// MessageBoxAnswers; a test that expects none checks `messages` is empty.
+struct WindowRig : MessageBoxAnswers {
+    FakePasswordStore* passwords = new FakePasswordStore; // owned by the program
     MailvaneApp app;
-    QList<MessageRequest> boxes;
-    std::deque<MessageAnswer> answers;
-    bool pressEnter = false; // once `answers` is used up: each question's default button, else "Nein"
 
     explicit WindowRig(std::unique_ptr<Transport> transport)
-        : app(std::move(transport), std::make_unique<FakePasswordStore>())
+        : app(std::move(transport), std::unique_ptr<PasswordStore>(passwords))
     {
-        app.Window().SetMessageBoxSeam([this](const MessageRequest& request) {
-            boxes.append(request);
-            if (request.buttons == MessageButtons::Ok)
-                return MessageAnswer::Ok;
-            if (answers.empty())
-                return pressEnter ? request.defaultAnswer : MessageAnswer::No;
-            const MessageAnswer answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
+        app.Window().SetMessageBoxSeam([this](const MessageRequest& request) { return Answer(request); });
         app.Window().show();
     }
 
@@ -48,13 +37,6 @@ struct WindowRig {
     QTreeView* List() { return app.Window().findChild<QTreeView*>(QStringLiteral("LV")); }
     QPushButton* Button(int index) { return app.Window().Button(index); }
     QString ListCaption() { return app.Window().findChild<QWidget*>(QStringLiteral("Frame2"))->property("title").toString(); }
-    QStringList BoxTexts() const
-    {
-        QStringList texts;
-        for (const auto& box : boxes)
-            texts.append(box.text);
-        return texts;
-    }
     // Selects the rows at these positions in the list, as the user would.
     void SelectRows(const QList<int>& positions)
     {

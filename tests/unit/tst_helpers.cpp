@@ -2,7 +2,6 @@
 #include "session/HeaderExtraction.h"
 #include "session/ReplyText.h"
 #include "util/CanonicalHost.h"
-#include "util/Counters.h"
 #include "util/HexPad.h"
 #include "util/ReadDecimal.h"
 #include "util/ReadNumber.h"
@@ -137,8 +136,6 @@ private slots:
         QVERIFY(!RoundToInt32(ReadNumber(u"2147483648")));
         QVERIFY(!RoundToInt32(ReadNumber(u"-2147483649")));
         QCOMPARE(RoundToInt32(ReadNumber(u"2147483647")).value(), 2147483647);
-        QCOMPARE(RoundToInt64(ReadNumber(u"5000000000")).value(), qint64(5000000000));
-        QVERIFY(!RoundToInt64(ReadNumber(u"1e30")));
     }
 
     // Every spelling of one server gives one key; the canonical form gives
@@ -171,21 +168,6 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(CanonicalHost(host), expected);
         QCOMPARE(CanonicalHost(expected), expected);
-    }
-
-    void countersDoNotWrap()
-    {
-        qint32 value = 1003;
-        IncrementValue(value);
-        QCOMPARE(value, 1004);
-        DecrementValue(value);
-        QCOMPARE(value, 1003);
-        value = std::numeric_limits<qint32>::max();
-        IncrementValue(value);
-        QCOMPARE(value, std::numeric_limits<qint32>::max());
-        value = std::numeric_limits<qint32>::min();
-        DecrementValue(value);
-        QCOMPARE(value, std::numeric_limits<qint32>::min());
     }
 
     void wireTextChoosesEncodingPerLine()

@@ -120,7 +120,7 @@ private slots:
 
         sorter.HeaderClicked(1, false); // a listing is under way
         QVERIFY(!table.IsSorted());
-        QCOMPARE(sorter.LastSortColumn(), qint16(0));
+        QCOMPARE(sorter.LastClickedColumn(), -1);
 
         sorter.HeaderClicked(1, true);
         QCOMPARE(RowTexts(table), QString("1 2 3 4 5 6 7 8 9 10 11").split(' '));
@@ -129,6 +129,7 @@ private slots:
         // A new column keeps the direction in force: descending by size.
         sorter.HeaderClicked(6, true);
         QCOMPARE(table.SortColumn(), int(MessageTable::SizeKeyColumn));
+        QCOMPARE(sorter.LastClickedColumn(), 5); // "Größe:" in the list
         QCOMPARE(table.SubItem(1, MessageTable::SizeColumn), QStringLiteral("300"));
         QCOMPARE(table.SubItem(11, MessageTable::SizeColumn), QStringLiteral("0"));
 

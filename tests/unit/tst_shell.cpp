@@ -54,7 +54,7 @@ private slots:
             QDir(dir.path()).mkdir(folder);
         QList<QUrl> urls;
         QStringList boxes;
-        DesktopShell shell([&urls](const QUrl& url) { urls.append(url); }, AddBackslash(dir.path()));
+        DesktopShell shell([&urls](const QUrl& url) { urls.append(url); }, WithTrailingSlash(dir.path()));
         shell.ShowOnlineHelp({}, false, [&boxes](const MessageRequest& request) {
             boxes.append(request.text);
             return MessageAnswer::Ok;
@@ -74,7 +74,7 @@ private slots:
         Touch(dir.filePath("eigene.htm"));
         QList<QUrl> urls;
         QStringList boxes;
-        DesktopShell shell([&urls](const QUrl& url) { urls.append(url); }, AddBackslash(dir.path()));
+        DesktopShell shell([&urls](const QUrl& url) { urls.append(url); }, WithTrailingSlash(dir.path()));
         shell.ShowOnlineHelp(dir.filePath("eigene.htm"), true, [&boxes](const MessageRequest& request) {
             boxes.append(request.text);
             return MessageAnswer::Ok;
@@ -98,11 +98,11 @@ private slots:
         QVERIFY(!FileExists(dir.filePath("*.txt")));
     }
 
-    void addBackslash()
+    void trailingSlash()
     {
-        QCOMPARE(AddBackslash(QStringLiteral("/opt/mailvane")), QStringLiteral("/opt/mailvane/"));
-        QCOMPARE(AddBackslash(QStringLiteral("/")), QStringLiteral("/"));
-        QCOMPARE(AddBackslash(QString()), QStringLiteral("/"));
+        QCOMPARE(WithTrailingSlash(QStringLiteral("/opt/mailvane")), QStringLiteral("/opt/mailvane/"));
+        QCOMPARE(WithTrailingSlash(QStringLiteral("/")), QStringLiteral("/"));
+        QCOMPARE(WithTrailingSlash(QString()), QStringLiteral("/"));
         QVERIFY(ProgramFolder().endsWith(QLatin1Char('/')));
     }
 
