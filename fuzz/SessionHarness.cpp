@@ -1,5 +1,7 @@
 #include "SessionHarness.h"
 
+#include "session/SaslResponses.h"
+
 #include "FuzzCheck.h"
 #include "util/ReadNumber.h"
 
@@ -11,6 +13,7 @@
 namespace {
 
 const QString Password = QStringLiteral("S3cret-Pass");
+const QString Token = QStringLiteral("ya29.fuzz-bearer-token");
 const QString MailboxName = QStringLiteral("anna.beispiel");
 const QString ServerName = QStringLiteral("pop.example.org");
 const std::array<quint16, 3> Ports {110, 995, 1110};
@@ -21,7 +24,7 @@ enum Setup : unsigned char {
     KnownToEncrypt = 0x04,   // the server encrypted before
     ConsentStored = 0x08,    // the user allowed clear text earlier
     StoreReadOnly = 0x10,    // no choice can be stored
-    PortBits = 0x60,         // index into Ports (3 is the first)
+    PortBits = 0x60,         // index into Ports; 3: the first, and a bearer token instead of the password
     CertificatePinned = 0x80 // the user trusted a certificate other than the server's
 };
 
@@ -142,7 +145,10 @@ void HarnessTransport::Send(const QByteArray& bytes)
     for (const QByteArray& line : bytes.chopped(2).split('\n')) {
         FUZZ_CHECK(!line.contains('\r') || line.endsWith('\r'), "a line break inside a command");
         const QByteArray upper = line.toUpper();
-        if (upper.startsWith("USER ") || upper.startsWith("PASS ") || line.contains(MailboxName.toUtf8())
+        // What goes out during the authentication step (AUTH and the lines
+        // of its exchange) is account data too.
+        if (upper.startsWith("USER ") || upper.startsWith("PASS ") || upper.startsWith("AUTH ")
+            || phase == Pop3Session::Phase::Pass || line.contains(MailboxName.toUtf8())
             || line.contains(Password.toUtf8()))
             CheckAccountDataInClear();
         framing_.Await(line);
@@ -231,14 +237,17 @@ void HarnessView::AppendLogText(const QString& text, LogColour colour)
 {
     // Commands are logged in red; the password must never be among them.
     // (What the server sends is logged as it came, so the check is on commands.)
-    if (colour == LogColour::Red && !password.isEmpty())
-        FUZZ_CHECK(!text.contains(password), "password in the log");
+    if (colour == LogColour::Red) {
+        for (const QString& secret : secrets)
+            FUZZ_CHECK(!text.contains(secret), "a password, token or SASL response in the log");
+    }
     logSize += text.size();
 }
 
 MessageAnswer HarnessView::ShowMessage(const MessageRequest& request)
 {
-    FUZZ_CHECK(!request.text.contains(password), "password in a message box");
+    for (const QString& secret : secrets)
+        FUZZ_CHECK(!request.text.contains(secret), "a password, token or SASL response in a message box");
     if (request.buttons != MessageButtons::YesNo)
         return MessageAnswer::Ok;
     const bool yes = (answers >> (questionsAsked++ % 8)) & 1;
@@ -261,7 +270,6 @@ void RunSessionInput(const QByteArray& input)
     session.SetServerTrust(&trust);
     transport.session = &session;
     transport.table = &table;
-    view.password = Password;
     view.session = &session;
     view.transport = &transport;
     session.SetTickInterval(0);
@@ -270,6 +278,17 @@ void RunSessionInput(const QByteArray& input)
     int portIndex = ((setup & PortBits) >> 5) % int(Ports.size());
     const quint16 port = Ports.at(portIndex);
     session.Account() = {ServerName, port, MailboxName, Password, ConnectionSecurity(setup & SecurityBits)};
+    if (((setup & PortBits) >> 5) == 3) {
+        session.Account().Logon = LogonMethod::OAuth2;
+        session.Account().AccessToken = Token;
+    }
+    view.secrets = {Password, Token};
+    for (const quint16 each : Ports) {
+        for (const QByteArray& response :
+             {PlainResponse(MailboxName, Password), XOAuth2Response(MailboxName, Token),
+              OAuthBearerResponse(MailboxName, ServerName, each, Token)})
+            view.secrets.append(QString::fromLatin1(response));
+    }
     if (setup & (KnownToEncrypt | CertificatePinned))
         transport.NoteKnownToEncrypt(ServerName, port);
     if (setup & KnownToEncrypt)

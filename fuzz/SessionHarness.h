@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QHostAddress>
 
 #include "messages/MessageTable.h"
@@ -104,7 +106,7 @@ public:
     void ShowWaitProgress(int) override {}
     MessageAnswer ShowMessage(const MessageRequest& request) override;
 
-    QString password; // checked when set
+    QStringList secrets; // the password, the token and the SASL responses: never in a command's log line or a box
     qsizetype logSize = 0;
     // The answer to the n-th question is Yes when bit n % 8 is set.
     unsigned char answers = 0;

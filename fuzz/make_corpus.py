@@ -10,7 +10,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # (bit n for the n-th, Ja when set).
 NONE, AUTO, IMPLICIT, STARTTLS = 3, 0, 1, 2
 KNOWN_TO_ENCRYPT, CONSENT_STORED, STORE_READ_ONLY, PINNED = 0x04, 0x08, 0x10, 0x80
-PORT_995, PORT_1110 = 0x20, 0x40
+PORT_995, PORT_1110, BEARER_TOKEN = 0x20, 0x40, 0x60
 MARK, HANDSHAKE, DROP, CERT, SILENCE, RESTART, EVENT_LOOP, OTHER_PORT = range(0xF0, 0xF8)
 
 TOP1 = (b"+OK\r\nReturn-Path: <x@example.net>\r\nFrom: Anna Beispiel <anna@example.org>\r\n"
@@ -45,6 +45,15 @@ def session_seeds():
     deletion = [b"+OK\r\n", b"+OK deleted\r\n", b"+OK\r\n", b"+OK\r\n", b"+OK bye\r\n"]
     return {
         "plain-listing": start(NONE) + pieces(*LOGON, *LISTING),
+        # SASL: PLAIN where USER is not offered; a bearer token by
+        # OAUTHBEARER, refused with an error continuation; XOAUTH2 accepted.
+        "sasl-plain": start(AUTO | CONSENT_STORED) + pieces(b"+OK ready\r\n", b"+OK\r\nSASL PLAIN\r\nUIDL\r\n.\r\n",
+                                                            b"+OK Logged in.\r\n", *LISTING),
+        "sasl-bearer-refused": start(AUTO | CONSENT_STORED | BEARER_TOKEN)
+        + pieces(b"+OK ready\r\n", b"+OK\r\nSASL XOAUTH2 OAUTHBEARER\r\n.\r\n",
+                 b"+ eyJzdGF0dXMiOiI0MDEiLCJzY2hlbWVzIjoiYmVhcmVyIn0=\r\n", b"-ERR [AUTH] Authentication failed.\r\n"),
+        "sasl-xoauth2": start(AUTO | CONSENT_STORED | BEARER_TOKEN)
+        + pieces(b"+OK ready\r\n", b"+OK\r\nUSER\r\nSASL XOAUTH2\r\nUIDL\r\n.\r\n", b"+OK Logged in.\r\n", *LISTING),
         "plain-deletion": start(NONE) + pieces(*LOGON, *LISTING) + bytes([MARK, 0b10]) + pieces(*deletion)
         + pieces(*LOGON, b"+OK\r\n2 id-zwei\r\n.\r\n", b"+OK 1 2000\r\n", TOP2, b"-ERR no\r\n"),
         "quit-refused": start(NONE) + pieces(*LOGON, *LISTING) + bytes([MARK, 0xFF]) + pieces(
