@@ -55,7 +55,7 @@ constexpr double ListShare = 2.0 / 3.0;
 constexpr EdgeShares StaysBottomLeft {0, 1, 0, 1};
 constexpr EdgeShares StaysBottomRight {1, 1, 1, 1};
 
-// The screens' names and their available areas, the window's own screen first.
+// The present screens, named by size and place.
 QString ScreenSetup()
 {
     QList<QRect> screens;
@@ -64,6 +64,7 @@ QString ScreenSetup()
     return WindowLayoutSettings::ScreenSetupName(screens);
 }
 
+// The screens' available areas, `first` (the window's own screen) first.
 QList<QRect> ScreenAreas(const QScreen* first)
 {
     QList<QRect> areas;
@@ -217,8 +218,8 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     layout_.Add(log_, {0, 0, 1, 1 - ListShare});
     layout_.Add(logo, StaysBottomLeft);
     layout_.Add(banner, StaysBottomLeft);
-    for (QWidget* control : {static_cast<QWidget*>(frame1), static_cast<QWidget*>(tickBar_)})
-        layout_.Add(control, StaysBottomRight);
+    layout_.Add(frame1, StaysBottomRight);
+    layout_.Add(tickBar_, StaysBottomRight);
     for (int index : {0, 1, 20, 21, 22})
         layout_.Add(Button(index), StaysBottomRight);
     layout_.Add(statusBar_, {0, 1, 1, 1});
@@ -275,7 +276,7 @@ void MainWindow::Load(const QStringList& parameters)
     setWindowTitle(ProgramName());
     SwapInSecondPicture(this);
     layout_.TakePlaceOf(banner_, logo_);
-    layout_.Apply(size() - BaseSize);
+    PlaceControls();
     tickBar_->setMinimum(0);
     tickBar_->setValue(0);
     tickBar_->setMaximum(Pop3Session::TimeoutSeconds);
@@ -323,6 +324,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    PlaceControls();
+}
+
+void MainWindow::PlaceControls()
+{
     layout_.Apply((size() - BaseSize).expandedTo({0, 0}));
 }
 

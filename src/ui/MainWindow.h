@@ -108,6 +108,8 @@ protected:
 private:
     void ShowPendingListState();
     void ShowSortIndicator();
+    // Every control where the window's present size puts it.
+    void PlaceControls();
     // F5: the mailbox of the present account read anew.
     void ReadAnew();
     void RestoreLayout();

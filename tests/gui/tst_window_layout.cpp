@@ -6,9 +6,12 @@
 #include "util/WindowGeometry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
@@ -194,6 +197,19 @@ private slots:
         QVERIFY2(shown.width() >= again.Window().width() - 8,
                  qPrintable(QStringLiteral("%1,%2").arg(again.Window().x()).arg(again.Window().y())));
         QCOMPARE(again.Window().size(), QSize(626, 415));
+    }
+
+    // "Ende" says so when the settings cannot be written; the program ends all the same.
+    void layoutThatCannotBeSavedIsTold()
+    {
+        const QString path = AppSettings::DefaultFilePath();
+        QVERIFY(QDir().mkpath(path)); // a folder where the settings file should be
+        const auto removeFolder = qScopeGuard([&path] { QDir().rmdir(path); });
+        ListedRig rig;
+        QSignalSpy ended(&rig.Window(), &MainWindow::ProgramEndRequested);
+        rig.Button(22)->click();
+        QCOMPARE(rig.BoxTexts(), QStringList {"Größe und Lage des Fensters konnten nicht gespeichert werden:\n" + path});
+        QCOMPARE(ended.size(), 1);
     }
 
     // A layout kept for other screens, or for a list with other columns, is
