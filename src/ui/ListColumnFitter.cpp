@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTreeView>
 
 ListColumnFitter::ListColumnFitter(QTreeView* list)
@@ -71,7 +72,10 @@ void ListColumnFitter::Fit()
     QHeaderView* header = list_->header();
     if (given_.size() != header->count())
         return;
-    const QList<int> widths = FilledColumnWidths(given_, list_->viewport()->width());
+    // The room beside the vertical scroll bar, whether it shows or not: the
+    // columns keep their widths when the rows come to fill the list.
+    const int room = list_->contentsRect().width() - list_->verticalScrollBar()->sizeHint().width();
+    const QList<int> widths = FilledColumnWidths(given_, room);
     const QScopedValueRollback<bool> fitting(fitting_, true);
     for (int column = 0; column < widths.size(); ++column) {
         if (!header->isSectionHidden(column) && header->sectionSize(column) != widths.at(column))

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,7 +129,17 @@ private slots:
                 QVERIFY2(qAbs(double(grown.at(column)) / columns.at(column) - double(grown.at(3)) / columns.at(3)) < 0.02,
                          qPrintable(QString::number(column)));
         }
-        QCOMPARE(total, rig.List()->viewport()->width());
+        // All of them shown, beside the room of a scroll bar.
+        QVERIFY2(total <= rig.List()->viewport()->width() && total > rig.List()->viewport()->width() - 30,
+                 qPrintable(QString::number(total)));
+        // Rows that fill the list bring the vertical scroll bar; the columns stay.
+        MessageTable& table = rig.app.Table();
+        for (int position = table.NumberOfRows() + 1; position <= 100; ++position)
+            table.AddRow(position, QString::number(position));
+        table.ReportPendingRows();
+        QTRY_VERIFY(rig.List()->verticalScrollBar()->isVisible());
+        QCOMPARE(SectionSizes(rig.Header()), grown);
+        table.RemoveAllRows();
 
         // Never smaller than the first size, and back at it every control is where it was.
         window.resize(500, 300);
