@@ -13,7 +13,7 @@ ListColumnFitter::ListColumnFitter(QTreeView* list)
     , list_(list)
 {
     TakeGivenWidths();
-    list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
     connect(list_->header(), &QHeaderView::sectionResized, this, [this] {
         if (!fitting_)
             TakeGivenWidths(); // the user dragged a column's edge
@@ -47,7 +47,7 @@ bool ListColumnFitter::RestoreState(const QByteArray& state)
 
 bool ListColumnFitter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_->viewport() && event->type() == QEvent::Resize)
+    if (watched == list_ && event->type() == QEvent::Resize)
         Fit();
     return QObject::eventFilter(watched, event);
 }
