@@ -99,6 +99,7 @@ private slots:
     {
         ListedRig rig;
         MainWindow& window = rig.Window();
+        window.Load({}); // the banner takes the logo's place
         const auto first = ControlGeometries(&window);
         const QRect list = rig.List()->geometry();
         const QList<int> columns = SectionSizes(rig.Header());
@@ -111,6 +112,7 @@ private slots:
         QCOMPARE(rig.Button(22)->geometry(), first.at(rig.Button(22)).translated(374, 345)); // Ende
         QCOMPARE(rig.Button(6)->geometry(), first.at(rig.Button(6)).translated(0, 230));      // leftmost marking button
         QCOMPARE(rig.Button(4)->geometry(), first.at(rig.Button(4)).translated(374, 230));    // rightmost marking button
+        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Image2"))->geometry(), QRect(4, 677, 244, 57));
         QWidget* log = window.findChild<QWidget*>(QStringLiteral("Frame3"));
         QCOMPARE(window.height() - log->geometry().bottom(), 415 - first.at(log).bottom());
         QCOMPARE(SectionSizes(rig.Header()), columns); // the columns still need more room than there is
