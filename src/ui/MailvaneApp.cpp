@@ -15,4 +15,5 @@ MailvaneApp::MailvaneApp(std::unique_ptr<Transport> transport, std::unique_ptr<P
     session_.SetServerTrust(&trust_);
     window_.AttachSession(&session_, &account_);
     window_.AttachSenderLists(&senderLists_);
+    window_.AttachLayoutSettings(&layouts_);
 }

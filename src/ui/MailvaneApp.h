@@ -8,6 +8,7 @@
 #include "settings/PasswordStore.h"
 #include "settings/SenderListSettings.h"
 #include "settings/ServerTrustSettings.h"
+#include "settings/WindowLayoutSettings.h"
 #include "ui/MainWindow.h"
 #include "util/DesktopShell.h"
 
@@ -37,6 +38,7 @@ private:
     AppSettings settings_;
     ServerTrustSettings trust_ {settings_};
     SenderListSettings senderLists_ {settings_};
+    WindowLayoutSettings layouts_ {settings_};
     std::unique_ptr<PasswordStore> passwords_;
     AccountSettings account_;
     DesktopShell shell_;

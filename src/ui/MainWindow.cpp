@@ -12,8 +12,10 @@
 #include "util/DesktopShell.h"
 #include "messages/MarkingRules.h"
 #include "settings/SenderListSettings.h"
+#include "settings/WindowLayoutSettings.h"
 #include "ui/Accessibility.h"
 #include "ui/ConditionForm.h"
+#include "ui/ListColumnFitter.h"
 #include "ui/SenderListsForm.h"
 #include "ui/LogView.h"
 #include "ui/LoginForm.h"
@@ -24,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -31,6 +34,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QAccessible>
 #include <QTimer>
@@ -40,6 +45,37 @@
 namespace {
 
 constexpr int TwipsPerPixel = 15;
+
+// The window's first and smallest size; every control's place is made for it.
+constexpr QSize BaseSize(626, 415);
+
+// The list frame takes two thirds of the height the window gains, the
+// protocol frame below it the rest.
+constexpr double ListShare = 2.0 / 3.0;
+constexpr EdgeShares StaysBottomLeft {0, 1, 0, 1};
+constexpr EdgeShares StaysBottomRight {1, 1, 1, 1};
+
+// The present screens, named by size and place.
+QString ScreenSetup()
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    return WindowLayoutSettings::ScreenSetupName(screens);
+}
+
+// The screens' available areas, `first` (the window's own screen) first.
+QList<QRect> ScreenAreas(const QScreen* first)
+{
+    QList<QRect> areas;
+    if (first)
+        areas.append(first->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != first)
+            areas.append(screen->availableGeometry());
+    }
+    return areas;
+}
 
 } // namespace
 
@@ -53,7 +89,8 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ProgramName());
-    setFixedSize(626, 415);
+    setMinimumSize(BaseSize);
+    resize(BaseSize);
     setWindowIcon(QIcon(QStringLiteral(":/pictures/mailvane.png")));
 
     frame2_ = new QGroupBox(QStringLiteral("Nachrichtenübersicht"), this);
@@ -78,6 +115,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     for (int column = 0; column < MessageTable::ColumnCount; ++column)
         list_->header()->resizeSection(column, MessageTable::ColumnWidthTwips(column) / TwipsPerPixel);
     list_->header()->setSortIndicatorShown(false);
+    columns_ = new ListColumnFitter(list_);
     connect(list_->header(), &QHeaderView::sectionClicked, this, &MainWindow::OnHeaderClicked);
     connect(list_, &QTreeView::doubleClicked, this, &MainWindow::ShowPreview);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -111,11 +149,13 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
 
     // Image1 (the maker's logo) only lends its place to the partner's banner.
     auto* logo = new Picture(QStringLiteral(":/pictures/logo-banner.jpg"), this);
+    logo_ = logo;
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(4, 332, 244, 57);
     logo->setCursor(Qt::PointingHandCursor);
     logo->setAccessibleName(QStringLiteral("Logo"));
     auto* banner = new Picture(QStringLiteral(":/pictures/partner-banner.jpg"), this);
+    banner_ = banner;
     banner->setObjectName(QStringLiteral("Image2"));
     banner->setGeometry(148, 336, 116, 29);
     banner->setCursor(Qt::PointingHandCursor);
@@ -166,6 +206,35 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     listCaptionTimer_->setInterval(MessageTable::ReportIntervalMs);
     connect(listCaptionTimer_, &QTimer::timeout, this, &MainWindow::ShowPendingListState);
 
+    // As the window grows, the list frame and the protocol frame share the
+    // height and take the width; the marking buttons spread along the list's
+    // lower edge; the banner stays bottom left, the command block bottom right.
+    layout_.Add(frame2_, {0, 0, 1, ListShare});
+    layout_.Add(list_, {0, 0, 1, ListShare});
+    const std::pair<int, double> markingButtons[] = {{6, 0}, {5, 0.25}, {2, 0.5}, {3, 0.75}, {4, 1}};
+    for (const auto& [index, share] : markingButtons)
+        layout_.Add(Button(index), {share, ListShare, share, ListShare});
+    layout_.Add(frame3_, {0, ListShare, 1, 1});
+    layout_.Add(log_, {0, 0, 1, 1 - ListShare});
+    layout_.Add(logo, StaysBottomLeft);
+    layout_.Add(banner, StaysBottomLeft);
+    layout_.Add(frame1, StaysBottomRight);
+    layout_.Add(tickBar_, StaysBottomRight);
+    for (int index : {0, 1, 20, 21, 22})
+        layout_.Add(Button(index), StaysBottomRight);
+    layout_.Add(statusBar_, {0, 1, 1, 1});
+
+    // The keys desktop programs have: F5 reads anew, Delete deletes the
+    // marked messages, each only when its button could be pressed.
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &MainWindow::ReadAnew);
+    connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this, [this] {
+        if (Button(1)->isEnabled())
+            OnButtonClicked(1);
+    });
+    // A session that ends keeps the layout as well as "Ende" does.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { SaveLayout(); });
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] { SaveLayout(); });
+
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
     clock->start(1000);
@@ -206,6 +275,8 @@ void MainWindow::Load(const QStringList& parameters)
 {
     setWindowTitle(ProgramName());
     SwapInSecondPicture(this);
+    layout_.TakePlaceOf(banner_, logo_);
+    PlaceControls();
     tickBar_->setMinimum(0);
     tickBar_->setValue(0);
     tickBar_->setMaximum(Pop3Session::TimeoutSeconds);
@@ -233,6 +304,10 @@ void MainWindow::EndProgram()
     ending_ = true;
     if (session_)
         session_->CloseConnection(); // no QUIT: the server deletes nothing
+    if (!SaveLayout())
+        ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
+                     QStringLiteral("Größe und Lage des Fensters konnten nicht gespeichert werden:\n")
+                         + layouts_->FilePath()});
     if (preview_)
         preview_->close();
     if (info_)
@@ -244,6 +319,55 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     EndProgram();
     QWidget::closeEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceControls();
+}
+
+void MainWindow::PlaceControls()
+{
+    layout_.Apply((size() - BaseSize).expandedTo({0, 0}));
+}
+
+// ---------------------------------------------------------------------------
+// The layout the user left, per screen setup
+
+void MainWindow::AttachLayoutSettings(WindowLayoutSettings* layouts)
+{
+    layouts_ = layouts;
+    RestoreLayout();
+}
+
+void MainWindow::RestoreLayout()
+{
+    const std::optional<WindowLayout> layout = layouts_ ? layouts_->Load(ScreenSetup()) : std::nullopt;
+    if (!layout)
+        return;
+    if (restoreGeometry(layout->windowGeometry)) {
+        const QRect frame = frameGeometry();
+        const QRect placed = PlacedOnScreen(frame, ScreenAreas(screen()));
+        if (placed != frame)
+            move(pos() + placed.topLeft() - frame.topLeft());
+    }
+    QHeaderView* header = list_->header();
+    if (layout->listColumnCount == header->count())
+        columns_->RestoreState(layout->listColumns);
+    if (layout->sortHeader >= 1 && layout->sortHeader <= header->count()) {
+        table_.SetSortAscending(layout->sortAscending);
+        sorter_.HeaderClicked(layout->sortHeader, true);
+        ShowSortIndicator();
+    }
+}
+
+bool MainWindow::SaveLayout()
+{
+    if (!layouts_)
+        return true;
+    return layouts_->Save(ScreenSetup(), {saveGeometry(), columns_->SaveState(), list_->header()->count(),
+                                          sorter_.LastClickedColumn() + 1, table_.SortAscending()});
 }
 
 void MainWindow::OnButtonClicked(int index)
@@ -287,6 +411,19 @@ void MainWindow::OnButtonClicked(int index)
     }
 }
 
+void MainWindow::ReadAnew()
+{
+    // While a run is under way the session is busy; once the listing is
+    // complete it is idle, and a new logon ends the connection without QUIT.
+    if (!session_ || !(Button(0)->isEnabled() || session_->SessionIdle()))
+        return;
+    if (session_->Account().ServerName.trimmed().isEmpty()) {
+        OnButtonClicked(0); // no account yet: the logon dialog asks for one
+        return;
+    }
+    session_->StartSession();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
@@ -308,6 +445,11 @@ void MainWindow::OnHeaderClicked(int logicalIndex)
     if (!session_)
         return;
     sorter_.HeaderClicked(logicalIndex + 1, session_->SessionIdle());
+    ShowSortIndicator();
+}
+
+void MainWindow::ShowSortIndicator()
+{
     if (table_.IsSorted() && sorter_.LastClickedColumn() >= 0) {
         list_->header()->setSortIndicatorShown(true);
         list_->header()->setSortIndicator(sorter_.LastClickedColumn(),
@@ -477,7 +619,7 @@ QMenu* MainWindow::CreateRowMenu(int position)
                              [=, this] { PutOnList(senderEntry, false); });
     action->setEnabled(!senderEntry.isEmpty() && senderLists_);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Markieren nach Be&dingung …"), this, [this] {
+    menu->addAction(QStringLiteral("&Markieren nach Bedingung …"), this, [this] {
         ConditionForm form(table_, this);
         form.exec();
     });
@@ -532,9 +674,15 @@ void MainWindow::TellOfUnreadableLists()
         ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
 }
 
-// The block list marks after every listing; the trust list always wins.
+// The sort order the user chose comes back with every listing (which starts
+// unsorted, in the server's order). The block list marks after every
+// listing; the trust list always wins.
 void MainWindow::ListingComplete()
 {
+    if (sorter_.LastClickedColumn() >= 0) {
+        table_.SetSorted(true);
+        ShowSortIndicator();
+    }
     if (!senderLists_)
         return;
     TellOfUnreadableLists();

@@ -2,6 +2,7 @@
 
 #include "messages/ColumnSorter.h"
 #include "session/SessionView.h"
+#include "ui/AnchoredLayout.h"
 #include "ui/BodyForm.h"
 #include "ui/InfoForm.h"
 
@@ -10,6 +11,7 @@
 #include <map>
 
 class AccountSettings;
+class ListColumnFitter;
 class QMenu;
 class SenderListSettings;
 class DesktopShell;
@@ -25,6 +27,7 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QTreeView;
+class WindowLayoutSettings;
 
 // The main window: message table with its marking buttons, protocol log,
 // watchdog bar, command buttons and status bar. It owns no protocol logic:
@@ -44,6 +47,12 @@ public:
     }
     // Where the block list and the trust list are kept.
     void AttachSenderLists(SenderListSettings* lists) { senderLists_ = lists; }
+    // Where the window's size and place, the list's columns and the sort
+    // order are kept for the present screens. Puts the window as it was left
+    // on these screens; before the window is first shown.
+    void AttachLayoutSettings(WindowLayoutSettings* layouts);
+    // False when the layout could not be written.
+    bool SaveLayout();
     // The list's context menu for the row at `position` (tests trigger its
     // actions); marking by rule, the block and trust lists.
     QMenu* CreateRowMenu(int position);
@@ -94,9 +103,16 @@ private:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowPendingListState();
+    void ShowSortIndicator();
+    // Every control where the window's present size puts it.
+    void PlaceControls();
+    // F5: the mailbox of the present account read anew.
+    void ReadAnew();
+    void RestoreLayout();
 
     void EndProgram();
     void ShowInfo();
@@ -106,6 +122,7 @@ private:
     Pop3Session* session_ = nullptr;
     AccountSettings* account_ = nullptr;
     SenderListSettings* senderLists_ = nullptr;
+    WindowLayoutSettings* layouts_ = nullptr;
     MessageBoxSeam messageBox_;
     ColumnSorter sorter_;
     QPointer<BodyForm> preview_;
@@ -113,10 +130,14 @@ private:
     bool ending_ = false;
     bool selectingFromTable_ = false;
 
+    AnchoredLayout layout_;
+    ListColumnFitter* columns_ = nullptr;
     QGroupBox* frame2_ = nullptr;
     QTreeView* list_ = nullptr;
     QGroupBox* frame3_ = nullptr;
     LogView* log_ = nullptr;
+    QWidget* logo_ = nullptr;
+    QWidget* banner_ = nullptr;
     QProgressBar* tickBar_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;

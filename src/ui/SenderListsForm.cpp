@@ -70,7 +70,7 @@ SenderListsForm::SenderListsForm(const SenderLists& lists, MessageBoxSeam messag
     blocked_ = addList(0, QStringLiteral("&Sperrliste:"), QStringLiteral("BlockList"), lists.blocked);
     trusted_ = addList(1, QStringLiteral("&Vertrauensliste:"), QStringLiteral("TrustList"), lists.trusted);
 
-    auto* entryLabel = new QLabel(QStringLiteral("&Adresse oder Domain:"), this);
+    auto* entryLabel = new QLabel(QStringLiteral("Adresse oder &Domain:"), this);
     entryBox_ = new QLineEdit(this);
     entryBox_->setObjectName(QStringLiteral("EntryBox"));
     entryLabel->setBuddy(entryBox_);

@@ -1,10 +1,13 @@
 // The main window offscreen: deletion through its buttons against a scripted
-// server, marking buttons and the Enter key on the list, header clicks, preview.
+// server, marking buttons and the Enter key on the list, F5 and Delete, header
+// clicks, preview.
 #include "FakeTransport.h"
 #include "ScriptedPop3Server.h"
+#include "WhenDialogOpens.h"
 #include "WindowRig.h"
 #include "session/TcpTransport.h"
 #include "ui/BodyForm.h"
+#include "ui/LoginForm.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -62,6 +65,16 @@ struct ListedRig : WindowRig {
         app.Table().ReportPendingRows();
     }
 };
+
+// A key pressed on the list, as the user would in the active window.
+void PressKey(WindowRig& rig, Qt::Key key)
+{
+    MainWindow& window = rig.app.Window();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    rig.List()->setFocus();
+    QTest::keyClick(rig.List(), key);
+}
 
 } // namespace
 
@@ -251,6 +264,88 @@ private slots:
         // "&OK" unloads it.
         preview->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         QTRY_VERIFY(!rig.app.Window().Preview());
+    }
+
+    // F5 reads the mailbox anew whenever no run is under way: on the open
+    // connection (which ends without QUIT), after the server ended it, and
+    // after a failure. Nothing is ever deleted by it.
+    void f5ReadsAnew_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("connects"); // after F5
+        QTest::newRow("listed, connection open") << "listed" << 2;
+        QTest::newRow("server ended the connection, rows kept") << "ended" << 2;
+        QTest::newRow("listing under way") << "listing" << 1;
+    }
+    void f5ReadsAnew()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, connects);
+        auto* transport = new FakeTransport;
+        WindowRig rig {std::unique_ptr<Transport>(transport)};
+        rig.Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n.\r\n", "+OK 1 10\r\n", "+OK\r\n.\r\n"})
+            transport->Feed(reply);
+        if (state != QLatin1String("listing"))
+            transport->Feed("-ERR\r\n");
+        if (state == QLatin1String("ended")) {
+            transport->Fail(Transport::Failure::ClosedByServer);
+            QVERIFY(rig.Button(1)->isEnabled());
+        }
+        rig.app.Table().SetMarked(1, true);
+        transport->sent.clear();
+
+        PressKey(rig, Qt::Key_F5);
+        QCOMPARE(transport->connects.size(), connects);
+        QCOMPARE(rig.app.Table().NumberOfRows(), connects == 2 ? 0 : 1);
+        for (const QString& command : transport->sent)
+            QVERIFY2(!command.startsWith(QLatin1String("DELE")) && !command.startsWith(QLatin1String("QUIT")),
+                     qPrintable(command));
+        QVERIFY(rig.messages.isEmpty());
+    }
+
+    void f5WithoutAnAccountAsksForOne()
+    {
+        auto* transport = new FakeTransport;
+        WindowRig rig {std::unique_ptr<Transport>(transport)};
+        bool asked = false;
+        WhenDialogOpens<LoginForm>([&asked](LoginForm* form) {
+            asked = true;
+            form->reject();
+        });
+        PressKey(rig, Qt::Key_F5);
+        QVERIFY(asked);
+        QVERIFY(transport->connects.isEmpty());
+    }
+
+    // Delete asks the question of "Markierte Mails löschen", only when that
+    // button could be pressed.
+    void deleteKeyAsksLikeTheButton_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("listing complete") << true << QStringList {Question};
+        QTest::newRow("listing under way") << false << QStringList();
+    }
+    void deleteKeyAsksLikeTheButton()
+    {
+        QFETCH(bool, listed);
+        QFETCH(QStringList, boxes);
+        auto* transport = new FakeTransport;
+        WindowRig rig {std::unique_ptr<Transport>(transport)};
+        rig.Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n.\r\n", "+OK 1 10\r\n", "+OK\r\n.\r\n"})
+            transport->Feed(reply);
+        if (listed)
+            transport->Feed("-ERR\r\n");
+        rig.app.Table().SetMarked(1, true);
+        QCOMPARE(rig.Button(1)->isEnabled(), listed);
+        transport->sent.clear();
+        rig.answers.push_back(MessageAnswer::No);
+
+        PressKey(rig, Qt::Key_Delete);
+        QCOMPARE(rig.MessageTexts(), boxes);
+        QVERIFY(transport->sent.isEmpty());
     }
 
     void previewOnAnEmptyListDoesNothing()

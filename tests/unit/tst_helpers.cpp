@@ -1,10 +1,12 @@
 #include "messages/MessageTable.h"
 #include "session/HeaderExtraction.h"
 #include "session/ReplyText.h"
+#include "settings/WindowLayoutSettings.h"
 #include "util/CanonicalHost.h"
 #include "util/HexPad.h"
 #include "util/ReadDecimal.h"
 #include "util/ReadNumber.h"
+#include "util/WindowGeometry.h"
 #include "util/WireText.h"
 
 #include <QTest>
@@ -315,6 +317,111 @@ private slots:
         QCOMPARE(fields.from.value_or(none), from);
         QCOMPARE(fields.subject.value_or(none), subject);
         QCOMPARE(fields.date.value_or(none), date);
+    }
+
+    void resizedRect_data()
+    {
+        QTest::addColumn<QRect>("base");
+        QTest::addColumn<QList<double>>("shares"); // left, top, right, bottom
+        QTest::addColumn<QSize>("growth");
+        QTest::addColumn<QRect>("expected");
+        const QList<double> withWindow {0, 0, 1, 1};
+        QTest::newRow("first size: exactly in place")
+            << QRect(116, 188, 185, 20) << QList<double> {0.25, 2.0 / 3, 0.25, 2.0 / 3} << QSize(0, 0)
+            << QRect(116, 188, 185, 20);
+        QTest::newRow("grows with the window") << QRect(8, 16, 601, 73) << withWindow << QSize(374, 345)
+                                               << QRect(8, 16, 975, 418);
+        QTest::newRow("keeps its distance from the right and bottom edges")
+            << QRect(516, 364, 105, 25) << QList<double> {1, 1, 1, 1} << QSize(374, 345) << QRect(890, 709, 105, 25);
+        QTest::newRow("moves by its share, keeps its size")
+            << QRect(116, 188, 185, 20) << QList<double> {0.25, 2.0 / 3, 0.25, 2.0 / 3} << QSize(400, 300)
+            << QRect(216, 388, 185, 20);
+    }
+    void resizedRect()
+    {
+        QFETCH(QRect, base);
+        QFETCH(QList<double>, shares);
+        QFETCH(QSize, growth);
+        QFETCH(QRect, expected);
+        QCOMPARE(ResizedRect(base, {shares.at(0), shares.at(1), shares.at(2), shares.at(3)}, growth), expected);
+    }
+
+    // A frame that ends where the next begins still does at every size:
+    // the same share of the same growth rounds alike.
+    void resizedRectsThatMeetStayTogether()
+    {
+        const QRect upper(4, 4, 617, 213);
+        const QRect lower(4, 217, 617, 101);
+        for (int height = 0; height < 200; ++height) {
+            const QSize growth(0, height);
+            const QRect upperResized = ResizedRect(upper, {0, 0, 1, 2.0 / 3}, growth);
+            const QRect lowerResized = ResizedRect(lower, {0, 2.0 / 3, 1, 1}, growth);
+            QCOMPARE(upperResized.bottom() + 1, lowerResized.top());
+            QCOMPARE(lowerResized.bottom(), lower.bottom() + height);
+        }
+    }
+
+    void filledColumnWidths_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<QList<int>>("expected");
+        const QList<int> firstWidths {70, 169, 169, 352, 169, 94, 0, 0, 1};
+        QTest::newRow("columns wider than the list keep their widths") << firstWidths << 597 << firstWidths;
+        QTest::newRow("free room shared in proportion, hidden columns alone")
+            << QList<int> {100, 0, 300, 1} << 801 << QList<int> {200, 0, 600, 1};
+        QTest::newRow("leftover pixels make the sum exact")
+            << QList<int> {10, 10, 10} << 32 << QList<int> {11, 11, 10};
+        QTest::newRow("the first columns on a wide list")
+            << firstWidths << 1193 << QList<int> {82, 197, 197, 410, 197, 109, 0, 0, 1};
+        QTest::newRow("only hidden columns") << QList<int> {0, 1} << 500 << QList<int> {0, 1};
+        QTest::newRow("no columns") << QList<int>() << 500 << QList<int>();
+    }
+    void filledColumnWidths()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(int, available);
+        QFETCH(QList<int>, expected);
+        const QList<int> filled = FilledColumnWidths(widths, available);
+        QCOMPARE(filled, expected);
+    }
+
+    void placedOnScreen_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QRect>("expected");
+        const QList<QRect> one {{0, 0, 1280, 1024}};
+        const QList<QRect> two {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+        QTest::newRow("on the screen: stays") << QRect(100, 100, 640, 480) << one << QRect(100, 100, 640, 480);
+        QTest::newRow("on the second screen: stays") << QRect(2000, 100, 640, 480) << two << QRect(2000, 100, 640, 480);
+        QTest::newRow("beyond the right edge") << QRect(3000, 100, 640, 480) << one << QRect(640, 100, 640, 480);
+        QTest::newRow("title bar above the screen") << QRect(100, -50, 640, 480) << one << QRect(100, 0, 640, 480);
+        QTest::newRow("only a corner of the title bar shown")
+            << QRect(1250, 100, 640, 480) << one << QRect(640, 100, 640, 480);
+        QTest::newRow("below the screen") << QRect(100, 1010, 640, 480) << one << QRect(100, 544, 640, 480);
+        QTest::newRow("larger than the screen: its top left corner")
+            << QRect(5000, 5000, 2000, 1500) << one << QRect(0, 0, 2000, 1500);
+        QTest::newRow("onto the first screen named") << QRect(-3000, 100, 640, 480) << two.mid(1) + one
+                                                     << QRect(1280, 100, 640, 480);
+        QTest::newRow("no screens known: stays") << QRect(-3000, 100, 640, 480) << QList<QRect>()
+                                                 << QRect(-3000, 100, 640, 480);
+    }
+    void placedOnScreen()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QRect, expected);
+        QCOMPARE(PlacedOnScreen(frame, screens), expected);
+    }
+
+    void screenSetupNameIgnoresTheOrder()
+    {
+        const QRect left(0, 0, 1280, 1024);
+        const QRect right(1280, 0, 1920, 1080);
+        QCOMPARE(WindowLayoutSettings::ScreenSetupName({right, left}), QStringLiteral("1280x1024at0.0_1920x1080at1280.0"));
+        QCOMPARE(WindowLayoutSettings::ScreenSetupName({left, right}), WindowLayoutSettings::ScreenSetupName({right, left}));
+        QVERIFY(WindowLayoutSettings::ScreenSetupName({left}) != WindowLayoutSettings::ScreenSetupName({left, right}));
     }
 };
 
