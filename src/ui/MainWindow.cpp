@@ -434,7 +434,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             ShowRowMenu({-1, -1});
             return true;
         }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        // The keypad's Enter is also a screen reader's "where am I" key, which
+        // reaches the program too: while one listens, it marks nothing.
+        const bool keypadEnter = key == Qt::Key_Enter && (keyEvent->modifiers() & Qt::KeypadModifier);
+        if (key == Qt::Key_Return || (key == Qt::Key_Enter && !(keypadEnter && assistiveTechnologyActive_())))
             ToggleSelectedMarks(table_); // and the list still gets the key
     }
     return QWidget::eventFilter(watched, event);

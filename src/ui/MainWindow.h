@@ -7,6 +7,8 @@
 #include "ui/InfoForm.h"
 
 #include <QPointer>
+#include <QAccessible>
+#include <functional>
 #include <QWidget>
 #include <map>
 
@@ -62,6 +64,9 @@ public:
     void Load(const QStringList& parameters);
     // Tests answer the message boxes here.
     void SetMessageBoxSeam(MessageBoxSeam seam) { messageBox_ = std::move(seam); }
+    // Whether a screen reader or other assistive technology listens; tests
+    // answer it themselves.
+    void SetAssistiveTechnologyProbe(std::function<bool()> probe) { assistiveTechnologyActive_ = std::move(probe); }
     QPushButton* Button(int index) const;
     // The preview and About windows while they are open.
     BodyForm* Preview() const { return preview_; }
@@ -148,4 +153,5 @@ private:
     // second, like the rows themselves.
     QString pendingListCaption_;
     QTimer* listCaptionTimer_ = nullptr;
+    std::function<bool()> assistiveTechnologyActive_ = [] { return QAccessible::isActive(); };
 };

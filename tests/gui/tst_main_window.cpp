@@ -172,6 +172,28 @@ private slots:
         QVERIFY(!table.IsSelected(1) && !table.IsSelected(2) && !table.IsSelected(3));
     }
 
+    // The keypad's Enter marks like Return, except while a screen reader
+    // listens: then it is the reader's "where am I" key.
+    void keypadEnterMarksOnlyWithoutAScreenReader_data()
+    {
+        QTest::addColumn<bool>("screenReader");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("no screen reader") << false << true;
+        QTest::newRow("screen reader") << true << false;
+    }
+    void keypadEnterMarksOnlyWithoutAScreenReader()
+    {
+        QFETCH(bool, screenReader);
+        QFETCH(bool, marked);
+        ListedRig rig;
+        rig.app.Window().SetAssistiveTechnologyProbe([screenReader] { return screenReader; });
+        rig.SelectRows({1});
+        QTest::keyClick(rig.List(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(rig.app.Table().IsMarked(1), marked);
+        QTest::keyClick(rig.List(), Qt::Key_Return);
+        QCOMPARE(rig.app.Table().IsMarked(1), !marked);
+    }
+
     void headerClicksSortOnlyWhenIdle()
     {
         auto* transport = new FakeTransport;
