@@ -14,6 +14,7 @@
 #include "settings/SenderListSettings.h"
 #include "settings/WindowLayoutSettings.h"
 #include "ui/Accessibility.h"
+#include "ui/TimeOutBar.h"
 #include "ui/ConditionForm.h"
 #include "ui/ListColumnFitter.h"
 #include "ui/SenderListsForm.h"
@@ -168,7 +169,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     frame1->setFrameShape(QFrame::Box);
     frame1->setGeometry(252, 324, 81, 33);
 
-    tickBar_ = new QProgressBar(this);
+    tickBar_ = new TimeOutBar(this);
     tickBar_->setObjectName(QStringLiteral("TickBar"));
     tickBar_->setGeometry(252, 364, 81, 25);
     tickBar_->setTextVisible(false);

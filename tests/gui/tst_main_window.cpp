@@ -248,6 +248,18 @@ private slots:
         QCOMPARE(table.SubItem(1, MessageTable::SizeKeyColumn), QStringLiteral("00000064")); // still sorts
     }
 
+    // The time-out bar is an indicator without a value: nothing for a screen
+    // reader to announce as it runs or falls back to zero.
+    void timeOutBarIsSilent()
+    {
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        QAccessibleInterface* bar =
+            QAccessible::queryAccessibleInterface(rig.app.Window().findChild<QProgressBar*>(QStringLiteral("TickBar")));
+        QCOMPARE(bar->role(), QAccessible::Indicator);
+        QVERIFY(!bar->valueInterface());
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Zeit bis Time-Out"));
+    }
+
     // A screen reader hears the status text itself, not a fixed word, and
     // the text it reads follows every change.
     void statusTextReachesAssistiveTechnology()
