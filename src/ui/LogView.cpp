@@ -81,10 +81,10 @@ void LogView::Refresh()
     bar->setValue(atEnd ? bar->maximum() : int(std::max<qsizetype>(0, bar->value() - dropped)));
     viewport()->update();
     // Announced the way a text box announces inserted text.
-    if (QAccessible::isActive() && store_.CharEnd() > announcedEnd_) {
+    if (store_.CharEnd() > announcedEnd_) {
         const qsizetype from = std::max(announcedEnd_, store_.CharBase());
         QAccessibleTextInsertEvent event(this, int(from - store_.CharBase()), store_.TextBetween(from, store_.CharEnd()));
-        QAccessible::updateAccessibility(&event);
+        notify_(&event);
     }
     announcedEnd_ = store_.CharEnd();
 }
@@ -162,6 +162,12 @@ void LogView::paintEvent(QPaintEvent*)
             painter.fillRect(selected, palette().color(QPalette::Highlight));
         }
         drawLine(false);
+        // The caret, where keys move it, while the log has the focus.
+        const qsizetype caret = CursorPosition();
+        if (hasFocus() && caret >= lineStart && caret <= lineEnd) {
+            const int x = XOfColumn(store_.LineText(line), caret - lineStart);
+            painter.fillRect(QRect(x, y, 1, lineHeight), palette().color(QPalette::Text));
+        }
         if (!selected.isEmpty()) {
             painter.save();
             painter.setClipRect(selected);
@@ -245,11 +251,16 @@ void LogView::CopySelection() const
 void LogView::SelectionChanged()
 {
     viewport()->update();
-    if (QAccessible::isActive()) {
+    // As a text box does: the caret's move, so that the line it reached is
+    // read, and the selection when there is one.
+    const int caret = int(CursorPosition() - store_.CharBase());
+    QAccessibleTextCursorEvent moved(this, caret);
+    notify_(&moved);
+    if (SelectionStart() < SelectionEnd()) {
         QAccessibleTextSelectionEvent event(this, int(SelectionStart() - store_.CharBase()),
                                             int(SelectionEnd() - store_.CharBase()));
-        event.setCursorPosition(int(CursorPosition() - store_.CharBase()));
-        QAccessible::updateAccessibility(&event);
+        event.setCursorPosition(caret);
+        notify_(&event);
     }
 }
 

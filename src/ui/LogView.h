@@ -3,6 +3,7 @@
 #include "session/ProtocolLogStore.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QTimer>
 
 #include <functional>
@@ -42,6 +43,8 @@ public:
     void SaveAs();
     void SetSaveFileChooser(std::function<QString()> chooser) { saveFileChooser_ = std::move(chooser); }
     void SetErrorReporter(std::function<void(const QString&)> reporter) { reportError_ = std::move(reporter); }
+    // Where the events for assistive technology go; tests record them.
+    void SetAccessibilityNotifier(std::function<void(QAccessibleEvent*)> notify) { notify_ = std::move(notify); }
     // The context menu, built on demand (tests trigger its actions).
     QMenu* CreateContextMenu();
 
@@ -78,4 +81,8 @@ private:
     qsizetype announcedEnd_ = 0; // new text up to here was announced to assistive technology
     std::function<QString()> saveFileChooser_;
     std::function<void(const QString&)> reportError_;
+    std::function<void(QAccessibleEvent*)> notify_ = [](QAccessibleEvent* event) {
+        if (QAccessible::isActive())
+            QAccessible::updateAccessibility(event);
+    };
 };

@@ -69,6 +69,31 @@ private slots:
         QCOMPARE(Clipboard(), KnownLog);
     }
 
+    // The caret moved by keys is told as a text box tells it, so a screen
+    // reader reads the line it reached; a selection is told as well.
+    void caretMovesAreAnnounced()
+    {
+        Shown shown;
+        LogView& view = shown.view;
+        QList<QPair<QAccessible::Event, int>> events;
+        view.SetAccessibilityNotifier([&events](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::TextCaretMoved)
+                events.append({event->type(), static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()});
+            else if (event->type() == QAccessible::TextSelectionChanged)
+                events.append({event->type(), static_cast<QAccessibleTextSelectionEvent*>(event)->selectionEnd()});
+        });
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&view, Qt::Key_Down);
+        const int line2 = int(QStringLiteral("--> SEND(1001): USER anna\r\n").size());
+        QCOMPARE(events.last(), qMakePair(QAccessible::TextCaretMoved, line2));
+        events.clear();
+        QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+        const int end2 = line2 + int(QStringLiteral("<-- RECEIVED: +OK Grüße").size());
+        QCOMPARE(events, (QList<QPair<QAccessible::Event, int>> {{QAccessible::TextCaretMoved, end2},
+                                                                  {QAccessible::TextSelectionChanged, end2}}));
+    }
+
     void selectionByMouse()
     {
         Shown shown;
