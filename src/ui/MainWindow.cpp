@@ -36,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QAccessible>
@@ -49,6 +50,8 @@ constexpr int TwipsPerPixel = 15;
 
 // The window's first and smallest size; every control's place is made for it.
 constexpr QSize BaseSize(626, 415);
+// The filter field over the list, while shown.
+constexpr int FilterHeight = 22;
 
 // The list frame takes two thirds of the height the window gains, the
 // protocol frame below it the rest.
@@ -232,6 +235,19 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
         if (Button(1)->isEnabled())
             OnButtonClicked(1);
     });
+    filter_ = new QLineEdit(frame2_);
+    filter_->setObjectName(QStringLiteral("FilterTB"));
+    filter_->setAccessibleName(QStringLiteral("Filter"));
+    filter_->setPlaceholderText(QStringLiteral("Absender, Empfänger oder Betreff enthält …"));
+    filter_->hide();
+    filter_->installEventFilter(this);
+    connect(filter_, &QLineEdit::textChanged, this, &MainWindow::ApplyFilter);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &MainWindow::ShowFilter);
+    // Rows that come, go or move are filtered anew.
+    connect(&table_, &MessageTable::rowsInserted, this, &MainWindow::ApplyFilter);
+    connect(&table_, &MessageTable::modelReset, this, &MainWindow::ApplyFilter);
+    connect(&table_, &MessageTable::layoutChanged, this, &MainWindow::ApplyFilter);
+
     // A session that ends keeps the layout as well as "Ende" does.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { SaveLayout(); });
     connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] { SaveLayout(); });
@@ -331,6 +347,53 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::PlaceControls()
 {
     layout_.Apply((size() - BaseSize).expandedTo({0, 0}));
+    if (filter_ && filter_->isVisible()) {
+        // The filter takes the top of the list's place while it is shown.
+        const QRect list = list_->geometry();
+        filter_->setGeometry(list.x(), list.y(), list.width(), FilterHeight);
+        list_->setGeometry(list.adjusted(0, FilterHeight + 2, 0, 0));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The filter above the list
+
+void MainWindow::ShowFilter()
+{
+    filter_->show();
+    PlaceControls();
+    filter_->setFocus();
+    filter_->selectAll();
+}
+
+void MainWindow::HideFilter()
+{
+    filter_->clear();
+    filter_->hide();
+    PlaceControls();
+    list_->setFocus();
+}
+
+void MainWindow::ApplyFilter()
+{
+    const QString text = filter_ ? filter_->text().trimmed() : QString();
+    for (int position = 1; position <= table_.NumberOfRows(); ++position) {
+        bool shown = text.isEmpty();
+        for (const int column : {MessageTable::FromColumn, MessageTable::ToColumn, MessageTable::SubjectColumn}) {
+            if (!shown)
+                shown = table_.index(position - 1, column).data().toString().contains(text, Qt::CaseInsensitive);
+        }
+        if (list_->isRowHidden(position - 1, {}) == shown)
+            list_->setRowHidden(position - 1, {}, !shown);
+    }
+}
+
+int MainWindow::HiddenMarkedRows() const
+{
+    int hidden = 0;
+    for (int position = 1; position <= table_.NumberOfRows(); ++position)
+        hidden += table_.IsMarked(position) && list_->isRowHidden(position - 1, {}) ? 1 : 0;
+    return hidden;
 }
 
 // ---------------------------------------------------------------------------
@@ -381,14 +444,20 @@ void MainWindow::OnButtonClicked(int index)
                 session_->StartSession();
         }
         break;
-    case 1:
-        if (ShowMessage({MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
-                         QStringLiteral("Alle markierten Nachrichten löschen?")})
-                == MessageAnswer::Yes
+    case 1: {
+        // Marks stay on rows the filter hides; the question says so.
+        QString question = QStringLiteral("Alle markierten Nachrichten löschen?");
+        const int hidden = HiddenMarkedRows();
+        if (hidden > 0)
+            question += hidden == 1 ? QStringLiteral("\n\n1 markierte Nachricht ist durch den Filter ausgeblendet.")
+                                    : QStringLiteral("\n\n%1 markierte Nachrichten sind durch den Filter ausgeblendet.")
+                                          .arg(hidden);
+        if (ShowMessage({MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question}) == MessageAnswer::Yes
             && session_) {
             session_->DeleteMarkedMessages();
         }
         break;
+    }
     case 2:
     case 3:
     case 4:
@@ -427,6 +496,17 @@ void MainWindow::ReadAnew()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == filter_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            HideFilter(); // every row shows again
+            return true;
+        }
+        if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            list_->setFocus(); // on to the rows found
+            return true;
+        }
+    }
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         const int key = keyEvent->key();

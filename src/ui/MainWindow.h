@@ -24,6 +24,7 @@ class MessageTable;
 class Pop3Session;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
@@ -107,6 +108,12 @@ private:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The filter above the list (Ctrl+F): rows whose sender, recipient and
+    // subject do not contain its text are hidden; their marks stay.
+    void ShowFilter();
+    void HideFilter();
+    void ApplyFilter();
+    int HiddenMarkedRows() const;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -154,4 +161,5 @@ private:
     QString pendingListCaption_;
     QTimer* listCaptionTimer_ = nullptr;
     std::function<bool()> assistiveTechnologyActive_ = [] { return QAccessible::isActive(); };
+    QLineEdit* filter_ = nullptr;
 };

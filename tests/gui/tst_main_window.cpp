@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QAbstractButton>
 #include "ui/LogView.h"
@@ -192,6 +193,42 @@ private slots:
         QCOMPARE(rig.app.Table().IsMarked(1), marked);
         QTest::keyClick(rig.List(), Qt::Key_Return);
         QCOMPARE(rig.app.Table().IsMarked(1), !marked);
+    }
+
+    // Ctrl+F: typed text hides the rows whose sender, recipient and subject
+    // lack it; Escape shows them all again. Marks of hidden rows stay, and
+    // the deletion question names them.
+    void filterHidesRowsAndTheQuestionNamesTheirMarks()
+    {
+        ListedRig rig;
+        MessageTable& table = rig.app.Table();
+        table.SetMarked(1, true);
+        table.SetMarked(2, true);
+        rig.app.Window().activateWindow();
+        QTest::keyClick(&rig.app.Window(), Qt::Key_F, Qt::ControlModifier);
+        auto* filter = rig.app.Window().findChild<QLineEdit*>(QStringLiteral("FilterTB"));
+        QVERIFY(filter->isVisible());
+        QTRY_VERIFY(filter->hasFocus());
+        QTest::keyClicks(filter, QStringLiteral("zWEI"));
+        QVERIFY(rig.List()->isRowHidden(0, {}));
+        QVERIFY(!rig.List()->isRowHidden(1, {}));
+        QVERIFY(rig.List()->isRowHidden(2, {}));
+
+        rig.Button(1)->setEnabled(true); // as after a complete listing
+        rig.answers.push_back(MessageAnswer::No);
+        rig.Button(1)->click();
+        QCOMPARE(rig.MessageTexts().last(),
+                 QStringLiteral("Alle markierten Nachrichten löschen?\n\n1 markierte Nachricht ist durch den Filter "
+                                "ausgeblendet."));
+        QVERIFY(table.IsMarked(1) && table.IsMarked(2));
+
+        QTest::keyClick(filter, Qt::Key_Escape);
+        QVERIFY(!filter->isVisible());
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(!rig.List()->isRowHidden(row, {}));
+        rig.answers.push_back(MessageAnswer::No);
+        rig.Button(1)->click();
+        QCOMPARE(rig.MessageTexts().last(), QStringLiteral("Alle markierten Nachrichten löschen?"));
     }
 
     void headerClicksSortOnlyWhenIdle()
