@@ -355,6 +355,16 @@ void MainWindow::PlaceControls()
     }
 }
 
+// The listing is done: the keys go to the list, on the row that was current
+// or the first, so that a screen reader reads where the user is.
+void MainWindow::FocusList()
+{
+    table_.ReportPendingRows();
+    if (!list_->currentIndex().isValid() && table_.rowCount() > 0)
+        list_->selectionModel()->setCurrentIndex(table_.index(0, 0), QItemSelectionModel::NoUpdate);
+    list_->setFocus();
+}
+
 // ---------------------------------------------------------------------------
 // The filter above the list
 
@@ -767,6 +777,7 @@ void MainWindow::ListingComplete()
         table_.SetSorted(true);
         ShowSortIndicator();
     }
+    FocusList();
     if (!senderLists_)
         return;
     TellOfUnreadableLists();

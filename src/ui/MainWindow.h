@@ -110,6 +110,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The filter above the list (Ctrl+F): rows whose sender, recipient and
     // subject do not contain its text are hidden; their marks stay.
+    void FocusList();
     void ShowFilter();
     void HideFilter();
     void ApplyFilter();

@@ -231,6 +231,23 @@ private slots:
         QCOMPARE(rig.MessageTexts().last(), QStringLiteral("Alle markierten Nachrichten löschen?"));
     }
 
+    // After the listing the keys go to the list, on its first row, and
+    // nothing is selected by it.
+    void listingEndsWithTheFocusOnTheList()
+    {
+        ScriptedPop3Server server;
+        QVERIFY(server.Listen());
+        server.AddConversation(Listing);
+        WindowRig rig(std::make_unique<TcpTransport>());
+        rig.app.Window().activateWindow();
+        rig.Button(20)->setFocus(); // where the focus was found after a listing
+        rig.Start(QStringLiteral("127.0.0.1"), server.Port(), QStringLiteral("anna"), QStringLiteral("geheim"));
+        QTRY_COMPARE(rig.Status(), Complete);
+        QCOMPARE(rig.app.Window().focusWidget(), rig.List());
+        QCOMPARE(rig.List()->currentIndex().row(), 0);
+        QVERIFY(rig.List()->selectionModel()->selectedRows().isEmpty());
+    }
+
     void headerClicksSortOnlyWhenIdle()
     {
         auto* transport = new FakeTransport;
