@@ -355,6 +355,25 @@ void MainWindow::PlaceControls()
     }
 }
 
+void MainWindow::MoveToNeighbourCell(int step)
+{
+    const QModelIndex current = list_->currentIndex();
+    if (!current.isValid())
+        return;
+    const QHeaderView* header = list_->header();
+    // Columns in the order shown, without those that show nothing.
+    for (int visual = header->visualIndex(current.column()) + step; visual >= 0 && visual < header->count();
+         visual += step) {
+        const int column = header->logicalIndex(visual);
+        if (header->isSectionHidden(column) || header->sectionSize(column) <= 1)
+            continue;
+        const QModelIndex next = current.siblingAtColumn(column);
+        list_->selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+        list_->scrollTo(next);
+        return;
+    }
+}
+
 // The listing is done: the keys go to the list, on the row that was current
 // or the first, so that a screen reader reads where the user is.
 void MainWindow::FocusList()
@@ -523,6 +542,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // The menu key and Shift+F10 open the row menu on the current row.
         if (key == Qt::Key_Menu || (key == Qt::Key_F10 && keyEvent->modifiers() == Qt::ShiftModifier)) {
             ShowRowMenu({-1, -1});
+            return true;
+        }
+        // Left and Right go from cell to cell of the current row, so that a
+        // screen reader reads each; the row and the selection stay.
+        if ((key == Qt::Key_Left || key == Qt::Key_Right) && keyEvent->modifiers() == Qt::NoModifier) {
+            MoveToNeighbourCell(key == Qt::Key_Right ? 1 : -1);
             return true;
         }
         // The keypad's Enter is also a screen reader's "where am I" key, which

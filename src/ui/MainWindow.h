@@ -111,6 +111,7 @@ protected:
     // The filter above the list (Ctrl+F): rows whose sender, recipient and
     // subject do not contain its text are hidden; their marks stay.
     void FocusList();
+    void MoveToNeighbourCell(int step);
     void ShowFilter();
     void HideFilter();
     void ApplyFilter();

@@ -248,6 +248,27 @@ private slots:
         QVERIFY(rig.List()->selectionModel()->selectedRows().isEmpty());
     }
 
+    // Left and Right go from cell to cell of the current row (a screen
+    // reader reads each), over the columns that show nothing; the row and
+    // the selection stay.
+    void leftAndRightMoveBetweenCells()
+    {
+        ListedRig rig;
+        rig.SelectRows({2});
+        rig.List()->selectionModel()->setCurrentIndex(rig.app.Table().index(1, 0), QItemSelectionModel::NoUpdate);
+        QList<int> columns;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(rig.List(), Qt::Key_Right);
+            columns.append(rig.List()->currentIndex().column());
+        }
+        QCOMPARE(columns, (QList<int> {1, 2, 3, 4, 5, 5}));
+        QTest::keyClick(rig.List(), Qt::Key_Left);
+        QCOMPARE(rig.List()->currentIndex().column(), 4);
+        QCOMPARE(rig.List()->currentIndex().row(), 1);
+        QCOMPARE(rig.List()->selectionModel()->selectedRows().size(), 1);
+        QVERIFY(rig.app.Table().IsSelected(2));
+    }
+
     void headerClicksSortOnlyWhenIdle()
     {
         auto* transport = new FakeTransport;
