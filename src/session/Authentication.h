@@ -3,7 +3,7 @@
 #include <functional>
 
 // The step of the logon that proves who the user is, once the connection is
-// as secure as it will get. Today USER and PASS; replaceable by others.
+// as secure as it will get: USER and PASS, or AUTH with a SASL mechanism.
 // It calls `accepted` when the server let the user in, and ends the session
 // with a failure value otherwise.
 class Authentication

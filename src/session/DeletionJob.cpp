@@ -20,6 +20,23 @@ DeletionJob::Plan DeletionJob::PlanForRows(const std::vector<std::pair<qint32, q
             plan.push_back({Step::Noop, position, 0});
         }
     }
+    // Replies are matched to commands by their order alone: a NOOP after
+    // the last DELE meets a refusal that slipped one place, never QUIT.
+    if (pipelining)
+        plan.push_back({Step::Noop, 0, 0});
+    return plan;
+}
+
+DeletionJob::Plan DeletionJob::PlanForMatches(const std::vector<std::pair<qint32, qint32>>& found, bool pipelining)
+{
+    Plan plan;
+    for (const auto& [position, number] : found) {
+        plan.push_back({Step::Dele, position, number});
+        if (!pipelining)
+            plan.push_back({Step::Noop, position, 0});
+    }
+    if (pipelining && !found.empty())
+        plan.push_back({Step::Noop, 0, 0});
     return plan;
 }
 

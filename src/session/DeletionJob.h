@@ -26,6 +26,8 @@ public:
     // The plan for the marked rows of a listing on this connection.
     static Plan PlanForRows(const std::vector<std::pair<qint32, qint32>>& markedPositionsAndNumbers, int rows,
                             bool pipelining);
+    // The plan for messages found again after a new logon.
+    static Plan PlanForMatches(const std::vector<std::pair<qint32, qint32>>& positionsAndNumbers, bool pipelining);
 
     DeletionJob(Pop3Connection& connection, SessionContext& session, Plan plan, std::function<void()> done);
 

@@ -27,7 +27,9 @@ void LogonJob::HandleGreeting(const Reply& reply)
         return;
     }
     connection_.LogNote(QStringLiteral("Verbindung zum Server steht"));
-    if (session_.AccountInUse().Security == ConnectionSecurity::None) {
+    // A token needs a mechanism from CAPA, which carries no account data.
+    const SessionAccount& account = session_.AccountInUse();
+    if (account.Security == ConnectionSecurity::None && account.Logon != LogonMethod::OAuth2) {
         Authenticate();
         return;
     }
@@ -65,6 +67,12 @@ void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
         }
     }
     capabilities_.pipelining = offersPipelining;
+    const SessionAccount& account = session_.AccountInUse();
+    if (account.Security == ConnectionSecurity::None) {
+        // "Keine" is the user's choice: no STLS and no question.
+        Authenticate();
+        return;
+    }
     if (!encrypted_ && offersStls) {
         RememberEncryption();
         session_.SetPhase(SessionPhase::Stls);
@@ -79,7 +87,6 @@ void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
         Authenticate();
         return;
     }
-    const SessionAccount& account = session_.AccountInUse();
     if (account.Security == ConnectionSecurity::StartTls) {
         session_.Abort({.kind = SessionFailure::Kind::NoStartTls});
         return;
@@ -90,6 +97,11 @@ void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
     const quint16 port = quint16(account.ServerPort);
     if (KnownToEncrypt()) {
         session_.Abort({.kind = SessionFailure::Kind::EncryptionWithdrawn, .number = port});
+        return;
+    }
+    // Nothing to ask about when no logon the server offers would follow.
+    if (account.Logon == LogonMethod::OAuth2 && !OffersOAuth2()) {
+        session_.Abort({.kind = SessionFailure::Kind::NoOAuth2Logon});
         return;
     }
     ServerTrust* trust = session_.Trust();
@@ -203,6 +215,11 @@ void LogonJob::Authenticate()
         authentication_->Start([this] { done_(capabilities_); });
 }
 
+bool LogonJob::OffersOAuth2() const
+{
+    return capabilities_.sasl.contains(QLatin1String("OAUTHBEARER")) || capabilities_.sasl.contains(QLatin1String("XOAUTH2"));
+}
+
 // Only what the server offers is tried. Without CAPA ("Keine") a password
 // goes with USER and PASS, as it always did.
 std::unique_ptr<Authentication> LogonJob::ChooseAuthentication()
@@ -215,7 +232,7 @@ std::unique_ptr<Authentication> LogonJob::ChooseAuthentication()
             return std::make_unique<SaslLogon>(
                 connection_, session_, "OAUTHBEARER",
                 OAuthBearerResponse(account.MailboxName, account.ServerName, port, account.AccessToken), "AQ==");
-        if (sasl.contains(QLatin1String("XOAUTH2")))
+        if (OffersOAuth2())
             return std::make_unique<SaslLogon>(connection_, session_, "XOAUTH2",
                                                XOAuth2Response(account.MailboxName, account.AccessToken), "");
         session_.Abort({.kind = SessionFailure::Kind::NoOAuth2Logon});

@@ -42,6 +42,7 @@ private:
     void HandleCapaReply(const Reply& reply, const QString& text);
     void HandleStlsReply(const Reply& reply);
     bool KnownToEncrypt() const;
+    bool OffersOAuth2() const;
     void RememberEncryption();
     void LogOnInClear();
     void AskForClearText();

@@ -44,8 +44,8 @@ void MatchingJob::HandleList(const Reply& reply, const QString& text)
     const DeletionMatch match = MatchMarkedMessages(marked_, listed_, current_, ReadListReply(text));
     connection_.LogNote(QStringLiteral("Markierte Nachrichten wiedergefunden: ") + QString::number(match.deletions.size())
                         + QStringLiteral(" von ") + QString::number(marked_.size()));
-    DeletionJob::Plan plan;
+    std::vector<std::pair<qint32, qint32>> found;
     for (const DeletionMatch::Deletion& deletion : match.deletions)
-        plan.push_back({DeletionJob::Step::Dele, deletion.position, deletion.number});
-    done_(match, std::move(plan));
+        found.push_back({deletion.position, deletion.number});
+    done_(match, DeletionJob::PlanForMatches(found, connection_.Pipelining()));
 }

@@ -83,7 +83,7 @@ void Pop3Connection::Fail(SessionFailure::Kind kind, qint64 number, const QStrin
 {
     Close();
     if (listener_.failed)
-        listener_.failed({.kind = kind, .server = server_, .number = number, .detail = detail});
+        listener_.failed({.kind = kind, .number = number, .detail = detail});
 }
 
 // ---------------------------------------------------------------------------
@@ -94,7 +94,7 @@ bool Pop3Connection::Issue(Command command)
     // Whatever the caller checked: a line break or NUL inside the line
     // would put a second command of someone else's on the wire.
     if (!IsOneCommandLine(command.line)) {
-        Fail(SessionFailure::Kind::BrokenCommand, 0, CommandName(command.line));
+        Fail(SessionFailure::Kind::BrokenCommand, 0, CommandName(LoggedCommand(command.line, command.hiddenFrom)));
         return false;
     }
     // The count of seconds runs from the last arrival while anything is in
@@ -118,7 +118,7 @@ void Pop3Connection::SendLine(const QString& text)
 {
     const QByteArray line = EncodeWireText(text);
     if (!IsOneCommandLine(line)) {
-        Fail(SessionFailure::Kind::BrokenCommand, 0, CommandName(line));
+        Fail(SessionFailure::Kind::BrokenCommand, 0, CommandName(LoggedCommand(line)));
         return;
     }
     LogCommand(step_, LoggedCommand(line));

@@ -47,8 +47,6 @@ public:
     void SetListener(Listener listener) { listener_ = std::move(listener); }
     // Tests shorten the one-second tick of the watchdog.
     void SetTickInterval(int milliseconds) { tick_.setInterval(milliseconds); }
-    // The server's name as failures name it.
-    void SetServerName(const QString& server) { server_ = server; }
 
     // Forgets everything of an earlier connection, connects (unless `host`
     // is empty) and awaits the greeting.
@@ -114,7 +112,6 @@ private:
     Transport& transport_;
     SessionView& view_;
     Listener listener_;
-    QString server_;
     QTimer tick_;
     ReplyReader reader_;
     WireTextDecoder pieceDecoder_; // pieces of a reply logged as they arrive

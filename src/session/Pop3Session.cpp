@@ -95,7 +95,6 @@ void Pop3Session::Connect(const QString& statusText, std::function<void(const Se
     auto logon = std::make_unique<LogonJob>(connection_, Context(), std::move(loggedOn));
     LogonJob* greeted = logon.get();
     Run(std::move(logon));
-    connection_.SetServerName(sessionAccount_.ServerName);
     const bool haveServer = !TrimBlanks(sessionAccount_.ServerName).isEmpty();
     const quint16 port = quint16(sessionAccount_.ServerPort);
     SetStatusText(QStringLiteral("Anmeldung an das Mailkonto läuft ..."));
@@ -122,7 +121,8 @@ void Pop3Session::ListingDone(qint32 endOfList)
     connection_.StopWatchdog();
     view_.SetDeleteButtonEnabled(true);
     sessionIdle_ = true;
-    view_.ListingComplete();
+    // The window may open a box on it: from the event loop, not this handler.
+    QMetaObject::invokeMethod(this, [this] { view_.ListingComplete(); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------
@@ -230,9 +230,16 @@ void Pop3Session::ShowRowCount()
 
 void Pop3Session::Abort(const SessionFailure& failure)
 {
-    EndQuietly();
+    using Kind = SessionFailure::Kind;
     SessionFailure named = failure;
     named.server = sessionAccount_.ServerName;
+    // QUIT went out after every DELE was answered: whether the server
+    // removed them when the connection broke is not known.
+    if (phase_ == Phase::Quitting
+        && (failure.kind == Kind::NoReply || failure.kind == Kind::ReplyTooSlow
+            || failure.kind == Kind::ConnectionDisturbed || failure.kind == Kind::TlsDisturbed))
+        named = {.kind = Kind::NoReplyToQuit, .server = sessionAccount_.ServerName};
+    EndQuietly();
     ReportFailure(named);
 }
 

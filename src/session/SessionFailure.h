@@ -39,6 +39,7 @@ struct SessionFailure {
         ClosedWhileDeleting,
         ClosedWhileDeletingAfterNewLogon,
         ClosedAfterQuit,
+        NoReplyToQuit,        // silence or a broken connection after QUIT
         ClosedUnexpectedly,
         ConnectionDisturbed,  // detail: the socket's description
         SurplusReplies,

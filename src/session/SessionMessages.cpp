@@ -144,6 +144,11 @@ QString FailureText(const SessionFailure& failure)
                               "Ob die markierten Nachrichten gelöscht wurden, ist nicht sicher. "
                               "Bitte melden Sie sich erneut an und prüfen Sie die Liste.")
             .arg(server);
+    case Kind::NoReplyToQuit:
+        return QStringLiteral("Der POP3-Server %1 hat auf QUIT nicht geantwortet, die Verbindung ist abgebrochen. "
+                              "Ob die markierten Nachrichten gelöscht wurden, ist nicht sicher. "
+                              "Bitte melden Sie sich erneut an und prüfen Sie die Liste.")
+            .arg(server);
     case Kind::ClosedUnexpectedly:
         return QStringLiteral("Der POP3-Server %1 hat die Verbindung unerwartet beendet.").arg(server);
     case Kind::ConnectionDisturbed:

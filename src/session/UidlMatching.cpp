@@ -92,7 +92,8 @@ ListReply ReadListReply(const QString& reply)
     ForEachListingLine(
         reply,
         [&](qint32 number, QStringView rest) {
-            const auto size = ReadDecimalInt64(rest);
+            // RFC 1939 lets more follow the size after a blank.
+            const auto size = ReadDecimalInt64(rest.left(rest.indexOf(u' ')));
             if (!size) {
                 read.faulty = true;
                 return;

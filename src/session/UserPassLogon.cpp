@@ -31,6 +31,7 @@ void UserPassLogon::HandleUserReply(const Reply& reply)
     connection_.Issue({.kind = CommandKind::Pass,
                        .line = EncodeWireText(QStringLiteral("PASS ") + session_.AccountInUse().MailboxPassword
                                               + QStringLiteral("\r\n")),
+                       .hiddenFrom = 5,
                        .done = [this](const Reply& reply, const QString&) { HandlePassReply(reply); }});
 }
 

@@ -360,7 +360,7 @@ private slots:
             rig.Button(1)->click();
             QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(37), 20000);
             QCOMPARE(rig.MessageTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
-            QCOMPARE(rig.Sent().count(QStringLiteral("NOOP\r\n")), pipelined ? 1 : 41);
+            QCOMPARE(rig.Sent().count(QStringLiteral("NOOP\r\n")), pipelined ? 2 : 41); // pipelined: first and after the last DELE
             remaining.append(dovecot.RemainingSequences());
         }
         QCOMPARE(tables.at(0).size(), 40);

@@ -209,10 +209,35 @@ private slots:
         rig.session.DeleteMarkedMessages();
         QCOMPARE(rig.transport.connects.last(), QStringLiteral("pop.example.org:110"));
         for (const char* reply : {"+OK ready\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n1 a\r\n2 b\r\n.\r\n",
-                                  "+OK\r\n1 100\r\n2 200\r\n.\r\n", "+OK\r\n"})
+                                  "+OK\r\n1 100\r\n2 200\r\n.\r\n", "+OK\r\n", "+OK\r\n"})
             rig.Server(reply);
         QCOMPARE(rig.transport.sent, (QStringList {"USER anna\r\n", "PASS Geheim 1\r\n", "UIDL\r\n", "LIST\r\n",
-                                                   "DELE 2\r\n", "QUIT\r\n"}));
+                                                   "DELE 2\r\n", "NOOP\r\n", "QUIT\r\n"}));
+    }
+
+    // After a new logon too: a "+OK" the server slips in moves every reply
+    // one place, and the refusal of DELE 2 meets the NOOP after it, not QUIT.
+    void slippedRefusalAfterANewLogonNeverMeetsQuit()
+    {
+        EngineRig rig;
+        rig.session.StartSession();
+        for (const char* reply : {"+OK ready\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n1 a\r\n2 b\r\n.\r\n",
+                                  "+OK 1 100\r\n", "+OK\r\nSubject: Eins\r\n.\r\n", "+OK 2 200\r\n",
+                                  "+OK\r\nSubject: Zwei\r\n.\r\n", "-ERR no such message\r\n"})
+            rig.Server(reply);
+        rig.transport.Fail(Transport::Failure::ClosedByServer);
+        rig.table.SetMarked(1, true);
+        rig.table.SetMarked(2, true);
+        rig.session.DeleteMarkedMessages();
+        for (const char* reply : {"+OK ready\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n1 a\r\n2 b\r\n.\r\n"})
+            rig.Server(reply);
+        rig.ForgetSent();
+        for (const char* reply : {"+OK\r\n1 100\r\n2 200\r\n.\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n", "-ERR locked\r\n"})
+            rig.Server(reply);
+        QCOMPARE(rig.transport.sent, (QStringList {"DELE 1\r\n", "NOOP\r\n", "DELE 2\r\n", "NOOP\r\n"}));
+        QTRY_COMPARE(rig.view.failures.size(), 1);
+        QCOMPARE(rig.view.failures.first().kind, SessionFailure::Kind::RepliesOutOfStep);
+        QVERIFY(rig.table.IsMarked(1) && rig.table.IsMarked(2)); // the rows stay for another try
     }
 
     // Replies out of step in lock-step: the server slips in a "+OK" of its

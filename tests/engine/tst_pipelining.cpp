@@ -84,17 +84,18 @@ private slots:
         QCOMPARE(rig.table.StoredText(3), QString::fromLatin1(Top(3)));
         QCOMPARE(rig.view.LogText().count("Kopf und etwas Text der Nachricht"), 3);
 
-        // One NOOP, then the DELEs; QUIT once every DELE was answered.
+        // One NOOP, then the DELEs and a NOOP after the last (a refusal that
+        // slipped one place meets it, never QUIT); QUIT once all were answered.
         rig.ForgetSent();
         rig.table.SetMarked(1, true);
         rig.table.SetMarked(3, true);
         rig.session.DeleteMarkedMessages();
         QCOMPARE(rig.Commands(), (QStringList {"--> SEND(2001): NOOP", "--> SEND(2002): DELE 1",
-                                               "--> SEND(2002): DELE 3"}));
+                                               "--> SEND(2002): DELE 3", "--> SEND(2001): NOOP"}));
         QCOMPARE(rig.transport.writes, 1);
         rig.Server("+OK\r\n+OK message 1 deleted\r\n");
         QVERIFY(!rig.transport.sent.contains("QUIT\r\n"));
-        rig.Server("+OK message 3 deleted\r\n");
+        rig.Server("+OK message 3 deleted\r\n+OK\r\n");
         QCOMPARE(rig.transport.sent.last(), QStringLiteral("QUIT\r\n"));
         QCOMPARE(rig.view.LogText().count("[ Nachricht wurde gelöscht ]"), 2);
         rig.Server("+OK Logging out, messages deleted.\r\n");
@@ -173,9 +174,9 @@ private slots:
         Play(rig, {"+OK ready\r\n", capa, "+OK\r\n", "+OK Logged in.\r\n", "+OK\r\n1 id-1\r\n2 id-3\r\n.\r\n"});
         rig.ForgetSent();
         rig.Server("+OK\r\n1 100\r\n2 300\r\n.\r\n");
-        QCOMPARE(rig.transport.sent, (QStringList {"DELE 1\r\n", "DELE 2\r\n"}));
+        QCOMPARE(rig.transport.sent, (QStringList {"DELE 1\r\n", "DELE 2\r\n", "NOOP\r\n"}));
         QCOMPARE(rig.transport.writes, 1);
-        rig.Server("+OK\r\n+OK\r\n");
+        rig.Server("+OK\r\n+OK\r\n+OK\r\n");
         QCOMPARE(rig.transport.sent.last(), QStringLiteral("QUIT\r\n"));
         rig.Server("+OK bye\r\n");
         QCOMPARE(rig.transport.connects.size(), 3); // read anew
@@ -287,15 +288,17 @@ private slots:
             rig.Server("+OK\r\n");
         QVERIFY(rig.view.messages.isEmpty());
         QCOMPARE(rig.transport.sent.filter("DELE"), QStringList {"DELE 2\r\n"});
-        // One NOOP in all when pipelining; one per row and one more in lock-step.
-        QCOMPARE(rig.transport.sent.count("NOOP\r\n"), pipelined ? 1 : 4);
+        // Pipelined, a NOOP first and one after the last DELE; in lock-step
+        // one per row and one more.
+        QCOMPARE(rig.transport.sent.count("NOOP\r\n"), pipelined ? 2 : 4);
     }
 
     void surplusRepliesEndTheSessionWithoutQuit_data()
     {
         QTest::addColumn<bool>("pipelined");
         QTest::addColumn<QByteArray>("replies");
-        QTest::newRow("pipelined: one reply more than NOOP and DELE") << true << QByteArray("+OK\r\n+OK\r\n+OK\r\n");
+        QTest::newRow("pipelined: one reply more than NOOP, DELE and NOOP")
+            << true << QByteArray("+OK\r\n+OK\r\n+OK\r\n+OK\r\n");
         QTest::newRow("lock-step: two replies to one NOOP") << false << QByteArray("+OK\r\n+OK\r\n");
     }
     void surplusRepliesEndTheSessionWithoutQuit()

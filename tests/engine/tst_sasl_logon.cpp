@@ -138,15 +138,34 @@ private slots:
         QVERIFY(!rig.SecretsShown({Token}));
     }
 
-    // A token but no mechanism for it: nothing is sent after CAPA.
+    // A token but no mechanism for it: nothing is sent after CAPA, and the
+    // question about clear text is not even asked.
     void noMechanismForTheToken()
     {
         SaslRig rig(LogonMethod::OAuth2);
+        rig.trust.clearText.clear();
         rig.Capa("USER\r\nSASL PLAIN\r\n");
         QVERIFY(rig.transport.sent.isEmpty());
         QTRY_COMPARE(rig.view.failures,
                      (QList<SessionFailure> {{.kind = SessionFailure::Kind::NoOAuth2Logon, .server = "pop.example.org"}}));
+        QCOMPARE(rig.view.messages.size(), 1); // no question before it
         QVERIFY(!rig.transport.IsConnected());
+    }
+
+    // "Keine" with a token: CAPA (no account data) names the mechanisms;
+    // no STLS, no question.
+    void tokenWithoutEncryptionAsksCapaOnly()
+    {
+        EngineRig rig(ConnectionSecurity::None);
+        rig.session.Account().Logon = LogonMethod::OAuth2;
+        rig.session.Account().AccessToken = Token;
+        rig.session.StartSession();
+        rig.Server("+OK ready\r\n");
+        QCOMPARE(rig.transport.sent, QStringList {"CAPA\r\n"});
+        rig.Server("+OK\r\nSTLS\r\nSASL XOAUTH2\r\n.\r\n");
+        QCOMPARE(rig.transport.sent.size(), 2);
+        QVERIFY(rig.transport.sent.last().startsWith(QLatin1String("AUTH XOAUTH2 ")));
+        QVERIFY(rig.view.messages.isEmpty());
     }
 
     // The response payloads, as the mechanisms define them.

@@ -172,12 +172,12 @@ private slots:
         ListedRig again;
         QTRY_COMPARE(again.Window().geometry(), geometry);
         QCOMPARE(SectionSizes(again.Header()), columns);
-        QCOMPARE(again.RowTexts(), (QStringList {"1", "3", "2"}));
+        QTRY_COMPARE(again.RowTexts(), (QStringList {"1", "3", "2"})); // sorted once the listing is done
         QVERIFY(again.Header()->isSortIndicatorShown());
         QCOMPARE(again.Header()->sortIndicatorSection(), int(MessageTable::SizeColumn));
         QCOMPARE(again.Header()->sortIndicatorOrder(), Qt::DescendingOrder);
         again.ReadMailbox(); // every listing comes sorted
-        QCOMPARE(again.RowTexts(), (QStringList {"1", "3", "2"}));
+        QTRY_COMPARE(again.RowTexts(), (QStringList {"1", "3", "2"}));
     }
 
     void maximisedComesBackMaximised()

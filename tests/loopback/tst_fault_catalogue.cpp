@@ -126,7 +126,10 @@ private slots:
             {.script = LogOn + OneMessage + "C: NOOP\nS: +OK\nC: DELE 1\n", .message = Timeout, .marks = {1}});
         row("silence after QUIT",
             {.script = LogOn + OneMessage + "C: NOOP\nS: +OK\nC: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\n",
-             .message = Timeout, .marks = {1}});
+             .message = "Der POP3-Server " + Server + " hat auf QUIT nicht geantwortet, die Verbindung ist "
+                        "abgebrochen. Ob die markierten Nachrichten gelöscht wurden, ist nicht sicher. Bitte melden "
+                        "Sie sich erneut an und prüfen Sie die Liste.",
+             .marks = {1}});
         row("silence after CAPA", {.script = "S: +OK\nC: CAPA\n", .message = Timeout,
                                    .security = ConnectionSecurity::Automatic});
         row("silence after STLS", {.script = "S: +OK\n" + CapaWithStls + "C: STLS\n", .message = Timeout,
@@ -183,12 +186,13 @@ private slots:
              .security = pipelined});
         row("pipelined: -ERR to one DELE of many",
             {.script = PipelinedLogOn + PipelinedList + PipelinedTops
-                 + "C: NOOP\nC: DELE 1\nC: DELE 2\nC: DELE 3\nS: +OK\\r\\n+OK\\r\\n-ERR locked\\r\\n+OK\n",
+                 + "C: NOOP\nC: DELE 1\nC: DELE 2\nC: DELE 3\nC: NOOP\nS: +OK\\r\\n+OK\\r\\n-ERR locked\\r\\n+OK\n",
              .message = "Nachricht Nr. 2 ließ sich nicht löschen! Die Verbindung wurde ohne QUIT beendet, daher "
                         "wurde nichts gelöscht.",
              .security = pipelined, .marks = {1, 2, 3}});
         row("pipelined: more replies than commands",
-            {.script = PipelinedLogOn + PipelinedList + PipelinedTops + "C: NOOP\nC: DELE 2\nS: +OK\\r\\n+OK\\r\\n+OK\n",
+            {.script = PipelinedLogOn + PipelinedList + PipelinedTops
+                 + "C: NOOP\nC: DELE 2\nC: NOOP\nS: +OK\\r\\n+OK\\r\\n+OK\\r\\n+OK\n",
              .message = Surplus, .security = pipelined, .marks = {2}});
 
         // Connection security.

@@ -55,20 +55,20 @@ private slots:
 
         QTest::newRow("all found: deleted by their new numbers, no box")
             << Ids << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 200\\r\\n3 300\\r\\n")
-                   + "C: DELE 1\nS: +OK\nC: DELE 3\nS: +OK\nC: QUIT\nS: +OK bye\n"
+                   + "C: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: DELE 3\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\nS: +OK bye\n"
             << QList<int> {1, 3} << true << "";
         QTest::newRow("one already gone, the other moved up")
-            << Ids << Now("1 b\\r\\n2 c\\r\\n", "1 200\\r\\n2 300\\r\\n") + "C: DELE 2\nS: +OK\nC: QUIT\nS: +OK bye\n"
+            << Ids << Now("1 b\\r\\n2 c\\r\\n", "1 200\\r\\n2 300\\r\\n") + "C: DELE 2\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\nS: +OK bye\n"
             << QList<int> {1, 3} << true
             << "Von 2 markierten Nachrichten wurden 1 gelöscht.\n\n1 markierte Nachricht war schon nicht mehr auf dem "
                "Server.";
         QTest::newRow("an id present twice")
             << Ids << Now("1 a\\r\\n2 a\\r\\n3 b\\r\\n", "1 100\\r\\n2 100\\r\\n3 200\\r\\n")
-                   + "C: DELE 3\nS: +OK\nC: QUIT\nS: +OK bye\n"
+                   + "C: DELE 3\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\nS: +OK bye\n"
             << QList<int> {1, 2} << true << LeftAlone("mit einer Kennung (UIDL), die mehrfach vorkommt");
         QTest::newRow("a size that no longer matches")
             << Ids << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 999\\r\\n3 300\\r\\n")
-                   + "C: DELE 3\nS: +OK\nC: QUIT\nS: +OK bye\n"
+                   + "C: DELE 3\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\nS: +OK bye\n"
             << QList<int> {2, 3} << true << LeftAlone("mit einer anderen Größe als in der Liste");
         QTest::newRow("UIDL and LIST name different messages: nothing deleted")
             << Ids << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 200\\r\\n4 300\\r\\n")
@@ -79,11 +79,11 @@ private slots:
                "des Servers (UIDL, LIST)\n\nSie stehen nach dem neuen Einlesen wieder in der Liste.";
         QTest::newRow("an id the listing had twice")
             << "+OK\\r\\n1 a\\r\\n2 a\\r\\n3 c\\r\\n." << Now("1 a\\r\\n2 c\\r\\n", "1 100\\r\\n2 300\\r\\n")
-                   + "C: DELE 2\nS: +OK\nC: QUIT\nS: +OK bye\n"
+                   + "C: DELE 2\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\nS: +OK bye\n"
             << QList<int> {1, 3} << true << LeftAlone("mit einer Kennung (UIDL), die mehrfach vorkommt");
         QTest::newRow("an id the listing named twice beyond its rows")
             << "+OK\\r\\n1 a\\r\\n2 b\\r\\n3 c\\r\\n4 a\\r\\n." << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 200\\r\\n3 300\\r\\n")
-                   + "C: DELE 3\nS: +OK\nC: QUIT\nS: +OK bye\n"
+                   + "C: DELE 3\nS: +OK\nC: NOOP\nS: +OK\nC: QUIT\nS: +OK bye\n"
             << QList<int> {1, 3} << true << LeftAlone("mit einer Kennung (UIDL), die mehrfach vorkommt");
         QTest::newRow("a faulty UIDL line after the new logon: nothing deleted")
             << Ids << Now("1 a\\r\\n2 b\\r\\n3x c\\r\\n", "1 100\\r\\n2 200\\r\\n3 300\\r\\n") + "C: QUIT\nS: +OK bye\n"
@@ -102,7 +102,7 @@ private slots:
             << "Postfach und/oder Passwort nicht korrekt - oder Mailbox wird gerade von einem anderen Client benutzt.";
         QTest::newRow("the connection drops again during the run")
             << Ids << Now("1 a\\r\\n2 b\\r\\n3 c\\r\\n", "1 100\\r\\n2 200\\r\\n3 300\\r\\n")
-                   + "C: DELE 1\nS: +OK\nC: DELE 3\nX\n"
+                   + "C: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: DELE 3\nX\n"
             << QList<int> {1, 3} << false
             << "Der POP3-Server „127.0.0.1“ hat die Verbindung während des Löschens beendet. Es wurde nichts gelöscht. "
                "Die Markierungen bleiben; Sie können das Löschen erneut starten.";

@@ -99,8 +99,8 @@ private slots:
         QTest::newRow("beyond 32 bits") << "1 99999999999" << qint64(99999999999) << false;
         QTest::newRow("beyond 63 bits") << "1 9223372036854775808" << qint64(-1) << true;
         QTest::newRow("junk after the size") << "1 12x" << qint64(-1) << true;
-        QTest::newRow("more after the size") << "1 100 extra" << qint64(-1) << true;
-        QTest::newRow("blank after the size") << "1 100 " << qint64(-1) << true;
+        QTest::newRow("more after the size (RFC 1939)") << "1 100 extra" << qint64(100) << false;
+        QTest::newRow("blank after the size") << "1 100 " << qint64(100) << false;
         QTest::newRow("hexadecimal size") << "1 &H64" << qint64(-1) << true;
         QTest::newRow("C hexadecimal size") << "1 0x64" << qint64(-1) << true;
         QTest::newRow("size with exponent") << "1 1e2" << qint64(-1) << true;
