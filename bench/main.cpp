@@ -371,13 +371,11 @@ int MarkingRun(int argc, char** argv)
     constexpr int Rows = 10000;
     const auto fill = [](MessageTable& table) {
         for (int n = 1; n <= Rows; ++n) {
-            table.AddRow(n, QString::number(n));
-            table.SetSubItem(n, MessageTable::FromColumn, QStringLiteral("absender%1@domain%2.example").arg(n % 500).arg(n % 50));
-            table.SetSubItem(n, MessageTable::ToColumn, QStringLiteral("anna@example.org"));
-            table.SetSubItem(n, MessageTable::SubjectColumn, QStringLiteral("Re: Angebot Nummer %1").arg(n % 300));
-            table.SetSubItem(n, MessageTable::DateColumn,
-                             QStringLiteral("Mon, %1 Dec 2026 10:00:00 +0100").arg(1 + n % 28));
-            table.SetIdentity(n, {QByteArray::number(n), 500 + n % 5000});
+            table.AddRow(n, {n, 500 + n % 5000, QByteArray::number(n)});
+            table.SetHeaderCells(n, {QStringLiteral("absender%1@domain%2.example").arg(n % 500).arg(n % 50),
+                                     QStringLiteral("anna@example.org"),
+                                     QStringLiteral("Re: Angebot Nummer %1").arg(n % 300),
+                                     QStringLiteral("Mon, %1 Dec 2026 10:00:00 +0100").arg(1 + n % 28)});
         }
     };
     MarkingCondition condition;

@@ -3,10 +3,9 @@
 #include "messages/MessageTable.h"
 #include "session/CertificateCheck.h"
 #include "session/ServerTrust.h"
-#include "session/HeaderExtraction.h"
 #include "session/ReplyText.h"
 #include "session/SessionView.h"
-#include "util/HexPad.h"
+#include "util/TrimBlanks.h"
 #include "util/ProgramInfo.h"
 #include "util/ReadDecimal.h"
 
@@ -788,23 +787,16 @@ bool Pop3Session::AddListedMessage(qint32 n, const QString& numberText, const QS
     if (TableFull())
         return false;
     LogNote(QStringLiteral("Info über Nachricht ") + Decimal(n) + QStringLiteral(" eingelesen"));
-    // Sizes beyond 32 bits are kept as they are: shown in full, and their
-    // longer hex key still sorts after every 32-bit size.
-    const qint64 size = *read;
-    table_.AddRow(n, Decimal(n));
-    table_.SetSubItem(n, MessageTable::NumberKeyColumn, HexPad(n, 8));
-    table_.SetSubItem(n, MessageTable::SizeColumn, Decimal(size));
-    table_.SetSubItem(n, MessageTable::SizeKeyColumn, HexPad(std::max<qint64>(size, 0), 8));
-    table_.SetIdentity(n, {listedUidl_.ids.value(n), size});
+    rowBuilder_.AddListed(table_, {n, *read, listedUidl_.ids.value(n)});
     view_.SetListCaption(ListCaption());
     return true;
 }
 
-void Pop3Session::HandleTopReply(qint32 n, const Reply& reply, const QString& text)
+void Pop3Session::HandleTopReply(qint32 n, const Reply& reply, const QString& /*text*/)
 {
     currentMsgNo_ = n;
     if (reply.ok) {
-        StoreTopReply(n, text);
+        StoreTopReply(n, reply.text);
         return;
     }
     if (reply.IsServerTrouble()) {
@@ -823,20 +815,9 @@ void Pop3Session::HandleTopReply(qint32 n, const Reply& reply, const QString& te
     AbortSession(QStringLiteral("TOP nicht OK"));
 }
 
-void Pop3Session::StoreTopReply(qint32 n, const QString& text)
+void Pop3Session::StoreTopReply(qint32 n, const QByteArray& reply)
 {
-    table_.SetStoredText(n, text);
-    // The columns show the header as a reader reads it: encoded words
-    // decoded, addresses bare. The date stays as written (its moment sorts).
-    const HeaderFields fields = ReadHeaderFields(text);
-    if (fields.subject)
-        table_.SetSubItem(n, MessageTable::SubjectColumn, headerDecoder_.Decode(*fields.subject));
-    if (fields.from)
-        table_.SetSubItem(n, MessageTable::FromColumn, ExtractAddress(headerDecoder_.Decode(*fields.from)));
-    if (fields.to)
-        table_.SetSubItem(n, MessageTable::ToColumn, ExtractAddress(headerDecoder_.Decode(*fields.to)));
-    if (fields.date)
-        table_.SetSubItem(n, MessageTable::DateColumn, *fields.date);
+    rowBuilder_.AddTopReply(table_, n, reply);
     TableFull();
 }
 

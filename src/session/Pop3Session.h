@@ -5,7 +5,7 @@
 #include "session/ReplyReader.h"
 #include "session/Transport.h"
 #include "session/UidlMatching.h"
-#include "messages/HeaderTextDecoder.h"
+#include "messages/RowBuilder.h"
 #include "util/WireText.h"
 
 #include <QObject>
@@ -213,7 +213,7 @@ private:
     void HandleScanListing(const Reply& reply, const QString& text);
     bool AddListedMessage(qint32 n, const QString& numberText, const QString& sizeText, const QString& listing);
     void HandleTopReply(qint32 n, const Reply& reply, const QString& text);
-    void StoreTopReply(qint32 n, const QString& text);
+    void StoreTopReply(qint32 n, const QByteArray& reply);
     void EndOfListing();
     QString ListCaption() const;
     bool TableFull();
@@ -243,7 +243,7 @@ private:
     QTimer tick_;
     ReplyReader reader_;
     WireTextDecoder pieceDecoder_; // pieces of a reply logged as they arrive
-    HeaderTextDecoder headerDecoder_;
+    RowBuilder rowBuilder_;
 
     SessionAccount account_;
     SessionAccount sessionAccount_;

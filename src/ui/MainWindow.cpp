@@ -73,7 +73,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setToolTip(QStringLiteral("Eingabe = Auswahl, Doppelklick = Preview"));
     list_->header()->setStretchLastSection(false);
-    list_->header()->setMinimumSectionSize(0); // the key columns are zero or one pixel wide
+    list_->header()->setMinimumSectionSize(0);
     list_->header()->setSectionsClickable(true);
     for (int column = 0; column < MessageTable::ColumnCount; ++column)
         list_->header()->resizeSection(column, MessageTable::ColumnWidthTwips(column) / TwipsPerPixel);
