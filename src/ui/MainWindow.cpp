@@ -41,6 +41,12 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 
+// "1 Nachricht", "3 Nachrichten"
+QString MessageCount(int count)
+{
+    return count == 1 ? QStringLiteral("1 Nachricht") : QStringLiteral("%1 Nachrichten").arg(count);
+}
+
 } // namespace
 
 MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent)
@@ -503,10 +509,8 @@ void MainWindow::PutOnList(const QString& entry, bool blocked)
         return;
     }
     if (blocked) {
-        const int marked = MarkBlockedSenders(table_, lists);
         ShowStatusText(QStringLiteral(" „%1“ steht auf der Sperrliste; %2 markiert")
-                           .arg(PrintableText(entry),
-                                marked == 1 ? QStringLiteral("1 Nachricht") : QStringLiteral("%1 Nachrichten").arg(marked)));
+                           .arg(PrintableText(entry), MessageCount(MarkBlockedSenders(table_, lists))));
     } else {
         ShowStatusText(QStringLiteral(" „%1“ steht auf der Vertrauensliste").arg(PrintableText(entry)));
     }
@@ -532,16 +536,17 @@ void MainWindow::TellOfUnreadableLists()
         ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
 }
 
-// The block list marks after every listing; the trust list always wins.
+// The block list marks after every listing (the rule is MarkBlockedSenders;
+// the trust list always wins). The lists are read once per change of the
+// settings file.
 void MainWindow::ListingComplete()
 {
     if (!senderLists_)
         return;
     TellOfUnreadableLists();
-    const SenderLists lists = senderLists_->Load();
+    const SenderLists& lists = senderLists_->Load();
     if (lists.blocked.isEmpty())
         return;
-    const int marked = MarkBlockedSenders(table_, lists);
     ShowStatusText(QStringLiteral(" Konto komplett eingelesen; %1 nach der Sperrliste markiert")
-                       .arg(marked == 1 ? QStringLiteral("1 Nachricht") : QStringLiteral("%1 Nachrichten").arg(marked)));
+                       .arg(MessageCount(MarkBlockedSenders(table_, lists))));
 }
