@@ -9,7 +9,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     qtkeychain-qt6-dev libsecret-1-0
-    libgmime-3.0-dev zlib1g-dev
+    libgmime-3.0-dev
     dovecot-core dovecot-pop3d
     dbus dbus-bin gnome-keyring
     ca-certificates

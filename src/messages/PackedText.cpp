@@ -1,66 +1,131 @@
 #include "PackedText.h"
 
-#include <zlib.h>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-// Raw deflate (no zlib header or checksum: the length is kept beside it),
-// the fastest level; a 32 KB window finds the repeats within a message.
-constexpr int WindowBits = -15;
-constexpr int Level = 1;
-constexpr int MemoryLevel = 8;
+constexpr qsizetype MinimumCopy = 4;
+constexpr qsizetype FarthestCopy = 65535;
+constexpr int MoreFollows = 15;
+
+quint32 FourBytes(const uchar* at)
+{
+    quint32 value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+// Appends the part of a count beyond 15: bytes of 255, then the rest.
+uchar* PutCount(uchar* out, qsizetype count)
+{
+    for (; count >= 255; count -= 255)
+        *out++ = 255;
+    *out++ = uchar(count);
+    return out;
+}
+
+// Reads the part of a count beyond 15; false when the packed text ends first.
+bool TakeCount(const uchar*& in, const uchar* end, qsizetype& count)
+{
+    for (;;) {
+        if (in == end)
+            return false;
+        const uchar part = *in++;
+        count += part;
+        if (part != 255)
+            return true;
+    }
+}
 
 } // namespace
 
-struct TextPacker::Stream {
-    z_stream z {};
-    bool ready = false;
-};
-
-TextPacker::TextPacker()
-    : stream_(std::make_unique<Stream>())
-{
-    stream_->ready = deflateInit2(&stream_->z, Level, Z_DEFLATED, WindowBits, MemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
-}
-
-TextPacker::~TextPacker()
-{
-    if (stream_->ready)
-        deflateEnd(&stream_->z);
-}
-
 QByteArray TextPacker::Pack(QByteArrayView text)
 {
-    if (text.isEmpty() || !stream_->ready)
+    const qsizetype size = text.size();
+    if (size == 0)
         return {};
-    z_stream& z = stream_->z;
-    deflateReset(&z);
-    const qsizetype bound = qsizetype(deflateBound(&z, uLong(text.size())));
+    const qsizetype bound = size + size / 255 + 16;
     if (buffer_.size() < bound)
         buffer_.resize(bound);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = uInt(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(buffer_.data());
-    z.avail_out = uInt(buffer_.size());
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
-        return {};
-    return QByteArray(buffer_.constData(), qsizetype(z.total_out)); // exactly as long as needed
+    lastSeen_.fill(-1);
+    const auto* in = reinterpret_cast<const uchar*>(text.data());
+    auto* const start = reinterpret_cast<uchar*>(buffer_.data());
+    uchar* out = start;
+    qsizetype literalsFrom = 0;
+
+    const auto putSequence = [&](qsizetype literalsEnd, qsizetype offset, qsizetype copyLength) {
+        const qsizetype literals = literalsEnd - literalsFrom;
+        const qsizetype copyPart = copyLength > 0 ? copyLength - MinimumCopy : 0;
+        *out++ = uchar(std::min<qsizetype>(literals, MoreFollows) << 4 | std::min<qsizetype>(copyPart, MoreFollows));
+        if (literals >= MoreFollows)
+            out = PutCount(out, literals - MoreFollows);
+        std::memcpy(out, in + literalsFrom, size_t(literals));
+        out += literals;
+        if (copyLength == 0)
+            return;
+        *out++ = uchar(offset & 0xFF);
+        *out++ = uchar(offset >> 8);
+        if (copyPart >= MoreFollows)
+            out = PutCount(out, copyPart - MoreFollows);
+    };
+
+    qsizetype at = 0;
+    while (at + MinimumCopy <= size) {
+        const quint32 four = FourBytes(in + at);
+        const quint32 hash = (four * 2654435761u) >> (32 - HashBits);
+        const qsizetype seen = lastSeen_[hash];
+        lastSeen_[hash] = qint32(at);
+        if (seen < 0 || at - seen > FarthestCopy || FourBytes(in + seen) != four) {
+            ++at;
+            continue;
+        }
+        qsizetype length = MinimumCopy;
+        while (at + length < size && in[seen + length] == in[at + length])
+            ++length;
+        putSequence(at, at - seen, length);
+        at += length;
+        literalsFrom = at;
+    }
+    putSequence(size, 0, 0);
+    return QByteArray(reinterpret_cast<const char*>(start), out - start);
 }
 
-QByteArray TextPacker::Unpack(const QByteArray& packed, qsizetype length)
+QByteArray TextPacker::Unpack(QByteArrayView packed, qsizetype length)
 {
     if (length <= 0)
         return {};
-    z_stream z {};
-    if (inflateInit2(&z, WindowBits) != Z_OK)
-        return {};
     QByteArray text(length, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-    z.avail_in = uInt(packed.size());
-    z.next_out = reinterpret_cast<Bytef*>(text.data());
-    z.avail_out = uInt(length);
-    const int result = inflate(&z, Z_FINISH);
-    const bool whole = result == Z_STREAM_END && qsizetype(z.total_out) == length;
-    inflateEnd(&z);
-    return whole ? text : QByteArray();
+    auto* const start = reinterpret_cast<uchar*>(text.data());
+    const uchar* const outEnd = start + length;
+    uchar* out = start;
+    const auto* in = reinterpret_cast<const uchar*>(packed.data());
+    const uchar* const end = in + packed.size();
+    for (;;) {
+        if (in == end)
+            return {}; // the last sequence, of literals only, is missing
+        const uchar token = *in++;
+        qsizetype literals = token >> 4;
+        if (literals == MoreFollows && !TakeCount(in, end, literals))
+            return {};
+        if (literals > end - in || literals > outEnd - out)
+            return {};
+        std::memcpy(out, in, size_t(literals));
+        in += literals;
+        out += literals;
+        if (in == end)
+            return out == outEnd ? text : QByteArray(); // the last sequence
+        if (end - in < 2)
+            return {};
+        const qsizetype offset = qsizetype(in[0]) | qsizetype(in[1]) << 8;
+        in += 2;
+        qsizetype copyLength = (token & 0x0F) + MinimumCopy;
+        if ((token & 0x0F) == MoreFollows && !TakeCount(in, end, copyLength))
+            return {};
+        if (offset == 0 || offset > out - start || copyLength > outEnd - out)
+            return {};
+        // Byte by byte: a copy may repeat bytes it has just made.
+        for (const uchar* from = out - offset; copyLength > 0; --copyLength)
+            *out++ = *from++;
+    }
 }

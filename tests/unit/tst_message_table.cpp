@@ -1,5 +1,6 @@
 #include "TableTexts.h"
 #include "messages/MessageTable.h"
+#include "messages/PackedText.h"
 #include "messages/RowBuilder.h"
 #include "util/WireText.h"
 
@@ -178,6 +179,59 @@ private slots:
         AddListedRow(table, 1, reply.size());
         table.SetStoredText(1, reply);
         QCOMPARE(table.StoredText(1), DecodeWireText(reply));
+    }
+
+    // Packing gives back every text byte for byte: runs, repeats at the
+    // farthest distance a copy reaches and just beyond, counts that need
+    // more than their four bits.
+    void packedTextRoundTrips_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("one byte") << QByteArray("x");
+        QTest::newRow("three bytes") << QByteArray("abc");
+        QTest::newRow("a repeat of four") << QByteArray("abcdabcd");
+        QTest::newRow("a run of 100,000") << QByteArray(100000, 'a');
+        QByteArray noise(70000, Qt::Uninitialized);
+        for (char& byte : noise)
+            byte = char(QRandomGenerator::global()->bounded(256));
+        QTest::newRow("noise") << noise;
+        const QByteArray line = "Zeile der Nachricht: etwas Text\r\n";
+        for (const qsizetype distance : {qsizetype(65535), qsizetype(65536)}) {
+            QByteArray far = line + noise.left(distance - line.size()) + line;
+            QTest::addRow("a repeat %lld bytes back", qlonglong(distance)) << far;
+        }
+        QByteArray mail;
+        for (int n = 1; n <= 300; ++n)
+            mail += "> Zeile " + QByteArray::number(n) + ": etwas Text, damit die Nachricht lang genug ist.\r\n";
+        QTest::newRow("quoted lines") << mail;
+    }
+    void packedTextRoundTrips()
+    {
+        QFETCH(QByteArray, text);
+        TextPacker packer;
+        packer.Pack("something else first, the packer is reused for every text");
+        const QByteArray packed = packer.Pack(text);
+        QCOMPARE(TextPacker::Unpack(packed, text.size()), text);
+        // Cut short or claimed longer, the packed bytes give nothing.
+        QCOMPARE(TextPacker::Unpack(packed.chopped(1), text.size()), QByteArray());
+        QCOMPARE(TextPacker::Unpack(packed, text.size() + 1), QByteArray());
+    }
+
+    void brokenPackedTextGivesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("packed");
+        QTest::addColumn<int>("length");
+        QTest::newRow("copy from before the start") << QByteArray("\x10" "a" "\x02\x00", 2) << 5;
+        QTest::newRow("offset zero") << QByteArray("\x10" "a" "\x00\x00", 4) << 5;
+        QTest::newRow("offset cut short") << QByteArray("\x10" "a" "\x01", 3) << 5;
+        QTest::newRow("literal count runs out") << QByteArray("\xF0\xFF", 2) << 300;
+        QTest::newRow("more literals than said") << QByteArray("\x30" "abc", 4) << 2;
+    }
+    void brokenPackedTextGivesNothing()
+    {
+        QFETCH(QByteArray, packed);
+        QFETCH(int, length);
+        QCOMPARE(TextPacker::Unpack(packed, length), QByteArray());
     }
 
     // The rows' memory counts what they keep: a text that does not compress
