@@ -263,7 +263,8 @@ ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAl
     const auto match = pattern.match(output);
     ProgramRun run;
     if (!match.hasMatch()) {
-        std::fprintf(stderr, "program run failed: %s\n", qPrintable(output));
+        std::fprintf(stderr, "program run failed (exit code %d%s): %s\n", child.exitCode(),
+                     child.exitStatus() == QProcess::CrashExit ? ", crashed" : "", qPrintable(output));
         return run;
     }
     run.rows = match.captured(1).toInt();
