@@ -135,17 +135,23 @@ QString MessageTable::Cell(const Row& row, int column)
         return QString::number(row.number);
     case SizeColumn:
         return QString::number(row.size);
-    case FromColumn:
-    case ToColumn:
-    case SubjectColumn:
-    case DateColumn: {
-        const int cell = column - FromColumn;
-        const qint32 start = cell == 0 ? 0 : row.headerEnds[cell - 1];
-        return row.headerText.mid(start, row.headerEnds[cell] - start);
-    }
     default:
-        return {};
+        return HeaderCellOf(row, column).toString();
     }
+}
+
+QStringView MessageTable::HeaderCellOf(const Row& row, int column)
+{
+    if (!IsHeaderColumn(column))
+        return {};
+    const int cell = column - FromColumn;
+    const qint32 start = cell == 0 ? 0 : row.headerEnds[cell - 1];
+    return QStringView(row.headerText).mid(start, row.headerEnds[cell] - start);
+}
+
+QStringView MessageTable::HeaderCell(int position, int column) const
+{
+    return IsValidPosition(position) ? HeaderCellOf(rows_[position - 1], column) : QStringView();
 }
 
 QString MessageTable::SubItem(int position, int column) const

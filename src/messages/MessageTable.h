@@ -75,6 +75,9 @@ public:
     // One header cell (From, To, Subject or Date); other columns are not set.
     void SetSubItem(int position, int column, const QString& text);
     QString SubItem(int position, int column) const;
+    // A header cell (From, To, Subject or Date) without a copy, for rules
+    // that look at every row; valid until the row changes.
+    QStringView HeaderCell(int position, int column) const;
     QString RowText(int position) const { return SubItem(position, NumberColumn); }
     // The whole TOP reply, bytes as the server sent them.
     void SetStoredText(int position, const QByteArray& bytes);
@@ -129,6 +132,7 @@ private:
 
     bool IsValidPosition(int position) const { return position >= 1 && position <= NumberOfRows(); }
     static QString Cell(const Row& row, int column);
+    static QStringView HeaderCellOf(const Row& row, int column);
     static qint64 SortNumber(const Row& row, int column);
     void SortRows();
     void EmitRowChanged(int row, int firstColumn, int lastColumn);
