@@ -11,6 +11,12 @@
 //
 //   mailvane-bench --rtt 50 [--sizes 2000] [--repeats 3]
 //
+// Over TLS from the first byte against the same listing in the clear (two
+// Dovecot servers with the same mailbox, one of them with a certificate of a
+// test CA that the program is told to trust):
+//
+//   mailvane-bench --tls [--sizes 10000] [--repeats 3]
+//
 // A run of the program happens in a child process of its own (--engine-run),
 // so that its peak resident memory is its own.
 //
@@ -22,6 +28,7 @@
 #include "DovecotFixture.h"
 #include "MemoryServerTrust.h"
 #include "MinimalClient.h"
+#include "TestCertificates.h"
 #include "messages/MarkingRules.h"
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
@@ -35,6 +42,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <QTreeView>
 
@@ -141,6 +149,16 @@ int EngineRun(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments().mid(2);
     const bool deleteAll = arguments.removeAll(QStringLiteral("--delete-all")) > 0;
+    // With --tls CAFILE: TLS from the first byte, the test CA trusted as the
+    // system's authorities are.
+    QString caFile;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--tls")); at >= 0) {
+        caFile = arguments.value(at + 1);
+        arguments.remove(at, 2);
+        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        trusting.addCaCertificates(caFile);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
     if (const QString server = arguments.value(0); server.contains(QLatin1Char(':')))
         trust.AllowClearText(server.section(QLatin1Char(':'), 0, 0), quint16(server.section(QLatin1Char(':'), 1).toUInt()));
     QElapsedTimer wall;
@@ -165,6 +183,17 @@ int EngineRun(int argc, char** argv)
         wall.start();
         sinceTick.start();
         probe.start();
+        if (!caFile.isEmpty()) {
+            // The command line always starts with "Automatisch".
+            SessionAccount& account = session.Account();
+            account.ServerName = arguments.value(0).section(QLatin1Char(':'), 0, 0);
+            account.ServerPort = arguments.value(0).section(QLatin1Char(':'), 1).toInt();
+            account.MailboxName = arguments.value(1);
+            account.MailboxPassword = arguments.value(2);
+            account.Security = ConnectionSecurity::Implicit;
+            session.StartSession();
+            return;
+        }
         RunFromCommandLine(arguments, session, [](const QString& reason) {
             std::fprintf(stderr, "parameter error: %s\n", qPrintable(reason));
             QCoreApplication::exit(1);
@@ -213,7 +242,7 @@ struct ProgramRun {
 
 // One run of the program in a child process of its own, so that its peak
 // resident memory is its own.
-ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAll)
+ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAll, const QString& caFile = {})
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -224,6 +253,8 @@ ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAl
                              dovecot.Password()};
     if (deleteAll)
         arguments.append(QStringLiteral("--delete-all"));
+    if (!caFile.isEmpty())
+        arguments << QStringLiteral("--tls") << caFile;
     child.start(QCoreApplication::applicationFilePath(), arguments);
     child.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
@@ -232,7 +263,8 @@ ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAl
     const auto match = pattern.match(output);
     ProgramRun run;
     if (!match.hasMatch()) {
-        std::fprintf(stderr, "program run failed: %s\n", qPrintable(output));
+        std::fprintf(stderr, "program run failed (exit code %d%s): %s\n", child.exitCode(),
+                     child.exitStatus() == QProcess::CrashExit ? ", crashed" : "", qPrintable(output));
         return run;
     }
     run.rows = match.captured(1).toInt();
@@ -286,6 +318,57 @@ int MeasureLatency(const QList<int>& sizes, int repeats, int roundTripMs)
     return 0;
 }
 
+// The same mailbox listed in the clear and over TLS, alternating; both
+// servers are the same Dovecot, one with a certificate.
+int MeasureTls(const QList<int>& sizes, int repeats)
+{
+    TestCertificates certificates;
+    if (!certificates.Create()) {
+        std::fprintf(stderr, "certificates: %s\n", qPrintable(certificates.ErrorText()));
+        return 1;
+    }
+    for (const int count : sizes) {
+        const auto messages = GenerateMessages(count, 40);
+        DovecotFixture clear;
+        DovecotFixture encrypting;
+        encrypting.UseTls(certificates.SignedFile(), certificates.SignedKey());
+        for (DovecotFixture* dovecot : {&clear, &encrypting}) {
+            if (!dovecot->Start(messages)) {
+                std::fprintf(stderr, "dovecot: %s\n", qPrintable(dovecot->ErrorText()));
+                return 1;
+            }
+        }
+        // Dovecot builds its index on first access.
+        RunMinimalClient(clear.Port(), clear.User().toStdString(), clear.Password().toStdString());
+        RunMinimalClient(encrypting.Port(), encrypting.User().toStdString(), encrypting.Password().toStdString());
+        std::vector<double> clearMs, tlsMs, ratios;
+        long clearKb = 0;
+        long tlsKb = 0;
+        for (int run = 0; run < repeats; ++run) {
+            const ProgramRun plain = RunProgram(clear.Port(), clear, false);
+            const ProgramRun tls = RunProgram(encrypting.TlsPort(), encrypting, false, certificates.CaFile());
+            if (plain.rows != count || tls.rows != count) {
+                std::fprintf(stderr, "run failed: %d rows in the clear, %d over TLS\n", plain.rows, tls.rows);
+                return 1;
+            }
+            clearMs.push_back(plain.listMs);
+            tlsMs.push_back(tls.listMs);
+            ratios.push_back(tls.listMs / std::max(1.0, plain.listMs));
+            clearKb = std::max(clearKb, plain.rssKb);
+            tlsKb = std::max(tlsKb, tls.rssKb);
+            std::printf("  N=%d run %d: in the clear %.0f ms, over TLS %.0f ms\n", count, run + 1, plain.listMs,
+                        tls.listMs);
+            std::fflush(stdout);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("N=%d: in the clear %s, over TLS %s, ratio %.2f (%.2f to %.2f), peak RSS %.1f MB and %.1f MB\n",
+                    count, Spread(clearMs).c_str(), Spread(tlsMs).c_str(), Median(ratios), ratios.front(),
+                    ratios.back(), clearKb / 1024.0, tlsKb / 1024.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int Orchestrate(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
@@ -304,6 +387,8 @@ int Orchestrate(int argc, char** argv)
             roundTripMs = arguments.at(i + 1).toInt();
         }
     }
+    if (arguments.contains(QStringLiteral("--tls")))
+        return MeasureTls(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {10000} : sizes, repeats);
     if (roundTripMs > 0)
         return MeasureLatency(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {2000} : sizes, repeats,
                               roundTripMs);
@@ -371,13 +456,11 @@ int MarkingRun(int argc, char** argv)
     constexpr int Rows = 10000;
     const auto fill = [](MessageTable& table) {
         for (int n = 1; n <= Rows; ++n) {
-            table.AddRow(n, QString::number(n));
-            table.SetSubItem(n, MessageTable::FromColumn, QStringLiteral("absender%1@domain%2.example").arg(n % 500).arg(n % 50));
-            table.SetSubItem(n, MessageTable::ToColumn, QStringLiteral("anna@example.org"));
-            table.SetSubItem(n, MessageTable::SubjectColumn, QStringLiteral("Re: Angebot Nummer %1").arg(n % 300));
-            table.SetSubItem(n, MessageTable::DateColumn,
-                             QStringLiteral("Mon, %1 Dec 2026 10:00:00 +0100").arg(1 + n % 28));
-            table.SetIdentity(n, {QByteArray::number(n), 500 + n % 5000});
+            table.AddRow(n, {n, 500 + n % 5000, QByteArray::number(n)});
+            table.SetHeaderCells(n, {QStringLiteral("absender%1@domain%2.example").arg(n % 500).arg(n % 50),
+                                     QStringLiteral("anna@example.org"),
+                                     QStringLiteral("Re: Angebot Nummer %1").arg(n % 300),
+                                     QStringLiteral("Mon, %1 Dec 2026 10:00:00 +0100").arg(1 + n % 28)});
         }
     };
     MarkingCondition condition;

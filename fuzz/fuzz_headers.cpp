@@ -1,13 +1,22 @@
-// Header extraction, decoding of encoded words, dates and number reading on
-// arbitrary text.
+// Header extraction, decoding of encoded words, dates, rows made of a TOP
+// reply and number reading on arbitrary text.
 #include "FuzzCheck.h"
 #include "messages/HeaderDate.h"
+#include "messages/HeaderExtraction.h"
 #include "messages/HeaderTextDecoder.h"
-#include "session/HeaderExtraction.h"
+#include "messages/MessageTable.h"
+#include "messages/RowBuilder.h"
 #include "util/ReadNumber.h"
 #include "util/WireText.h"
 
+#include <QCoreApplication>
 #include <cmath>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication application(*argc, *argv); // the table's timer needs it
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -39,5 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(!std::isnan(number), "ReadNumber gave NaN");
     if (const auto rounded = RoundToInt32(number))
         FUZZ_CHECK(std::fabs(double(*rounded) - number) <= 0.5, "rounding off by more than a half");
+    // A row made of the bytes as a reply: they come back whole, and the
+    // cells are those of the header section alone.
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    MessageTable table;
+    RowBuilder builder;
+    builder.AddListed(table, {1, qint64(size), {}});
+    builder.AddTopReply(table, 1, bytes);
+    FUZZ_CHECK(table.StoredText(1) == DecodeWireText(bytes), "stored text not as it came");
+    const QString header = DecodeWireText(HeaderSection(bytes));
+    for (const int column : {MessageTable::FromColumn, MessageTable::ToColumn, MessageTable::SubjectColumn,
+                             MessageTable::DateColumn})
+        FUZZ_CHECK(table.SubItem(1, column).size() <= 2 * header.size(), "cell longer than the header");
     return 0;
 }

@@ -3,7 +3,7 @@
 // lists.
 #include "FuzzCheck.h"
 #include "SessionHarness.h"
-#include "session/HeaderExtraction.h"
+#include "util/TrimBlanks.h"
 #include "settings/CommandLine.h"
 #include "settings/ScrambleText.h"
 #include "settings/SenderListSettings.h"

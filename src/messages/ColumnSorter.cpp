@@ -9,10 +9,6 @@ ColumnSorter::ColumnSorter(MessageTable& table)
 
 int ColumnSorter::SortColumnForHeader(int header)
 {
-    if (header == 1)
-        return MessageTable::NumberKeyColumn;
-    if (header == 6)
-        return MessageTable::SizeKeyColumn;
     return header - 1;
 }
 

@@ -4,11 +4,11 @@
 
 class MessageTable;
 
-// Sorting by a click on a column header. Headers are numbered from 1 (header
-// 1 is column 0, "Nr.:"). "Nr.:" sorts by the hidden number key, "Größe:" by
-// the hidden size key, every other header h by column h - 1. A second click on
-// the same header only reverses the direction. Clicks are ignored while a
-// listing or deletion run is under way, so that row n stays message n.
+// Sorting by a click on a column header. Headers are numbered from 1: header
+// h sorts by column h - 1 ("Nr.:" and "Größe:" by their numbers, "Erhalten"
+// by the moment). A second click on the same header only reverses the
+// direction. Clicks are ignored while a listing or deletion run is under
+// way, so that row n stays message n.
 class ColumnSorter
 {
 public:

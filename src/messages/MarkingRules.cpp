@@ -11,7 +11,7 @@ namespace {
 template <typename Key>
 int MarkRowsLike(MessageTable& table, int position, Key key)
 {
-    const QString wanted = key(position);
+    const auto wanted = key(position);
     if (wanted.isEmpty())
         return 0;
     int matching = 0;
@@ -81,7 +81,7 @@ QString SubjectWithoutPrefixes(const QString& subject)
 
 int MarkSameSender(MessageTable& table, int position)
 {
-    return MarkRowsLike(table, position, [&table](int row) { return table.SubItem(row, MessageTable::FromColumn); });
+    return MarkRowsLike(table, position, [&table](int row) { return table.HeaderCell(row, MessageTable::FromColumn); });
 }
 
 int MarkSameDomain(MessageTable& table, int position)
@@ -149,7 +149,7 @@ bool Matches(const MessageTable& table, int position, const MarkingCondition& co
     if (condition.IsEmpty())
         return false;
     const auto contains = [&](int column, const QString& part) {
-        return part.isEmpty() || table.SubItem(position, column).contains(part, Qt::CaseInsensitive);
+        return part.isEmpty() || table.HeaderCell(position, column).contains(part, Qt::CaseInsensitive);
     };
     if (!contains(MessageTable::FromColumn, condition.fromContains)
         || !contains(MessageTable::ToColumn, condition.toContains)

@@ -9,24 +9,29 @@ namespace {
 
 // Header captions and widths in twips (15 twips are one pixel at 96 dpi).
 constexpr const char* Captions[MessageTable::ColumnCount] = {
-    "Nr.:", "Von:", "An:", "Betreff:", "Erhalten", "Größe:", "", "", "",
+    "Nr.:", "Von:", "An:", "Betreff:", "Erhalten", "Größe:",
 };
 constexpr int WidthsTwips[MessageTable::ColumnCount] = {
-    1058, 2540, 2540, 5292, 2540, 1411, 0, 0, 16,
+    1058, 2540, 2540, 5292, 2540, 1411,
 };
 
-bool IsKeyColumn(int column)
+// What a text of this length takes on the heap: its characters and about
+// the bookkeeping of one allocation.
+qsizetype TextCost(qsizetype length, size_t unitSize)
 {
-    return column == MessageTable::NumberKeyColumn || column == MessageTable::SizeKeyColumn;
+    constexpr qsizetype AllocationOverhead = 32;
+    return length == 0 ? 0 : length * qsizetype(unitSize) + AllocationOverhead;
 }
 
-// The hex keys have eight digits for every 32-bit value and more only for
-// larger ones, so a longer key is always the larger number.
-int CompareCells(const QString& a, const QString& b, int column)
+bool IsHeaderColumn(int column)
 {
-    if (IsKeyColumn(column) && a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return QString::compare(a, b, Qt::CaseInsensitive);
+    return column >= MessageTable::FromColumn && column <= MessageTable::DateColumn;
+}
+
+bool SortsByNumber(int column)
+{
+    return column == MessageTable::NumberColumn || column == MessageTable::SizeColumn
+        || column == MessageTable::DateColumn;
 }
 
 } // namespace
@@ -59,18 +64,6 @@ void MessageTable::ReportPendingRows()
     endInsertRows();
 }
 
-namespace {
-
-// What a text of this length takes on the heap: its characters and about
-// the bookkeeping of one allocation.
-qsizetype TextCost(qsizetype length, size_t unitSize)
-{
-    constexpr qsizetype AllocationOverhead = 32;
-    return length == 0 ? 0 : length * qsizetype(unitSize) + AllocationOverhead;
-}
-
-} // namespace
-
 void MessageTable::RemoveAllRows()
 {
     beginResetModel();
@@ -83,13 +76,15 @@ void MessageTable::RemoveAllRows()
     endResetModel();
 }
 
-void MessageTable::AddRow(int position, const QString& text)
+void MessageTable::AddRow(int position, const ListedMessage& message)
 {
     if (position < 1 || position > NumberOfRows() + 1)
         return;
     Row added;
-    added.cells[NumberColumn] = text;
-    textBytes_ += qsizetype(sizeof(Row)) + TextCost(text.size(), sizeof(QChar));
+    added.number = message.number;
+    added.size = message.size;
+    added.uniqueId = message.uniqueId;
+    textBytes_ += qsizetype(sizeof(Row)) + TextCost(added.uniqueId.size(), 1);
     if (position == NumberOfRows() + 1) {
         rows_.push_back(std::move(added));
         if (!reportTimer_.isActive())
@@ -104,61 +99,98 @@ void MessageTable::AddRow(int position, const QString& text)
     endInsertRows();
 }
 
-void MessageTable::SetSubItem(int position, int column, const QString& text)
+void MessageTable::SetHeaderCells(int position, const HeaderCells& cells)
 {
-    if (!IsValidPosition(position) || column < 0 || column >= ColumnCount)
+    if (!IsValidPosition(position))
         return;
     Row& row = rows_[position - 1];
-    QString& cell = row.cells[column];
-    textBytes_ += TextCost(text.size(), sizeof(QChar)) - TextCost(cell.size(), sizeof(QChar));
-    cell = text;
-    if (column == DateColumn)
-        row.dateKey = ReadHeaderDate(text).value_or(UnreadableDate);
-    EmitRowChanged(position - 1, column, column);
+    QString text;
+    text.reserve(cells.from.size() + cells.to.size() + cells.subject.size() + cells.date.size());
+    int cell = 0;
+    for (const QString* part : {&cells.from, &cells.to, &cells.subject, &cells.date}) {
+        text += *part;
+        row.headerEnds[cell++] = qint32(text.size());
+    }
+    textBytes_ += TextCost(text.size(), sizeof(QChar)) - TextCost(row.headerText.size(), sizeof(QChar));
+    row.headerText = std::move(text);
+    row.dateMoment = ReadHeaderDate(cells.date).value_or(UnreadableDate);
+    EmitRowChanged(position - 1, FromColumn, DateColumn);
+}
+
+void MessageTable::SetSubItem(int position, int column, const QString& text)
+{
+    if (!IsValidPosition(position) || !IsHeaderColumn(column))
+        return;
+    const Row& row = rows_[position - 1];
+    HeaderCells cells {Cell(row, FromColumn), Cell(row, ToColumn), Cell(row, SubjectColumn), Cell(row, DateColumn)};
+    std::array<QString*, HeaderCellCount> parts {&cells.from, &cells.to, &cells.subject, &cells.date};
+    *parts[column - FromColumn] = text;
+    SetHeaderCells(position, cells);
+}
+
+QString MessageTable::Cell(const Row& row, int column)
+{
+    switch (column) {
+    case NumberColumn:
+        return QString::number(row.number);
+    case SizeColumn:
+        return QString::number(row.size);
+    default:
+        return HeaderCellOf(row, column).toString();
+    }
+}
+
+QStringView MessageTable::HeaderCellOf(const Row& row, int column)
+{
+    if (!IsHeaderColumn(column))
+        return {};
+    const int cell = column - FromColumn;
+    const qint32 start = cell == 0 ? 0 : row.headerEnds[cell - 1];
+    return QStringView(row.headerText).mid(start, row.headerEnds[cell] - start);
+}
+
+QStringView MessageTable::HeaderCell(int position, int column) const
+{
+    return IsValidPosition(position) ? HeaderCellOf(rows_[position - 1], column) : QStringView();
 }
 
 QString MessageTable::SubItem(int position, int column) const
 {
-    if (!IsValidPosition(position) || column < 0 || column >= ColumnCount)
-        return {};
-    return rows_[position - 1].cells[column];
+    return IsValidPosition(position) ? Cell(rows_[position - 1], column) : QString();
 }
 
-void MessageTable::SetStoredText(int position, const QString& text)
+void MessageTable::SetStoredText(int position, const QByteArray& bytes)
 {
     if (!IsValidPosition(position))
         return;
-    QByteArray utf8 = text.toUtf8();
-    utf8.squeeze(); // the conversion reserves room for the worst case, three bytes a character
-    QByteArray& stored = rows_[position - 1].storedText;
-    textBytes_ += TextCost(utf8.size(), 1) - TextCost(stored.size(), 1);
-    stored = std::move(utf8);
-}
-
-void MessageTable::SetIdentity(int position, const MessageIdentity& identity)
-{
-    if (!IsValidPosition(position))
-        return;
-    MessageIdentity& kept = rows_[position - 1].identity;
-    textBytes_ += TextCost(identity.uniqueId.size(), 1) - TextCost(kept.uniqueId.size(), 1);
-    kept = identity;
-}
-
-std::optional<qint64> MessageTable::DateMoment(int position) const
-{
-    if (!IsValidPosition(position) || rows_[position - 1].dateKey == UnreadableDate)
-        return std::nullopt;
-    return rows_[position - 1].dateKey;
-}
-
-MessageIdentity MessageTable::Identity(int position) const
-{
-    return IsValidPosition(position) ? rows_[position - 1].identity : MessageIdentity();
+    Row& row = rows_[position - 1];
+    QByteArray packed = packer_.Pack(bytes);
+    textBytes_ += TextCost(packed.size(), 1) - TextCost(row.packedText.size(), 1);
+    row.packedText = std::move(packed);
+    row.textLength = qint32(bytes.size());
 }
 
 QString MessageTable::StoredText(int position) const
 {
-    return IsValidPosition(position) ? QString::fromUtf8(rows_[position - 1].storedText) : QString();
+    if (!IsValidPosition(position))
+        return {};
+    const Row& row = rows_[position - 1];
+    return DecodeWireText(TextPacker::Unpack(row.packedText, row.textLength));
+}
+
+MessageIdentity MessageTable::Identity(int position) const
+{
+    if (!IsValidPosition(position))
+        return {};
+    const Row& row = rows_[position - 1];
+    return {row.uniqueId, row.size};
+}
+
+std::optional<qint64> MessageTable::DateMoment(int position) const
+{
+    if (!IsValidPosition(position) || rows_[position - 1].dateMoment == UnreadableDate)
+        return std::nullopt;
+    return rows_[position - 1].dateMoment;
 }
 
 bool MessageTable::IsMarked(int position) const
@@ -210,6 +242,18 @@ void MessageTable::SetSorted(bool sorted)
         SortRows();
 }
 
+qint64 MessageTable::SortNumber(const Row& row, int column)
+{
+    switch (column) {
+    case NumberColumn:
+        return row.number;
+    case SizeColumn:
+        return row.size;
+    default:
+        return row.dateMoment;
+    }
+}
+
 void MessageTable::SortRows()
 {
     ReportPendingRows();
@@ -220,14 +264,20 @@ void MessageTable::SortRows()
         order[i] = int(i);
     const int column = sortColumn_;
     const bool ascending = ascending_;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        int c = 0;
-        if (column == DateColumn) // by the moment; the text stays as the server wrote it
-            c = rows_[a].dateKey < rows_[b].dateKey ? -1 : (rows_[a].dateKey > rows_[b].dateKey ? 1 : 0);
-        else
-            c = CompareCells(rows_[a].cells[column], rows_[b].cells[column], column);
-        return ascending ? c < 0 : c > 0;
-    });
+    const auto ordered = [ascending](const auto& a, const auto& b) { return ascending ? a < b : b < a; };
+    if (SortsByNumber(column)) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ordered(SortNumber(rows_[a], column), SortNumber(rows_[b], column));
+        });
+    } else {
+        // Each text is taken out of its row once, not once per comparison.
+        std::vector<QString> texts(rows_.size());
+        for (size_t i = 0; i < rows_.size(); ++i)
+            texts[i] = Cell(rows_[i], column);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ordered(QString::compare(texts[a], texts[b], Qt::CaseInsensitive), 0);
+        });
+    }
     std::vector<Row> sortedRows;
     sortedRows.reserve(rows_.size());
     std::vector<int> newPlace(rows_.size());
@@ -268,10 +318,11 @@ QVariant MessageTable::data(const QModelIndex& index, int role) const
     const Row& row = rows_[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        // The key columns order the rows; nothing of them is shown.
-        if (index.column() >= EmptyColumn)
-            return QString();
-        return PrintableText(row.cells[index.column()]);
+        return PrintableText(Cell(row, index.column()));
+    case SortRole:
+        if (SortsByNumber(index.column()))
+            return SortNumber(row, index.column());
+        return Cell(row, index.column());
     case Qt::CheckStateRole:
         if (index.column() == NumberColumn)
             return row.marked ? Qt::Checked : Qt::Unchecked;

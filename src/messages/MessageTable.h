@@ -1,6 +1,8 @@
 #pragma once
 
+#include "messages/ListedMessage.h"
 #include "messages/MessageIdentity.h"
+#include "messages/PackedText.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -11,19 +13,32 @@
 #include <optional>
 #include <vector>
 
+// The header cells of a row, as the columns show them.
+struct HeaderCells {
+    QString from;
+    QString to;
+    QString subject;
+    QString date;
+};
+
 // The message table: one row per message of the mailbox, kept in display
 // order, so a position (1-based, as everywhere in the program) is always the
 // row the user sees at that place. Column 0 is the row's own text, the POP3
-// message number; columns 1 to 8 are its sub-items. Besides its cells a row
+// message number; columns 1 to 5 are its sub-items. Besides its cells a row
 // has a stored text (the whole TOP reply), its identity (unique id and size),
 // a mark (check box: delete this message) and a selection flag (rows the
 // marking operations apply to).
+//
+// Rows are kept compact, since a mailbox may have a hundred thousand: number
+// and size as numbers (shown in decimal), the four header cells in one text,
+// and the TOP reply as the bytes that came, compressed, decoded only when
+// someone reads it.
 class MessageTable : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    static constexpr int ColumnCount = 9;
+    static constexpr int ColumnCount = 6;
     enum Column {
         NumberColumn = 0,
         FromColumn = 1,
@@ -31,12 +46,13 @@ public:
         SubjectColumn = 3,
         DateColumn = 4,
         SizeColumn = 5,
-        EmptyColumn = 6,
-        NumberKeyColumn = 7,
-        SizeKeyColumn = 8,
     };
     // The selection flag as a model role, for the view that mirrors it.
     static constexpr int SelectedRole = Qt::UserRole + 1;
+    // What a column sorts by: for number and size the value (qint64), for
+    // "Erhalten" the moment its Date text names (seconds since 1970; a date
+    // that cannot be read is the smallest value), for the others the text.
+    static constexpr int SortRole = Qt::UserRole + 2;
 
     static QString ColumnCaption(int column);
     static int ColumnWidthTwips(int column);
@@ -51,15 +67,22 @@ public:
     void ReportPendingRows();
 
     // Operations on rows by 1-based position.
-    void RemoveAllRows();            // also switches sorting off
-    void AddRow(int position, const QString& text);
+    void RemoveAllRows(); // also switches sorting off
+    // A row for a listed message: its number, its size, and its identity for
+    // a deletion after a new logon.
+    void AddRow(int position, const ListedMessage& message);
+    void SetHeaderCells(int position, const HeaderCells& cells);
+    // One header cell (From, To, Subject or Date); other columns are not set.
     void SetSubItem(int position, int column, const QString& text);
     QString SubItem(int position, int column) const;
+    // A header cell (From, To, Subject or Date) without a copy, for rules
+    // that look at every row; valid until the row changes.
+    QStringView HeaderCell(int position, int column) const;
     QString RowText(int position) const { return SubItem(position, NumberColumn); }
-    void SetStoredText(int position, const QString& text);
+    // The whole TOP reply, bytes as the server sent them.
+    void SetStoredText(int position, const QByteArray& bytes);
+    // The stored reply as text, each line decoded as UTF-8 or Windows-1252.
     QString StoredText(int position) const;
-    // The message's unique id and listed size, for a deletion after a new logon.
-    void SetIdentity(int position, const MessageIdentity& identity);
     MessageIdentity Identity(int position) const;
     // The moment the date column names (seconds since 1970), if it can be read.
     std::optional<qint64> DateMoment(int position) const;
@@ -72,10 +95,9 @@ public:
     // bound against a server that sends without end).
     qsizetype TextBytes() const { return textBytes_; }
 
-    // Sort settings. While sorting is on, the rows are ordered by the text of
-    // the sort column; the two hidden key columns compare in numeric order,
-    // and "Erhalten" by the moment its Date text names (a date that cannot be
-    // read comes before all others).
+    // Sort settings. While sorting is on, the rows are ordered by the sort
+    // column's SortRole value; texts compare without regard to case. Rows
+    // that compare equal keep their order.
     int SortColumn() const { return sortColumn_; }
     bool SortAscending() const { return ascending_; }
     bool IsSorted() const { return sorted_; }
@@ -92,22 +114,31 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    static constexpr qint64 UnreadableDate = std::numeric_limits<qint64>::min();
+    static constexpr int HeaderCellCount = 4;
+
     struct Row {
-        std::array<QString, ColumnCount> cells;
-        QByteArray storedText; // UTF-8: half the memory of a QString for mostly ASCII mail
-        MessageIdentity identity;
-        qint64 dateKey = UnreadableDate; // seconds since 1970, from the date column
+        QString headerText; // From, To, Subject and Date one after another
+        std::array<qint32, HeaderCellCount> headerEnds {}; // where each of them ends in headerText
+        QByteArray packedText; // the TOP reply, compressed
+        QByteArray uniqueId;
+        qint64 size = 0;
+        qint64 dateMoment = UnreadableDate; // from the date cell
+        qint32 number = 0;
+        qint32 textLength = 0; // of the TOP reply before compression
         bool marked = false;
         bool selected = false;
     };
 
-    static constexpr qint64 UnreadableDate = std::numeric_limits<qint64>::min();
-
     bool IsValidPosition(int position) const { return position >= 1 && position <= NumberOfRows(); }
+    static QString Cell(const Row& row, int column);
+    static QStringView HeaderCellOf(const Row& row, int column);
+    static qint64 SortNumber(const Row& row, int column);
     void SortRows();
     void EmitRowChanged(int row, int firstColumn, int lastColumn);
 
     std::vector<Row> rows_;
+    TextPacker packer_;
     qsizetype textBytes_ = 0;
     int reportedRows_ = 0; // rows the views know of
     QTimer reportTimer_;

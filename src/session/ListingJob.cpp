@@ -1,10 +1,8 @@
 #include "ListingJob.h"
 
 #include "messages/MessageTable.h"
-#include "session/HeaderExtraction.h"
 #include "session/Pop3Connection.h"
 #include "session/ReplyText.h"
-#include "util/HexPad.h"
 #include "util/ReadDecimal.h"
 #include "util/WireText.h"
 
@@ -96,7 +94,7 @@ void ListingJob::IssueTop(qint32 n)
                        .maxReplyBytes = MaxTopReplyLength,
                        .message = n,
                        .logsPieces = true,
-                       .done = [this, n](const Reply& reply, const QString& text) { HandleTopReply(n, reply, text); }});
+                       .done = [this, n](const Reply& reply, const QString&) { HandleTopReply(n, reply); }});
 }
 
 void ListingJob::HandleListReply(qint32 n, const Reply& reply, const QString& text)
@@ -156,23 +154,16 @@ bool ListingJob::AddListedMessage(qint32 n, const QString& numberText, const QSt
     if (TableFull())
         return false;
     connection_.LogNote(QStringLiteral("Info über Nachricht ") + QString::number(n) + QStringLiteral(" eingelesen"));
-    // Sizes beyond 32 bits are kept as they are: shown in full, and their
-    // longer hex key still sorts after every 32-bit size.
-    MessageTable& table = session_.Table();
-    table.AddRow(n, QString::number(n));
-    table.SetSubItem(n, MessageTable::NumberKeyColumn, HexPad(n, 8));
-    table.SetSubItem(n, MessageTable::SizeColumn, QString::number(*size));
-    table.SetSubItem(n, MessageTable::SizeKeyColumn, HexPad(*size, 8));
-    table.SetIdentity(n, {ids_.ids.value(n), *size});
+    rowBuilder_.AddListed(session_.Table(), {n, *size, ids_.ids.value(n)});
     session_.ShowRowCount();
     return true;
 }
 
-void ListingJob::HandleTopReply(qint32 n, const Reply& reply, const QString& text)
+void ListingJob::HandleTopReply(qint32 n, const Reply& reply)
 {
     session_.SetCurrentMessage(n);
     if (reply.ok) {
-        StoreTopReply(n, text);
+        StoreTopReply(n, reply.text);
         return;
     }
     if (reply.IsServerTrouble()) {
@@ -189,21 +180,11 @@ void ListingJob::HandleTopReply(qint32 n, const Reply& reply, const QString& tex
     session_.Abort({.kind = SessionFailure::Kind::TopRefused});
 }
 
-void ListingJob::StoreTopReply(qint32 n, const QString& text)
+// The row builder keeps the reply's bytes and shows its header as a reader
+// reads it: encoded words decoded, addresses bare.
+void ListingJob::StoreTopReply(qint32 n, const QByteArray& reply)
 {
-    MessageTable& table = session_.Table();
-    table.SetStoredText(n, text);
-    // The columns show the header as a reader reads it: encoded words
-    // decoded, addresses bare. The date stays as written (its moment sorts).
-    const HeaderFields fields = ReadHeaderFields(text);
-    if (fields.subject)
-        table.SetSubItem(n, MessageTable::SubjectColumn, headerDecoder_.Decode(*fields.subject));
-    if (fields.from)
-        table.SetSubItem(n, MessageTable::FromColumn, ExtractAddress(headerDecoder_.Decode(*fields.from)));
-    if (fields.to)
-        table.SetSubItem(n, MessageTable::ToColumn, ExtractAddress(headerDecoder_.Decode(*fields.to)));
-    if (fields.date)
-        table.SetSubItem(n, MessageTable::DateColumn, *fields.date);
+    rowBuilder_.AddTopReply(session_.Table(), n, reply);
     TableFull();
 }
 

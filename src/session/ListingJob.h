@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/HeaderTextDecoder.h"
+#include "messages/RowBuilder.h"
 #include "session/LogonJob.h"
 #include "session/Pop3Job.h"
 #include "session/UidlMatching.h"
@@ -38,14 +38,14 @@ private:
     void HandleListReply(qint32 n, const Reply& reply, const QString& text);
     void HandleScanListing(const Reply& reply, const QString& text);
     bool AddListedMessage(qint32 n, const QString& numberText, const QString& sizeText, const QString& listing);
-    void HandleTopReply(qint32 n, const Reply& reply, const QString& text);
-    void StoreTopReply(qint32 n, const QString& text);
+    void HandleTopReply(qint32 n, const Reply& reply);
+    void StoreTopReply(qint32 n, const QByteArray& reply);
     bool TableFull();
 
     ServerCapabilities capabilities_;
     UidlReply& ids_;
     std::function<void(qint32)> done_;
-    HeaderTextDecoder headerDecoder_;
+    RowBuilder rowBuilder_;
 
     // Lock-step: the next LIST n, and whether TOP n comes first. Pipelined:
     // the next TOP to send. Both: the first number that did not exist (0

@@ -1,6 +1,6 @@
 #include "LogonJob.h"
 
-#include "session/HeaderExtraction.h"
+#include "util/TrimBlanks.h"
 #include "session/Pop3Connection.h"
 #include "session/Pop3Session.h"
 #include "session/SaslLogon.h"

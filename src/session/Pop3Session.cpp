@@ -2,7 +2,7 @@
 
 #include "messages/MessageTable.h"
 #include "session/DeletionJob.h"
-#include "session/HeaderExtraction.h"
+#include "util/TrimBlanks.h"
 #include "session/ListingJob.h"
 #include "session/LogonJob.h"
 #include "session/MatchingJob.h"

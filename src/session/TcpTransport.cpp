@@ -38,6 +38,10 @@ void TcpTransport::Watch(QTcpSocket* socket)
             peerAddress_ = socket->peerAddress();
     });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        if (sending_) {
+            arrivedWhileSending_ = true;
+            return;
+        }
         emit DataArrived(socket->readAll());
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
@@ -148,8 +152,24 @@ void TcpTransport::Send(const QByteArray& bytes)
         return;
     socket_->write(bytes);
     // Out at once rather than on the next turn of the event loop: the server
-    // can only answer what it has received.
+    // can only answer what it has received. A TLS socket reads while it
+    // flushes and reports what came at once; the engine, in the middle of
+    // its own write, would handle it and write again from inside this call,
+    // ever deeper while a server keeps sending. What came is handed on from
+    // the event loop instead.
+    sending_ = true;
     socket_->flush();
+    sending_ = false;
+    if (!arrivedWhileSending_)
+        return;
+    arrivedWhileSending_ = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket = socket_] {
+            if (socket && socket->bytesAvailable() > 0)
+                emit DataArrived(socket->readAll());
+        },
+        Qt::QueuedConnection);
 }
 
 void TcpTransport::Close()

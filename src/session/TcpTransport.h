@@ -48,4 +48,6 @@ private:
     // after the connection was closed.
     QHostAddress peerAddress_;
     QByteArray pinnedCertificate_;
+    bool sending_ = false;             // inside Send
+    bool arrivedWhileSending_ = false; // data to hand on once Send is done
 };

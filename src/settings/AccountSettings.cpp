@@ -1,6 +1,6 @@
 #include "AccountSettings.h"
 
-#include "session/HeaderExtraction.h"
+#include "util/TrimBlanks.h"
 #include "session/Pop3Session.h"
 #include "settings/AppSettings.h"
 #include "settings/ExampleAccount.h"

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "session/HeaderExtraction.h"
+#include "util/TrimBlanks.h"
 #include "settings/ServerEntry.h"
 #include "util/ProgramInfo.h"
 

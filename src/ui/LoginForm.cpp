@@ -1,6 +1,6 @@
 #include "LoginForm.h"
 
-#include "session/HeaderExtraction.h"
+#include "util/TrimBlanks.h"
 #include "settings/ExampleAccount.h"
 #include "settings/ServerEntry.h"
 #include "util/ProgramInfo.h"

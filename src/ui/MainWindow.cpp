@@ -81,6 +81,12 @@ QList<QRect> ScreenAreas(const QScreen* first)
     return areas;
 }
 
+// "1 Nachricht", "3 Nachrichten"
+QString MessageCount(int count)
+{
+    return count == 1 ? QStringLiteral("1 Nachricht") : QStringLiteral("%1 Nachrichten").arg(count);
+}
+
 } // namespace
 
 MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent)
@@ -114,7 +120,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setToolTip(QStringLiteral("Eingabe = Auswahl, Doppelklick = Preview"));
     list_->header()->setStretchLastSection(false);
-    list_->header()->setMinimumSectionSize(0); // the key columns are zero or one pixel wide
+    list_->header()->setMinimumSectionSize(0);
     list_->header()->setSectionsClickable(true);
     for (int column = 0; column < MessageTable::ColumnCount; ++column)
         list_->header()->resizeSection(column, MessageTable::ColumnWidthTwips(column) / TwipsPerPixel);
@@ -764,10 +770,8 @@ void MainWindow::PutOnList(const QString& entry, bool blocked)
         return;
     }
     if (blocked) {
-        const int marked = MarkBlockedSenders(table_, lists);
         ShowStatusText(QStringLiteral(" „%1“ steht auf der Sperrliste; %2 markiert")
-                           .arg(PrintableText(entry),
-                                marked == 1 ? QStringLiteral("1 Nachricht") : QStringLiteral("%1 Nachrichten").arg(marked)));
+                           .arg(PrintableText(entry), MessageCount(MarkBlockedSenders(table_, lists))));
     } else {
         ShowStatusText(QStringLiteral(" „%1“ steht auf der Vertrauensliste").arg(PrintableText(entry)));
     }
@@ -794,8 +798,9 @@ void MainWindow::TellOfUnreadableLists()
 }
 
 // The sort order the user chose comes back with every listing (which starts
-// unsorted, in the server's order). The block list marks after every
-// listing; the trust list always wins.
+// unsorted, in the server's order). The block list marks after every listing
+// (the rule is MarkBlockedSenders; the trust list always wins); the lists are
+// read once per change of the settings file.
 void MainWindow::ListingComplete()
 {
     if (sorter_.LastClickedColumn() >= 0) {
@@ -806,10 +811,9 @@ void MainWindow::ListingComplete()
     if (!senderLists_)
         return;
     TellOfUnreadableLists();
-    const SenderLists lists = senderLists_->Load();
+    const SenderLists& lists = senderLists_->Load();
     if (lists.blocked.isEmpty())
         return;
-    const int marked = MarkBlockedSenders(table_, lists);
     ShowStatusText(QStringLiteral(" Konto komplett eingelesen; %1 nach der Sperrliste markiert")
-                       .arg(marked == 1 ? QStringLiteral("1 Nachricht") : QStringLiteral("%1 Nachrichten").arg(marked)));
+                       .arg(MessageCount(MarkBlockedSenders(table_, lists))));
 }

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(rig.session.SessionStep(), 1003);
         QCOMPARE(rig.session.CurrentMsgNo(), 4);
         QCOMPARE(RowCells(rig.table, 2), (QStringList {"2", "a2@example.org", "anna@example.org", "Nummer 2", "",
-                                                       "200", "", "00000002", "000000C8"}));
+                                                       "200"}));
         QCOMPARE(rig.table.StoredText(3), QString::fromLatin1(Top(3)));
         QCOMPARE(rig.view.LogText().count("Kopf und etwas Text der Nachricht"), 3);
 
@@ -207,7 +207,7 @@ private slots:
         QVERIFY(rig.ListingComplete());
         QVERIFY(rig.view.messages.isEmpty());
         QCOMPARE(rig.table.NumberOfRows(), 3);
-        QCOMPARE(RowCells(rig.table, 2), (QStringList {"2", "", "", "", "", "200", "", "00000002", "000000C8"}));
+        QCOMPARE(RowCells(rig.table, 2), (QStringList {"2", "", "", "", "", "200"}));
         QCOMPARE(rig.table.SubItem(3, MessageTable::SubjectColumn), QStringLiteral("Nummer 3"));
         QVERIFY(rig.view.LogText().contains("     [ Nachricht 2 ist nicht mehr auf dem Server; ihre Kopfzeilen "
                                             "bleiben leer ]\r\n"));
@@ -249,7 +249,7 @@ private slots:
         ListThree(rig, pipelined);
         rig.table.SetSorted(true); // sorted the other way round: message 2 stays in the middle
         rig.table.SetSortAscending(false);
-        rig.table.SetSortColumn(MessageTable::NumberKeyColumn);
+        rig.table.SetSortColumn(MessageTable::NumberColumn);
         QCOMPARE(rig.table.RowText(1), QStringLiteral("3"));
         for (int position = 1; position <= 3; ++position)
             rig.table.SetMarked(position, true);

@@ -109,10 +109,10 @@ private slots:
                                   }));
 
         const QStringList row1 = {"1", "anna@example.org", "bob@example.com", "Rechnung",
-                                  "Mon, 7 Dec 2026 10:00:00 +0100", "120", "", "00000001", "00000078"};
+                                  "Mon, 7 Dec 2026 10:00:00 +0100", "120"};
         // "To:" lines in the body are quotes, not the recipient.
         const QStringList row2 = {"2", "carla@example.org", "", "Zweite",
-                                  "Tue, 8 Dec 2026 11:00:00 +0100", "2000", "", "00000002", "000007D0"};
+                                  "Tue, 8 Dec 2026 11:00:00 +0100", "2000"};
         QCOMPARE(rig.table.NumberOfRows(), 2);
         for (int column = 0; column < MessageTable::ColumnCount; ++column) {
             QCOMPARE(rig.table.SubItem(1, column), row1.at(column));
@@ -172,11 +172,12 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("size");
-        QTest::addColumn<QString>("sizeKey");
-        QTest::newRow("negative: empty mailbox") << QByteArray("-ERR no such message\r\n") << 0 << "" << "";
-        QTest::newRow("one word ends the listing") << QByteArray("+OK\r\n") << 0 << "" << "";
-        QTest::newRow("size beyond 32 bits") << QByteArray("+OK 1 5000000000\r\n") << 1 << "5000000000" << "12A05F200";
-        QTest::newRow("more after a blank") << QByteArray("+OK 1 120 octets\r\n") << 1 << "120" << "00000078";
+        QTest::addColumn<qint64>("sortValue");
+        QTest::newRow("negative: empty mailbox") << QByteArray("-ERR no such message\r\n") << 0 << "" << qint64(0);
+        QTest::newRow("one word ends the listing") << QByteArray("+OK\r\n") << 0 << "" << qint64(0);
+        QTest::newRow("size beyond 32 bits") << QByteArray("+OK 1 5000000000\r\n") << 1 << "5000000000"
+                                             << qint64(5000000000LL);
+        QTest::newRow("more after a blank") << QByteArray("+OK 1 120 octets\r\n") << 1 << "120" << qint64(120);
     }
 
     // Numbers from the server are decimal digits: anything else ends the
@@ -212,7 +213,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, rows);
         QFETCH(QString, size);
-        QFETCH(QString, sizeKey);
+        QFETCH(qint64, sortValue);
         Rig rig;
         rig.LogOn();
         rig.Server(reply);
@@ -226,7 +227,8 @@ private slots:
             return;
         }
         QCOMPARE(rig.table.SubItem(1, MessageTable::SizeColumn), size);
-        QCOMPARE(rig.table.SubItem(1, MessageTable::SizeKeyColumn), sizeKey);
+        rig.table.ReportPendingRows();
+        QCOMPARE(rig.table.index(0, MessageTable::SizeColumn).data(MessageTable::SortRole).toLongLong(), sortValue);
         QCOMPARE(rig.transport.sent.last(), QStringLiteral("TOP 1 25\r\n"));
     }
 

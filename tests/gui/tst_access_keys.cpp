@@ -143,7 +143,7 @@ private slots:
         QFETCH(QString, window);
         WindowRig rig {std::make_unique<FakeTransport>()};
         MessageTable& table = rig.app.Table();
-        table.AddRow(1, QStringLiteral("1"));
+        table.AddRow(1, {1, 100, {}});
         table.SetSubItem(1, MessageTable::FromColumn, QStringLiteral("news@shop.example"));
         table.SetSubItem(1, MessageTable::SubjectColumn, QStringLiteral("Angebot"));
         table.ReportPendingRows();

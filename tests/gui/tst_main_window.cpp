@@ -289,8 +289,8 @@ private slots:
     }
 
     // The main window is a window with its title to assistive technology,
-    // its controls have names, and the key columns show nothing.
-    void accessibleWindowAndHiddenKeyColumns()
+    // and its controls have names.
+    void accessibleWindowAndColumns()
     {
         WindowRig rig {std::make_unique<FakeTransport>()};
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&rig.app.Window());
@@ -309,18 +309,12 @@ private slots:
         }
         QCOMPARE(controls, 13); // ten buttons, the list, the log, the time-out bar
 
+        // The list shows exactly its six columns, at their widths in pixels.
         QHeaderView* header = rig.List()->header();
-        QCOMPARE(header->sectionSize(MessageTable::EmptyColumn), 0);
-        QCOMPARE(header->sectionSize(MessageTable::NumberKeyColumn), 0);
-        QCOMPARE(header->sectionSize(MessageTable::SizeKeyColumn), 1);
-        MessageTable& table = rig.app.Table();
-        table.AddRow(1, QStringLiteral("1"));
-        table.SetSubItem(1, MessageTable::NumberKeyColumn, QStringLiteral("00000001"));
-        table.SetSubItem(1, MessageTable::SizeKeyColumn, QStringLiteral("00000064"));
-        table.ReportPendingRows();
-        QCOMPARE(table.index(0, MessageTable::SizeKeyColumn).data().toString(), QString());
-        QCOMPARE(table.index(0, MessageTable::NumberKeyColumn).data().toString(), QString());
-        QCOMPARE(table.SubItem(1, MessageTable::SizeKeyColumn), QStringLiteral("00000064")); // still sorts
+        QCOMPARE(header->count(), 6);
+        const QList<int> widths = {70, 169, 169, 352, 169, 94};
+        for (int column = 0; column < header->count(); ++column)
+            QCOMPARE(header->sectionSize(column), widths.at(column));
     }
 
     // The time-out bar is an indicator without a value: nothing for a screen

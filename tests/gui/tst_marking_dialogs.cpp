@@ -34,11 +34,9 @@ void Fill(MessageTable& table)
         {"news@shop.example", "Letzte Chance", 1000},
     };
     for (int n = 1; n <= rows.size(); ++n) {
-        table.AddRow(n, QString::number(n));
-        table.SetSubItem(n, MessageTable::FromColumn, std::get<0>(rows.at(n - 1)));
-        table.SetSubItem(n, MessageTable::SubjectColumn, std::get<1>(rows.at(n - 1)));
-        table.SetSubItem(n, MessageTable::DateColumn, QStringLiteral("Mon, 7 Dec 2026 10:00:00 +0100"));
-        table.SetIdentity(n, {QByteArray::number(n), std::get<2>(rows.at(n - 1))});
+        table.AddRow(n, {n, std::get<2>(rows.at(n - 1)), QByteArray::number(n)});
+        table.SetHeaderCells(n, {std::get<0>(rows.at(n - 1)), {}, std::get<1>(rows.at(n - 1)),
+                                 QStringLiteral("Mon, 7 Dec 2026 10:00:00 +0100")});
     }
     table.ReportPendingRows();
 }

@@ -137,7 +137,7 @@ private slots:
         // Rows that fill the list bring the vertical scroll bar; the columns stay.
         MessageTable& table = rig.app.Table();
         for (int position = table.NumberOfRows() + 1; position <= 100; ++position)
-            table.AddRow(position, QString::number(position));
+            table.AddRow(position, {position, 100, {}});
         table.ReportPendingRows();
         QTRY_VERIFY(rig.List()->verticalScrollBar()->isVisible());
         QCOMPARE(SectionSizes(rig.Header()), grown);

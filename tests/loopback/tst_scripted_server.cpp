@@ -2,7 +2,14 @@
 // pieces, silence, stalls, refused connections, disconnects, over-long lines.
 #include "LoopbackRig.h"
 #include "ScriptedPop3Server.h"
+#include "TestCertificates.h"
+#include "session/TcpTransport.h"
 
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTest>
 
@@ -331,6 +338,61 @@ X
         rig.session.StartSession();
         QTRY_VERIFY(!server.Problems().isEmpty() && server.ReceivedLines().size() == 1);
         QCOMPARE(server.Problems().first(), QStringLiteral("expected \"USER someone-else\", client sent \"USER anna\""));
+    }
+
+    // A TLS socket reads while it flushes. What it reads during a send must
+    // reach the engine from the event loop, not from inside the send: the
+    // engine answers every arrival with a write, and a server that keeps
+    // sending would otherwise drive the calls ever deeper, until the stack
+    // ran out (a listing of some thousand messages over TLS).
+    void tlsArrivalsDuringASendWaitForTheEventLoop()
+    {
+        TestCertificates certificates;
+        QVERIFY2(certificates.Create(), qPrintable(certificates.ErrorText()));
+        const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = original;
+        trusting.addCaCertificates(certificates.CaFile());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+
+        QSslServer server;
+        QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+        serving.setLocalCertificate(QSslCertificate::fromPath(certificates.SignedFile()).value(0));
+        QFile keyFile(certificates.SignedKey());
+        QVERIFY(keyFile.open(QIODevice::ReadOnly));
+        serving.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec)); // the test certificates have EC keys
+        serving.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server.setSslConfiguration(serving);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        constexpr qsizetype Total = 16 * 1024 * 1024;
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [&server] {
+            auto* socket = static_cast<QSslSocket*>(server.nextPendingConnection());
+            // A stream without pause, in pieces as a server writes replies.
+            const QByteArray piece(4096, 'x');
+            for (qsizetype sent = 0; sent < Total; sent += piece.size())
+                socket->write(piece);
+        });
+
+        TcpTransport transport;
+        int depth = 0;
+        int deepest = 0;
+        qsizetype received = 0;
+        QObject::connect(&transport, &Transport::DataArrived, &transport, [&](const QByteArray& bytes) {
+            deepest = std::max(deepest, ++depth);
+            received += bytes.size();
+            transport.Send("NOOP\r\n");
+            --depth;
+        });
+        QString failure;
+        QObject::connect(&transport, &Transport::Failed, &transport,
+                         [&](Transport::Failure, const QString& detail) { failure = detail; });
+        QObject::connect(&transport, &Transport::CertificateRejected, &transport,
+                         [&](const QString& reasons) { failure = reasons; });
+        transport.ConnectToHost(QStringLiteral("127.0.0.1"), server.serverPort(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(received == Total || !failure.isEmpty(), 60000);
+        QCOMPARE(failure, QString());
+        QSslConfiguration::setDefaultConfiguration(original);
+        QCOMPARE(received, Total);
+        QCOMPARE(deepest, 1);
     }
 };
 

@@ -1,11 +1,13 @@
-// A server that answers every TOP with 4 MB, message after message: the
-// whole program (main window, table, protocol log) stops the listing at its
-// memory bound with a message, keeps the rows it has, and deletes nothing.
+// A server that answers every TOP with 4 MB of text that does not compress,
+// message after message: the whole program (main window, table, protocol
+// log) stops the listing at its memory bound with a message, keeps the rows
+// it has, and deletes nothing.
 // The peak memory is measured here, in the test's own process.
 #include "WindowRig.h"
 #include "session/TcpTransport.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,10 +41,16 @@ class FloodingServer : public QObject
 public:
     FloodingServer()
     {
-        const QByteArray line = "X-Fill: " + QByteArray(990, 'f') + "\r\n";
+        // Random characters: the table keeps replies compressed, and text
+        // that repeats itself would cost it next to nothing.
+        QRandomGenerator random(1);
         topReply_ = "+OK\r\nFrom: flut@example.org\r\nSubject: Viel\r\n";
-        while (topReply_.size() + line.size() + 3 < 4 * 1024 * 1024 - 1024)
+        while (topReply_.size() + 1000 + 3 < 4 * 1024 * 1024 - 1024) {
+            QByteArray line = "X-Fill: " + QByteArray(990, Qt::Uninitialized) + "\r\n";
+            for (qsizetype i = 8; i < 998; ++i)
+                line[i] = char(random.bounded(0x21, 0x7F));
             topReply_ += line;
+        }
         topReply_ += ".\r\n";
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             socket_ = server_.nextPendingConnection();

@@ -13,7 +13,7 @@ inline QStringList RowTexts(const MessageTable& table)
     return texts;
 }
 
-// All nine cells of the row at a position.
+// All cells of the row at a position.
 inline QStringList RowCells(const MessageTable& table, int position)
 {
     QStringList cells;

@@ -1,6 +1,8 @@
-// Header text for people: encoded words decoded in the charsets iconv knows,
-// anything doubtful shown as it came; dates read as moments.
+// Header text for people: the fields read from a TOP reply, encoded words
+// decoded in the charsets iconv knows, anything doubtful shown as it came;
+// dates read as moments.
 #include "messages/HeaderDate.h"
+#include "messages/HeaderExtraction.h"
 #include "messages/HeaderTextDecoder.h"
 
 #include <QTest>
@@ -84,6 +86,91 @@ private slots:
         QFETCH(QString, text);
         QFETCH(qint64, seconds);
         QCOMPARE(ReadHeaderDate(text).value_or(-1), seconds);
+    }
+
+    void extractAddress_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("display name") << "Anna Beispiel <anna@example.org>" << "anna@example.org";
+        QTest::newRow("bare") << "anna@example.org" << "anna@example.org";
+        QTest::newRow("comment") << "news@example.com (Newsletter)" << "news@example.com";
+        QTest::newRow("two addresses") << "a@example.org, b@example.org" << "a@example.org,";
+        QTest::newRow("quoted name with @") << "\"x@y\" <a@example.org>" << "\"x@y\"";
+        QTest::newRow("no @") << "Undisclosed recipients:;" << "Undisclosed recipients:;";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("double blank") << "Anna  <a@example.org>" << "a@example.org";
+    }
+    void extractAddress()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(ExtractAddress(value), expected);
+    }
+
+    void headerValue_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected"); // "(none)" when the field is not of that name
+        QTest::newRow("subject") << "Subject: Hallo Welt " << "subject" << "Hallo Welt";
+        QTest::newRow("any case") << "SUBJECT: x" << "subject" << "x";
+        QTest::newRow("empty value") << "Subject: " << "subject" << "";
+        QTest::newRow("no blank after colon") << "Subject:" << "subject" << "(none)";
+        QTest::newRow("blank before colon") << "Subject : x" << "subject" << "(none)";
+        QTest::newRow("tab after colon") << "Date:\tMon" << "date" << "(none)";
+        QTest::newRow("several blanks") << "Date:    Mon, 1 Nov" << "date" << "Mon, 1 Nov";
+        QTest::newRow("tab kept inside") << "Date: \tMon" << "date" << "\tMon";
+        QTest::newRow("reply-to is not to") << "Reply-To: r@example.org" << "to" << "(none)";
+        QTest::newRow("delivered-to is not to") << "Delivered-To: d@example.org" << "to" << "(none)";
+        QTest::newRow("closing dot") << "." << "subject" << "(none)";
+    }
+    void headerValue()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(HeaderValue(field, QLatin1StringView(name.toLatin1())).value_or(QStringLiteral("(none)")), expected);
+    }
+
+    // Only the header section counts, folded fields are one value, and the
+    // last field of a name wins.
+    void readHeaderFields_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("date");
+        const QString none = QStringLiteral("(none)");
+        QTest::newRow("header and body")
+            << "+OK\r\nFrom: a@example.org\r\nSubject: Echt\r\n\r\nFrom: chef@bank.example\r\nSubject: Falsch\r\n.\r\n"
+            << "a@example.org" << "Echt" << none;
+        QTest::newRow("no empty line: all header")
+            << "+OK\r\nSubject: Nur Kopf\r\nDate: Mon, 7 Dec 2026 10:00:00 +0100\r\n.\r\n" << none << "Nur Kopf"
+            << "Mon, 7 Dec 2026 10:00:00 +0100";
+        QTest::newRow("folded subject")
+            << "+OK\r\nSubject: Ein langer\r\n\tBetreff\r\n  in drei Zeilen\r\nTo: b@example.org\r\n\r\n.\r\n"
+            << none << "Ein langer\tBetreff  in drei Zeilen" << none;
+        QTest::newRow("folded address") << "+OK\r\nFrom: \"Anna Beispiel\"\r\n <anna@example.org>\r\n\r\n.\r\n"
+                                        << "\"Anna Beispiel\" <anna@example.org>" << none << none;
+        QTest::newRow("fold inside an encoded word") << "+OK\r\nSubject: =?UTF-8?Q?Gr=C3=BC\r\n =C3=9Fe?=\r\n\r\n.\r\n"
+                                                     << none << "=?UTF-8?Q?Gr=C3=BC=C3=9Fe?=" << none;
+        QTest::newRow("last one wins") << "+OK\r\nSubject: eins\r\nSubject: zwei\r\n\r\n.\r\n" << none << "zwei"
+                                       << none;
+        QTest::newRow("continuation at the start") << "+OK\r\n x\r\nSubject: s\r\n\r\n.\r\n" << none << "s" << none;
+        QTest::newRow("empty header") << "+OK\r\n\r\nSubject: Text\r\n.\r\n" << none << none << none;
+    }
+    void readHeaderFields()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, from);
+        QFETCH(QString, subject);
+        QFETCH(QString, date);
+        const HeaderFields fields = ReadHeaderFields(reply);
+        const QString none = QStringLiteral("(none)");
+        QCOMPARE(fields.from.value_or(none), from);
+        QCOMPARE(fields.subject.value_or(none), subject);
+        QCOMPARE(fields.date.value_or(none), date);
     }
 };
 

@@ -2,7 +2,6 @@
 #include "messages/ColumnSorter.h"
 #include "messages/Marking.h"
 #include "messages/MessageTable.h"
-#include "util/HexPad.h"
 
 #include <QTest>
 
@@ -29,9 +28,7 @@ void Fill(MessageTable& table, const QString& marks, const QString& selection)
 {
     table.RemoveAllRows();
     for (int position = 1; position <= marks.size(); ++position) {
-        table.AddRow(position, QString::number(position));
-        table.SetSubItem(position, MessageTable::NumberKeyColumn, HexPad(position, 8));
-        table.SetSubItem(position, MessageTable::SizeKeyColumn, HexPad(1000 - position, 8));
+        table.AddRow(position, {position, 1000 - position, {}});
         table.SetMarked(position, marks.at(position - 1) == QLatin1Char('1'));
         table.SetSelected(position, selection.at(position - 1) == QLatin1Char('1'));
     }
@@ -76,10 +73,10 @@ private slots:
 
         // The same on the table sorted the other way round.
         Fill(table, marks, selection);
-        table.SetSortColumn(MessageTable::SizeKeyColumn);
+        table.SetSortColumn(MessageTable::SizeColumn);
         table.SetSorted(true);
         ApplyMarking(table, mode);
-        table.SetSortColumn(MessageTable::NumberKeyColumn);
+        table.SetSortColumn(MessageTable::NumberColumn);
         QCOMPARE(Marks(table), expectedMarks);
         QCOMPARE(Selection(table), expectedSelection);
     }
@@ -109,10 +106,7 @@ private slots:
     {
         MessageTable table;
         for (int n = 1; n <= 11; ++n) {
-            table.AddRow(n, QString::number(n));
-            table.SetSubItem(n, MessageTable::NumberKeyColumn, HexPad(n, 8));
-            table.SetSubItem(n, MessageTable::SizeColumn, QString::number(n % 4 * 100));
-            table.SetSubItem(n, MessageTable::SizeKeyColumn, HexPad(n % 4 * 100, 8));
+            table.AddRow(n, {n, n % 4 * 100, {}});
             table.SetSubItem(n, MessageTable::DateColumn, n % 2 ? QStringLiteral("Mon, 1 Dec 2025 10:00:00 +0100")
                                                                 : QStringLiteral("Fri, 5 Dec 2026 10:00:00 +0100"));
         }
@@ -128,7 +122,7 @@ private slots:
         QCOMPARE(RowTexts(table), QString("11 10 9 8 7 6 5 4 3 2 1").split(' '));
         // A new column keeps the direction in force: descending by size.
         sorter.HeaderClicked(6, true);
-        QCOMPARE(table.SortColumn(), int(MessageTable::SizeKeyColumn));
+        QCOMPARE(table.SortColumn(), int(MessageTable::SizeColumn));
         QCOMPARE(sorter.LastClickedColumn(), 5); // "Größe:" in the list
         QCOMPARE(table.SubItem(1, MessageTable::SizeColumn), QStringLiteral("300"));
         QCOMPARE(table.SubItem(11, MessageTable::SizeColumn), QStringLiteral("0"));
@@ -141,16 +135,17 @@ private slots:
         // A new session empties the table; the last header then only flips the direction.
         table.RemoveAllRows();
         for (int n = 1; n <= 3; ++n)
-            table.AddRow(n, QString::number(n));
+            table.AddRow(n, {n, 0, {}});
         const bool ascending = table.SortAscending();
         sorter.HeaderClicked(5, true);
         QVERIFY(!table.IsSorted());
         QCOMPARE(table.SortAscending(), !ascending);
         sorter.HeaderClicked(2, true);
         QVERIFY(table.IsSorted());
-        QCOMPARE(ColumnSorter::SortColumnForHeader(7), 6);
-        QCOMPARE(ColumnSorter::SortColumnForHeader(8), 7);
-        QCOMPARE(ColumnSorter::SortColumnForHeader(9), 8);
+        QCOMPARE(table.SortColumn(), int(MessageTable::FromColumn));
+        // There are six headers; a seventh is none.
+        sorter.HeaderClicked(7, true);
+        QCOMPARE(sorter.LastClickedColumn(), 1); // still "Von"
     }
 };
 

@@ -34,13 +34,9 @@ void Fill(MessageTable& table)
 {
     for (int n = 1; n <= Rows.size(); ++n) {
         const Row& row = Rows.at(n - 1);
-        table.AddRow(n, QString::number(n));
-        table.SetSubItem(n, MessageTable::FromColumn, QString::fromUtf8(row.from));
-        table.SetSubItem(n, MessageTable::ToColumn, QString::fromUtf8(row.to));
-        table.SetSubItem(n, MessageTable::SubjectColumn, QString::fromUtf8(row.subject));
-        table.SetSubItem(n, MessageTable::SizeColumn, QString::number(row.size));
-        table.SetSubItem(n, MessageTable::DateColumn, QString::fromUtf8(row.date));
-        table.SetIdentity(n, {QByteArray("id") + QByteArray::number(n), row.size});
+        table.AddRow(n, {n, row.size, QByteArray("id") + QByteArray::number(n)});
+        table.SetHeaderCells(n, {QString::fromUtf8(row.from), QString::fromUtf8(row.to), QString::fromUtf8(row.subject),
+                                 QString::fromUtf8(row.date)});
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -27,5 +28,6 @@ std::optional<QString> HeaderValue(QStringView field, QLatin1StringView name);
 // removed; the value unchanged when no word contains "@".
 QString ExtractAddress(const QString& value);
 
-// Blanks (spaces only, never tabs) removed at both ends.
-QString TrimBlanks(const QString& text);
+// The header section of a TOP reply as it came: the bytes up to and with the
+// first empty line, or the whole reply when it has none.
+QByteArrayView HeaderSection(QByteArrayView topReply);

@@ -1,19 +1,8 @@
 #include "HeaderExtraction.h"
 
-#include "session/ReplyText.h"
+#include "util/TrimBlanks.h"
 
 #include <QRegularExpression>
-
-QString TrimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QString ExtractAddress(const QString& value)
 {
@@ -43,6 +32,21 @@ std::optional<QString> HeaderValue(QStringView field, QLatin1StringView name)
 }
 
 namespace {
+
+// Calls `visit` with every line of `text` split at CR LF (a lone CR or LF
+// stays in its line; what follows the last CR LF is the last part).
+template <typename Visit>
+void ForEachCrLfLine(QStringView text, Visit&& visit)
+{
+    qsizetype start = 0;
+    for (qsizetype lineFeed = text.indexOf(u'\n'); lineFeed >= 0; lineFeed = text.indexOf(u'\n', lineFeed + 1)) {
+        if (lineFeed > start && text[lineFeed - 1] == u'\r') {
+            visit(text.mid(start, lineFeed - 1 - start));
+            start = lineFeed + 1;
+        }
+    }
+    visit(text.mid(start));
+}
 
 bool StartsWithWhitespace(QStringView line)
 {
@@ -104,4 +108,12 @@ HeaderFields ReadHeaderFields(QStringView topReply)
     });
     Offer(field, fields);
     return fields;
+}
+
+QByteArrayView HeaderSection(QByteArrayView topReply)
+{
+    // Every CR LF ends a line, so the first empty line is the first CR LF
+    // that follows another (the status line's end counts).
+    const qsizetype emptyLine = topReply.indexOf("\r\n\r\n");
+    return emptyLine < 0 ? topReply : topReply.first(emptyLine + 4);
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// Blanks (spaces only, never tabs) removed at both ends.
+QString TrimBlanks(const QString& text);
