@@ -2,6 +2,9 @@
 
 #include "HeaderDate.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
 #include "messages/GMimeLibrary.h"
 
 std::optional<qint64> ReadHeaderDate(const QString& text)
@@ -15,4 +18,13 @@ std::optional<qint64> ReadHeaderDate(const QString& text)
     const qint64 seconds = g_date_time_to_unix(moment);
     g_date_time_unref(moment);
     return seconds;
+}
+
+QString LocalDateText(qint64 moment, const QLocale& locale)
+{
+    // The short format's two-digit year ("yy" on its own) becomes four digits.
+    QString format = locale.dateTimeFormat(QLocale::ShortFormat);
+    static const QRegularExpression shortYear(QStringLiteral("(?<!y)yy(?!y)"));
+    format.replace(shortYear, QStringLiteral("yyyy"));
+    return locale.toString(QDateTime::fromSecsSinceEpoch(moment).toLocalTime(), format);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -8,3 +9,7 @@
 // its time zone, and the obsolete forms of its section 4.3 (two-digit years,
 // zone names such as "EST", comments). Nothing when it cannot be read.
 std::optional<qint64> ReadHeaderDate(const QString& text);
+
+// A moment as people read it: the local date and time in the locale's own
+// short order, with a four-digit year ("02.11.2026 01:01" on a German desktop).
+QString LocalDateText(qint64 moment, const QLocale& locale);

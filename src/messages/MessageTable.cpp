@@ -318,7 +318,15 @@ QVariant MessageTable::data(const QModelIndex& index, int role) const
     const Row& row = rows_[index.row()];
     switch (role) {
     case Qt::DisplayRole:
+        // "Erhalten" shows the moment in local time; the Date field as it
+        // came stays in the tooltip, and shows where it cannot be read.
+        if (index.column() == DateColumn && row.dateMoment != UnreadableDate)
+            return LocalDateText(row.dateMoment, QLocale());
         return PrintableText(Cell(row, index.column()));
+    case Qt::ToolTipRole:
+        if (index.column() == DateColumn)
+            return PrintableText(Cell(row, index.column()));
+        return {};
     case SortRole:
         if (SortsByNumber(index.column()))
             return SortNumber(row, index.column());

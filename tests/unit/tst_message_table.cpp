@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <ctime>
+
 namespace {
 
 void AddListedRow(MessageTable& table, int number, qint64 size)
@@ -102,6 +104,47 @@ private slots:
         QCOMPARE(SortValue(table, 6, MessageTable::DateColumn), table.DateMoment(6).value());
         table.SetSortAscending(false);
         QCOMPARE(RowTexts(table), QString("5 2 4 1 6 3").split(' '));
+    }
+
+    // "Erhalten" shows the moment in the local time zone, in the locale's
+    // own order with a four-digit year; the Date field as sent stays in the
+    // tooltip, and shows where it cannot be read.
+    void datesShownInLocalTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("shown");
+        const QString date = QStringLiteral("Mon, 2 Nov 2026 01:01:00 +0100");
+        QTest::newRow("Berlin, German") << QByteArray("Europe/Berlin") << "de_DE" << date << "02.11.2026 01:01";
+        QTest::newRow("New York, German") << QByteArray("America/New_York") << "de_DE" << date << "01.11.2026 19:01";
+        QTest::newRow("Tokyo, German") << QByteArray("Asia/Tokyo") << "de_DE" << date << "02.11.2026 09:01";
+        QTest::newRow("UTC, British") << QByteArray("UTC") << "en_GB" << date << "02/11/2026 00:01";
+        QTest::newRow("unreadable") << QByteArray("Europe/Berlin") << "de_DE" << "gestern" << "gestern";
+    }
+    void datesShownInLocalTime()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, locale);
+        QFETCH(QString, date);
+        QFETCH(QString, shown);
+        const QByteArray oldZone = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        QLocale::setDefault(QLocale(locale));
+        MessageTable table;
+        AddListedRow(table, 1, 100);
+        table.SetSubItem(1, MessageTable::DateColumn, date);
+        table.ReportPendingRows();
+        const QModelIndex cell = table.index(0, MessageTable::DateColumn);
+        const QString text = cell.data().toString();
+        const QString tip = cell.data(Qt::ToolTipRole).toString();
+        QLocale::setDefault(QLocale::c());
+        qputenv("TZ", oldZone);
+        tzset();
+        QCOMPARE(text, shown);
+        QCOMPARE(tip, date);
+        QCOMPARE(table.SubItem(1, MessageTable::DateColumn), date); // what marking and sorting read
     }
 
     void textColumnsSortWithoutRegardToCase()
