@@ -1,5 +1,7 @@
 #include "HeaderExtraction.h"
 
+#include "util/CrLfLines.h"
+
 #include "util/TrimBlanks.h"
 
 #include <QRegularExpression>
@@ -32,21 +34,6 @@ std::optional<QString> HeaderValue(QStringView field, QLatin1StringView name)
 }
 
 namespace {
-
-// Calls `visit` with every line of `text` split at CR LF (a lone CR or LF
-// stays in its line; what follows the last CR LF is the last part).
-template <typename Visit>
-void ForEachCrLfLine(QStringView text, Visit&& visit)
-{
-    qsizetype start = 0;
-    for (qsizetype lineFeed = text.indexOf(u'\n'); lineFeed >= 0; lineFeed = text.indexOf(u'\n', lineFeed + 1)) {
-        if (lineFeed > start && text[lineFeed - 1] == u'\r') {
-            visit(text.mid(start, lineFeed - 1 - start));
-            start = lineFeed + 1;
-        }
-    }
-    visit(text.mid(start));
-}
 
 bool StartsWithWhitespace(QStringView line)
 {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "util/CrLfLines.h"
+
 struct Reply;
 
 // The text without one trailing CR LF.
@@ -11,19 +13,3 @@ QString StripCrLf(const QString& text);
 // The server's own words from a reply's status line, safe to show.
 QString ServerWords(const Reply& reply);
 
-// Calls `visit` with every line of `text` split at CR LF, exactly the parts
-// that QStringView::split(u"\r\n") gives (a lone CR or LF stays in its line;
-// what follows the last CR LF is the last part, possibly empty), without
-// building a list: this runs for every line of every TOP reply.
-template <typename Visit>
-void ForEachCrLfLine(QStringView text, Visit&& visit)
-{
-    qsizetype start = 0;
-    for (qsizetype lineFeed = text.indexOf(u'\n'); lineFeed >= 0; lineFeed = text.indexOf(u'\n', lineFeed + 1)) {
-        if (lineFeed > start && text[lineFeed - 1] == u'\r') {
-            visit(text.mid(start, lineFeed - 1 - start));
-            start = lineFeed + 1;
-        }
-    }
-    visit(text.mid(start));
-}
