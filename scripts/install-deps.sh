@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     qtkeychain-qt6-dev libsecret-1-0
     libgmime-3.0-dev
+    qt6-networkauth-dev libqt6sql6-sqlite libpsl-dev liblz4-dev qt6-l10n-tools
     dovecot-core dovecot-pop3d
     dbus dbus-bin gnome-keyring
     ca-certificates
@@ -21,6 +22,8 @@ fi
 if [ "${1:-}" = --tests ]; then
     # Certificates made by the TLS tests; the fuzz targets' compiler.
     packages+=(openssl clang libclang-rt-dev)
+    # The second real POP3 server of the tests.
+    packages+=(mailutils-pop3d)
 fi
 
 missing=()
@@ -42,7 +45,7 @@ DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-insta
 # The tests and the demo start Dovecot servers of their own on loopback; a
 # system-wide POP3/IMAP server that the package may have started is not wanted.
 for package in "${missing[@]}"; do
-    if [ "$package" = dovecot-core ] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
-        "${as_root[@]}" systemctl disable --now dovecot.service dovecot.socket >/dev/null 2>&1 || true
+    if { [ "$package" = dovecot-core ] || [ "$package" = mailutils-pop3d ]; } && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+        "${as_root[@]}" systemctl disable --now dovecot.service dovecot.socket mailutils-pop3d.service >/dev/null 2>&1 || true
     fi
 done
