@@ -55,6 +55,15 @@ std::optional<ConnectionSecurity> SecurityFromSettingValue(const QString& value)
     return std::nullopt;
 }
 
+ConnectionSecurity StoredSecurity(const QString& value, qint32 port)
+{
+    if (value.isEmpty())
+        return ConnectionSecurity::Automatic;
+    if (const auto known = SecurityFromSettingValue(value))
+        return *known;
+    return port == Pop3sPort ? ConnectionSecurity::Implicit : ConnectionSecurity::StartTls;
+}
+
 bool UsesImplicitTls(ConnectionSecurity security, quint16 port)
 {
     return security == ConnectionSecurity::Implicit || (security == ConnectionSecurity::Automatic && port == Pop3sPort);

@@ -22,6 +22,10 @@ QString SecurityName(ConnectionSecurity security);
 // The stored form, and back; nothing for a text that names no choice.
 QString SecuritySettingValue(ConnectionSecurity security);
 std::optional<ConnectionSecurity> SecurityFromSettingValue(const QString& value);
+// A stored value as the settings hold it: nothing stored means Automatic; a
+// value this program never writes (an edited file, a later version) the
+// safest mode that can still connect, never the one that allows clear text.
+ConnectionSecurity StoredSecurity(const QString& value, qint32 port);
 
 // Whether the connection starts with TLS at once.
 bool UsesImplicitTls(ConnectionSecurity security, quint16 port);

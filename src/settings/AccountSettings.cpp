@@ -16,17 +16,6 @@ const QString MailboxKey = QStringLiteral("MBOX");
 const QString SecurityKey = QStringLiteral("SECURITY");
 const QString LegacyPasswordKey = QStringLiteral("PASS");
 
-// A value this program never writes (an edited file, a later version): the
-// safest mode that can still connect, never the one that allows clear text.
-ConnectionSecurity StoredSecurity(const QString& value, qint32 port)
-{
-    if (value.isEmpty())
-        return ConnectionSecurity::Automatic;
-    if (const auto known = SecurityFromSettingValue(value))
-        return *known;
-    return port == Pop3sPort ? ConnectionSecurity::Implicit : ConnectionSecurity::StartTls;
-}
-
 } // namespace
 
 AccountSettings::AccountSettings(AppSettings& store, PasswordStore& passwords)

@@ -1,0 +1,154 @@
+#include "AccountList.h"
+
+#include "settings/AccountSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/PasswordStore.h"
+#include "settings/ServerEntry.h"
+#include "util/TrimBlanks.h"
+
+namespace {
+
+const QString CountKey = QStringLiteral("ACCOUNTS");
+const QString CurrentKey = QStringLiteral("CURRENTACCOUNT");
+
+QString AccountKey(int index, const char* field)
+{
+    return QStringLiteral("ACCOUNT%1/").arg(index + 1) + QLatin1String(field);
+}
+
+// Fields written by hand or by a later version: what cannot be read falls
+// back to what the login dialog would show for an unreadable value.
+NamedAccount ReadAccount(const AppSettings& store, int index)
+{
+    NamedAccount account;
+    account.Name = store.GetAppSetting(AccountKey(index, "NAME"), QString());
+    account.Host = store.GetAppSetting(AccountKey(index, "POP3"), QString());
+    account.Port = ReadPortNumber(store.GetAppSetting(AccountKey(index, "PORT"), QString())).value_or(DefaultPop3Port);
+    account.Mailbox = store.GetAppSetting(AccountKey(index, "MBOX"), QString());
+    account.Security = StoredSecurity(store.GetAppSetting(AccountKey(index, "SECURITY"), QString()), account.Port);
+    return account;
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return TrimBlanks(a) == TrimBlanks(b);
+}
+
+} // namespace
+
+AccountList::AccountList(AppSettings& store, PasswordStore& passwords)
+    : store_(store)
+    , passwords_(passwords)
+{
+}
+
+QString AccountList::MigratedName(const QString& mailbox, const QString& host)
+{
+    return mailbox + QStringLiteral(" (") + host + QLatin1Char(')');
+}
+
+void AccountList::MigrateSingleAccount()
+{
+    if (store_.HasAppSetting(CountKey))
+        return;
+    QList<NamedAccount> accounts;
+    // Only an account the user once confirmed: a fresh installation starts
+    // with an empty list, not with the dialog's example.
+    if (store_.HasAppSetting(QStringLiteral("POP3")) && store_.HasAppSetting(QStringLiteral("MBOX"))) {
+        NamedAccount account;
+        account.Host = store_.GetAppSetting(QStringLiteral("POP3"), QString());
+        account.Port = ReadPortNumber(store_.GetAppSetting(QStringLiteral("PORT"), QString())).value_or(DefaultPop3Port);
+        account.Mailbox = store_.GetAppSetting(QStringLiteral("MBOX"), QString());
+        account.Security = StoredSecurity(store_.GetAppSetting(QStringLiteral("SECURITY"), QString()), account.Port);
+        account.Name = MigratedName(account.Mailbox, account.Host);
+        accounts.append(account);
+        store_.SaveAppSetting(CurrentKey, account.Name);
+    }
+    Write(accounts);
+    store_.Flush();
+}
+
+QList<NamedAccount> AccountList::Accounts()
+{
+    MigrateSingleAccount();
+    bool readable = false;
+    const int count = store_.GetAppSetting(CountKey, QString()).toInt(&readable);
+    QList<NamedAccount> accounts;
+    for (int index = 0; readable && index < count && index < 1000; ++index) {
+        NamedAccount account = ReadAccount(store_, index);
+        if (!TrimBlanks(account.Name).isEmpty())
+            accounts.append(account);
+    }
+    return accounts;
+}
+
+std::optional<NamedAccount> AccountList::Find(const QString& name)
+{
+    for (const NamedAccount& account : Accounts())
+        if (SameName(account.Name, name))
+            return account;
+    return std::nullopt;
+}
+
+void AccountList::Write(const QList<NamedAccount>& accounts)
+{
+    bool readable = false;
+    const int before = store_.GetAppSetting(CountKey, QString()).toInt(&readable);
+    for (int index = accounts.size(); readable && index < before && index < 1000; ++index)
+        store_.RemoveAppSetting(QStringLiteral("ACCOUNT%1").arg(index + 1));
+    for (int index = 0; index < accounts.size(); ++index) {
+        const NamedAccount& account = accounts.at(index);
+        store_.SaveAppSetting(AccountKey(index, "NAME"), TrimBlanks(account.Name));
+        store_.SaveAppSetting(AccountKey(index, "POP3"), account.Host);
+        store_.SaveAppSetting(AccountKey(index, "PORT"), QString::number(account.Port));
+        store_.SaveAppSetting(AccountKey(index, "MBOX"), account.Mailbox);
+        store_.SaveAppSetting(AccountKey(index, "SECURITY"), SecuritySettingValue(account.Security));
+    }
+    store_.SaveAppSetting(CountKey, QString::number(accounts.size()));
+}
+
+bool AccountList::Save(const NamedAccount& account)
+{
+    QList<NamedAccount> accounts = Accounts();
+    NamedAccount saved = account;
+    saved.Name = TrimBlanks(account.Name);
+    auto same = std::find_if(accounts.begin(), accounts.end(),
+                             [&](const NamedAccount& other) { return SameName(other.Name, saved.Name); });
+    if (same != accounts.end())
+        *same = saved;
+    else
+        accounts.append(saved);
+    Write(accounts);
+    return store_.Flush();
+}
+
+bool AccountList::Remove(const QString& name)
+{
+    QList<NamedAccount> accounts = Accounts();
+    const auto gone = std::find_if(accounts.begin(), accounts.end(),
+                                   [&](const NamedAccount& other) { return SameName(other.Name, name); });
+    if (gone == accounts.end())
+        return true;
+    const NamedAccount removed = *gone;
+    accounts.erase(gone);
+    const QString key = AccountSettings::PasswordKey(removed.Mailbox, removed.Host, removed.Port);
+    const bool shared = std::any_of(accounts.begin(), accounts.end(), [&](const NamedAccount& other) {
+        return AccountSettings::PasswordKey(other.Mailbox, other.Host, other.Port) == key;
+    });
+    if (!shared)
+        passwords_.Remove(key);
+    Write(accounts);
+    if (SameName(CurrentName(), removed.Name))
+        store_.RemoveAppSetting(CurrentKey);
+    return store_.Flush();
+}
+
+QString AccountList::CurrentName() const
+{
+    return store_.GetAppSetting(CurrentKey, QString());
+}
+
+void AccountList::SetCurrentName(const QString& name)
+{
+    store_.SaveAppSetting(CurrentKey, TrimBlanks(name));
+}

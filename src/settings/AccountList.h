@@ -1,0 +1,62 @@
+#pragma once
+
+#include "session/ConnectionSecurity.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class AppSettings;
+class PasswordStore;
+
+// One remembered mailbox under a name the user chose ("Privat", "Verein").
+// Its password lives in the secret store under
+// AccountSettings::PasswordKey(Mailbox, Host, Port), never here.
+struct NamedAccount {
+    QString Name;
+    QString Host;
+    qint32 Port = 110;
+    QString Mailbox;
+    ConnectionSecurity Security = ConnectionSecurity::Automatic;
+
+    bool operator==(const NamedAccount&) const = default;
+};
+
+// The accounts in the settings store: "ACCOUNTS" (their number) and, for the
+// n-th, "ACCOUNTn/NAME", "/POP3", "/PORT", "/MBOX" and "/SECURITY". The
+// single account of earlier versions (top-level "POP3", "PORT", "MBOX",
+// "SECURITY") becomes the first named account the first time the list is
+// read; those keys stay as they are, so the dialog and older versions still
+// find the account last used. Certificate pins, the clear-text consent and
+// the block and trust lists are kept per server or for all and need no move.
+class AccountList
+{
+public:
+    AccountList(AppSettings& store, PasswordStore& passwords);
+
+    // In the order they were added.
+    QList<NamedAccount> Accounts();
+    std::optional<NamedAccount> Find(const QString& name);
+    // The name under which an earlier single account is listed.
+    static QString MigratedName(const QString& mailbox, const QString& host);
+
+    // Adds the account, or replaces the one of the same name (names are
+    // compared as typed, without surrounding blanks). False when the settings
+    // could not be written.
+    bool Save(const NamedAccount& account);
+    // Removes the account and its password, unless another account names the
+    // same mailbox on the same server and port (then the password is theirs
+    // too). False when the settings could not be written.
+    bool Remove(const QString& name);
+
+    // The account the dialog shows first: the one last logged on to.
+    QString CurrentName() const;
+    void SetCurrentName(const QString& name);
+
+private:
+    void MigrateSingleAccount();
+    void Write(const QList<NamedAccount>& accounts);
+
+    AppSettings& store_;
+    PasswordStore& passwords_;
+};
