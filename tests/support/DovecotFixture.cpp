@@ -1,5 +1,7 @@
 #include "DovecotFixture.h"
 
+#include "ChildProcesses.h"
+#include "MaildirFiles.h"
 #include "TestPorts.h"
 
 #include <QDeadlineTimer>
@@ -12,7 +14,6 @@
 #include <QThread>
 
 #include <grp.h>
-#include <signal.h>
 #include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -98,7 +99,7 @@ bool DovecotFixture::Start(const QList<GeneratedMessage>& messages, const QStrin
     QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                      | QFileDevice::ExeOther);
-    if (!WriteMaildir(messages))
+    if (!WriteMailFolders(messages))
         return false;
     return Launch();
 }
@@ -130,20 +131,12 @@ bool DovecotFixture::Launch()
     return WaitUntilListening();
 }
 
-bool DovecotFixture::WriteMaildir(const QList<GeneratedMessage>& messages)
+bool DovecotFixture::WriteMailFolders(const QList<GeneratedMessage>& messages)
 {
     const QString maildir = MaildirPath();
-    for (const char* sub : {"cur", "new", "tmp"})
-        QDir().mkpath(maildir + QLatin1Char('/') + QLatin1String(sub));
     QDir().mkpath(root_ + QStringLiteral("/home"));
-    for (const GeneratedMessage& message : messages) {
-        // Names sort in message order, so Dovecot numbers the messages 1, 2, 3 ...
-        const QString name = QStringLiteral("%1.M%2P1.mailvane").arg(1700000000 + message.sequence).arg(message.sequence);
-        if (!WriteFile(maildir + QStringLiteral("/new/") + name, message.raw)) {
-            error_ = QStringLiteral("cannot write ") + name;
-            return false;
-        }
-    }
+    if (!WriteMaildir(maildir, messages, error_))
+        return false;
     const Identity identity = ProcessIdentity();
     if (geteuid() == 0) {
         ChangeOwnerRecursively(maildir, identity.mailUid, identity.mailGid);
@@ -251,54 +244,9 @@ void DovecotFixture::Stop()
     }
 }
 
-QList<int> DovecotFixture::RemainingSequences() const
-{
-    QList<int> sequences;
-    for (const char* sub : {"cur", "new"}) {
-        QDirIterator it(MaildirPath() + QLatin1Char('/') + QLatin1String(sub), QDir::Files);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            while (!file.atEnd()) {
-                const QByteArray line = file.readLine();
-                if (line.startsWith("X-Mailvane-Seq: ")) {
-                    sequences.append(line.mid(16).trimmed().toInt());
-                    break;
-                }
-                if (line == "\n")
-                    break;
-            }
-        }
-    }
-    std::sort(sequences.begin(), sequences.end());
-    return sequences;
-}
-
 int DovecotFixture::EndConnections()
 {
-    // The POP3 processes are children of this server's master process; the
-    // process table says which ones.
-    const qint64 master = process_.processId();
-    int ended = 0;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool isPid = false;
-        const int pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (comm) state ppid ..."
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        const QByteArray command = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
-        const QList<QByteArray> rest = text.mid(close + 2).split(' ');
-        if (command == "pop3" && rest.size() > 1 && rest.at(1).toLongLong() == master && kill(pid, SIGKILL) == 0)
-            ++ended;
-    }
-    return ended;
+    return KillChildProcesses(process_.processId(), "pop3");
 }
 
 QString DovecotFixture::LogText() const
