@@ -1,17 +1,11 @@
 #include "DovecotFixture.h"
 
-#include "ChildProcesses.h"
 #include "MaildirFiles.h"
-#include "TestPorts.h"
+#include "ServerProcess.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 #include <grp.h>
 #include <pwd.h>
@@ -45,18 +39,6 @@ Identity ProcessIdentity()
     const QString user = me ? QString::fromLocal8Bit(me->pw_name) : QString::number(geteuid());
     const QString group = myGroup ? QString::fromLocal8Bit(myGroup->gr_name) : QString::number(getegid());
     return {user, group, user, geteuid(), getegid()};
-}
-
-void ChangeOwnerRecursively(const QString& path, uid_t uid, gid_t gid)
-{
-    if (::chown(QFile::encodeName(path).constData(), uid, gid) != 0)
-        return;
-    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString entry = it.next();
-        if (::chown(QFile::encodeName(entry).constData(), uid, gid) != 0)
-            return;
-    }
 }
 
 } // namespace
@@ -96,9 +78,7 @@ bool DovecotFixture::Start(const QList<GeneratedMessage>& messages, const QStrin
         QDir().mkpath(root_);
     }
     // Dovecot's helper processes run as other users when started as root.
-    QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                     | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                     | QFileDevice::ExeOther);
+    OpenToServerUsers(root_);
     if (!WriteMailFolders(messages))
         return false;
     return Launch();
@@ -123,12 +103,8 @@ bool DovecotFixture::Launch()
     process_.setProgram(DovecotBinary());
     process_.setArguments({QStringLiteral("-F"), QStringLiteral("-c"), root_ + QStringLiteral("/dovecot.conf")});
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start();
-    if (!process_.waitForStarted(5000)) {
-        error_ = QStringLiteral("dovecot did not start: ") + process_.errorString();
-        return false;
-    }
-    return WaitUntilListening();
+    return StartAndAwaitGreeting(
+        process_, port_, [this] { return QString::fromLocal8Bit(process_.readAll()) + LogText(); }, error_);
 }
 
 bool DovecotFixture::WriteMailFolders(const QList<GeneratedMessage>& messages)
@@ -147,14 +123,8 @@ bool DovecotFixture::WriteMailFolders(const QList<GeneratedMessage>& messages)
 
 bool DovecotFixture::WriteConfiguration()
 {
-    if (port_ == 0)
-        port_ = FreeProgramPort();
     const bool tls = !certificateFile_.isEmpty();
-    if (tls && tlsPort_ == 0) {
-        do
-            tlsPort_ = FreeProgramPort();
-        while (tlsPort_ == port_);
-    }
+    ChooseServerPorts(port_, tlsPort_, tls);
     const QString sslSettings = tls ? QStringLiteral("ssl = yes\nssl_cert = <%1\nssl_key = <%2\n")
                                           .arg(certificateFile_, keyFile_)
                                     : QStringLiteral("ssl = no\n");
@@ -212,36 +182,9 @@ service anvil {
     return true;
 }
 
-bool DovecotFixture::WaitUntilListening()
-{
-    QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        if (process_.state() != QProcess::Running) {
-            QFile log(root_ + QStringLiteral("/dovecot.log"));
-            log.open(QIODevice::ReadOnly);
-            error_ = QStringLiteral("dovecot stopped: ") + QString::fromLocal8Bit(process_.readAll())
-                + QString::fromLocal8Bit(log.readAll());
-            return false;
-        }
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port_);
-        if (probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("+OK"))
-            return true;
-        QThread::msleep(100);
-    }
-    error_ = QStringLiteral("dovecot did not answer on port %1").arg(port_);
-    return false;
-}
-
 void DovecotFixture::Stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(10000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    StopServerProcess(process_);
 }
 
 int DovecotFixture::EndConnections()

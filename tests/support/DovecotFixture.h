@@ -41,7 +41,6 @@ public:
 private:
     bool WriteMailFolders(const QList<GeneratedMessage>& messages);
     bool WriteConfiguration();
-    bool WaitUntilListening();
     bool Launch();
 
     std::unique_ptr<QTemporaryDir> temporary_;

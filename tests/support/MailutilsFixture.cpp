@@ -1,16 +1,11 @@
 #include "MailutilsFixture.h"
 
-#include "ChildProcesses.h"
 #include "MaildirFiles.h"
-#include "TestPorts.h"
+#include "ServerProcess.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTcpSocket>
-#include <QThread>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -35,17 +30,6 @@ std::pair<uid_t, gid_t> MailOwner()
         return {geteuid(), getegid()};
     const passwd* nobody = getpwnam("nobody");
     return {nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
-}
-
-void ChangeOwnerRecursively(const QString& path, uid_t uid, gid_t gid)
-{
-    if (::chown(QFile::encodeName(path).constData(), uid, gid) != 0)
-        return;
-    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        if (::chown(QFile::encodeName(it.next()).constData(), uid, gid) != 0)
-            return;
-    }
 }
 
 } // namespace
@@ -78,9 +62,7 @@ bool MailutilsFixture::Start(const QList<GeneratedMessage>& messages)
         return false;
     }
     // pop3d reads the mail as the account's owner when started as root.
-    QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                     | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                     | QFileDevice::ExeOther);
+    OpenToServerUsers(root_);
     QDir().mkpath(root_ + QStringLiteral("/domains"));
     if (!WriteMaildir(MaildirPath(), messages, error_))
         return false;
@@ -111,14 +93,8 @@ bool MailutilsFixture::Restart()
 
 bool MailutilsFixture::WriteConfiguration()
 {
-    if (port_ == 0)
-        port_ = FreeProgramPort();
     const bool tls = !certificateFile_.isEmpty();
-    if (tls && tlsPort_ == 0) {
-        do
-            tlsPort_ = FreeProgramPort();
-        while (tlsPort_ == port_);
-    }
+    ChooseServerPorts(port_, tlsPort_, tls);
     const QString tlsBlock = QStringLiteral("  tls {\n    ssl-certificate-file \"%1\";\n    ssl-key-file \"%2\";\n  };\n")
                                  .arg(certificateFile_, keyFile_);
     QString servers = QStringLiteral("server 127.0.0.1:%1 {\n  transcript yes;\n  tls-mode %2;\n%3};\n")
@@ -169,42 +145,14 @@ bool MailutilsFixture::Launch()
     process_.setArguments({QStringLiteral("--config-file=") + root_ + QStringLiteral("/pop3d.conf")});
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(root_ + QStringLiteral("/pop3d.log"), QIODevice::Append);
-    process_.start();
-    if (!process_.waitForStarted(5000)) {
-        error_ = QStringLiteral("pop3d did not start: ") + process_.errorString();
-        return false;
-    }
-    return WaitUntilListening();
-}
-
-bool MailutilsFixture::WaitUntilListening()
-{
-    QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        if (process_.state() != QProcess::Running) {
-            error_ = QStringLiteral("pop3d stopped: ") + LogText();
-            return false;
-        }
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port_);
-        if (probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("+OK"))
-            return true;
-        QThread::msleep(100);
-    }
-    error_ = QStringLiteral("pop3d did not answer on port %1").arg(port_);
-    return false;
+    return StartAndAwaitGreeting(process_, port_, [this] { return LogText(); }, error_);
 }
 
 void MailutilsFixture::Stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
+    // The connection processes hold the maildir open; they end with the server.
     EndConnections();
-    process_.terminate();
-    if (!process_.waitForFinished(10000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    StopServerProcess(process_);
 }
 
 int MailutilsFixture::EndConnections()

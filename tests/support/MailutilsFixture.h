@@ -39,7 +39,6 @@ public:
 private:
     bool WriteConfiguration();
     bool Launch();
-    bool WaitUntilListening();
 
     QTemporaryDir temporary_;
     QString root_;
