@@ -110,6 +110,8 @@ private slots:
         const auto messages = GenerateMessages(40);
         QFETCH(QString, server);
         const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
         QVERIFY2(pop3->Start(messages), qPrintable(pop3->ErrorText()));
         QVERIFY(VisitWithOtherClient(*pop3));
         const QHash<int, qint64> sizes = pop3->StoredSizes();
@@ -174,6 +176,8 @@ private slots:
     {
         QFETCH(QString, server);
         const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
         QVERIFY2(pop3->Start(GenerateMessages(10)), qPrintable(pop3->ErrorText()));
         ServerRig rig;
         rig.Start(*pop3);
@@ -230,6 +234,8 @@ private slots:
     {
         QFETCH(QString, server);
         const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
         QVERIFY2(pop3->Start(GenerateMessages(10)), qPrintable(pop3->ErrorText()));
         QVERIFY(VisitWithOtherClient(*pop3));
         ServerRig rig;
@@ -275,6 +281,8 @@ private slots:
     void deletionAfterTheServerChangedItsIds()
     {
         MailutilsFixture pop3;
+        if (!pop3.WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3.WhyUnavailable()));
         QVERIFY2(pop3.Start(GenerateMessages(10)), qPrintable(pop3.ErrorText()));
         ServerRig rig;
         rig.Start(pop3, ConnectionSecurity::Automatic);
@@ -326,6 +334,8 @@ private slots:
         QFETCH(QString, words);
         QFETCH(QString, server);
         const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
         QVERIFY2(pop3->Start(GenerateMessages(2)), qPrintable(pop3->ErrorText()));
         ServerRig rig;
         rig.Start(*pop3, ConnectionSecurity::None, QStringLiteral("Falsch456"));

@@ -65,13 +65,15 @@ private slots:
         QFETCH(QString, server);
         QFETCH(int, security);
         QFETCH(bool, implicit);
+        const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
         // The test CA stands in for the system's trusted authorities.
         const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
         QSslConfiguration trusting = original;
         trusting.addCaCertificates(certificates_.CaFile());
         QSslConfiguration::setDefaultConfiguration(trusting);
 
-        const auto pop3 = MakePop3Server(server);
         pop3->UseTls(certificates_.SignedFile(), certificates_.SignedKey());
         QVERIFY2(pop3->Start(GenerateMessages(Messages)), qPrintable(pop3->ErrorText()));
         TlsRig rig;
@@ -105,6 +107,8 @@ private slots:
     {
         QFETCH(QString, server);
         const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
         pop3->UseTls(certificates_.SelfSignedFile(1), certificates_.SelfSignedKey(1));
         QVERIFY2(pop3->Start(GenerateMessages(Messages)), qPrintable(pop3->ErrorText()));
         const QString pinKey = ServerTrustSettings::CertificateKey(QStringLiteral("127.0.0.1"), pop3->TlsPort());

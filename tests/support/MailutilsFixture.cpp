@@ -22,12 +22,9 @@ bool WriteFile(const QString& path, const QByteArray& content)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-// Whom the mail belongs to: "nobody" when the tests run as root, else the
-// user running them.
+// The account's owner: "nobody", not root.
 std::pair<uid_t, gid_t> MailOwner()
 {
-    if (geteuid() != 0)
-        return {geteuid(), getegid()};
     const passwd* nobody = getpwnam("nobody");
     return {nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
 }
@@ -51,6 +48,14 @@ QString MailutilsFixture::Pop3dBinary()
     return QFileInfo(binary).isExecutable() ? binary : QString();
 }
 
+QString MailutilsFixture::WhyUnavailable() const
+{
+    if (geteuid() != 0)
+        return QStringLiteral("pop3d switches to the group \"mail\" at its start, which only root may do; "
+                              "the tests against Mailutils run as root (as the test command does in CI)");
+    return {};
+}
+
 bool MailutilsFixture::Start(const QList<GeneratedMessage>& messages)
 {
     if (Pop3dBinary().isEmpty()) {
@@ -67,8 +72,7 @@ bool MailutilsFixture::Start(const QList<GeneratedMessage>& messages)
     if (!WriteMaildir(MaildirPath(), messages, error_))
         return false;
     const auto [uid, gid] = MailOwner();
-    if (geteuid() == 0)
-        ChangeOwnerRecursively(root_ + QStringLiteral("/home"), uid, gid);
+    ChangeOwnerRecursively(root_ + QStringLiteral("/home"), uid, gid);
     // The virtual domain "mailvane.test": a passwd(5) file with the crypted password.
     const QByteArray account = "mailvane:" + QByteArray(PasswordHash) + ':' + QByteArray::number(uid) + ':'
         + QByteArray::number(gid) + ":Mailvane:" + QFile::encodeName(root_) + "/home:/bin/false\n";

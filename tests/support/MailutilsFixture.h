@@ -9,7 +9,7 @@
 // mode in the foreground, with its own configuration file and a maildir in a
 // temporary directory. No system user is needed: the account lives in a
 // virtual domain's password file of the fixture, so the mailbox name has a
-// domain part. Works as root (mail owned by "nobody") and as an ordinary user.
+// domain part. Runs as root only: pop3d always switches to the group "mail".
 class MailutilsFixture : public Pop3ServerFixture
 {
 public:
@@ -19,6 +19,7 @@ public:
     static QString Pop3dBinary();
 
     QString Name() const override { return QStringLiteral("Mailutils"); }
+    QString WhyUnavailable() const override;
     bool Start(const QList<GeneratedMessage>& messages) override;
     void Stop() override;
     void UseTls(const QString& certificateFile, const QString& keyFile) override;

@@ -17,6 +17,8 @@ public:
     virtual ~Pop3ServerFixture() = default;
 
     virtual QString Name() const = 0;
+    // Why this server cannot run here (for a test to skip), empty when it can.
+    virtual QString WhyUnavailable() const { return {}; }
     // Writes the maildir and the configuration, starts the server and waits
     // until it accepts connections. On failure ErrorText() says why.
     virtual bool Start(const QList<GeneratedMessage>& messages) = 0;
