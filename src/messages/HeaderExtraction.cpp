@@ -59,6 +59,8 @@ void Offer(const QString& field, HeaderFields& fields)
         fields.to = std::move(value);
     else if (auto value = HeaderValue(field, QLatin1StringView("date")))
         fields.date = std::move(value);
+    else if (auto value = HeaderValue(field, QLatin1StringView("message-id")))
+        fields.messageId = std::move(value);
 }
 
 } // namespace

@@ -17,6 +17,7 @@ struct HeaderFields {
     std::optional<QString> to;
     std::optional<QString> subject;
     std::optional<QString> date;
+    std::optional<QString> messageId;
 };
 HeaderFields ReadHeaderFields(QStringView topReply);
 

@@ -1,13 +1,17 @@
 #include "MatchingJob.h"
 
+#include "messages/HeaderIdentity.h"
 #include "session/Pop3Connection.h"
 #include "session/ReplyText.h"
 
+#include <algorithm>
+
 MatchingJob::MatchingJob(Pop3Connection& connection, SessionContext& session, std::vector<MarkedMessage> marked,
-                         const UidlReply& listed, Done done)
+                         const UidlReply& listed, QHash<QString, int> listedKeys, Done done)
     : Pop3Job(connection, session)
     , marked_(std::move(marked))
     , listed_(listed)
+    , listedKeys_(std::move(listedKeys))
     , done_(std::move(done))
 {
 }
@@ -41,11 +45,73 @@ void MatchingJob::HandleList(const Reply& reply, const QString& text)
         session_.Abort({.kind = SessionFailure::Kind::ListRefused, .serverWords = ServerWords(reply)});
         return;
     }
-    const DeletionMatch match = MatchMarkedMessages(marked_, listed_, current_, ReadListReply(text));
-    connection_.LogNote(QStringLiteral("Markierte Nachrichten wiedergefunden: ") + QString::number(match.deletions.size())
-                        + QStringLiteral(" von ") + QString::number(marked_.size()));
+    const ListReply sizes = ReadListReply(text);
+    match_ = MatchMarkedMessages(marked_, listed_, current_, sizes);
+    const bool anyByHeader = std::any_of(match_.goneRows.begin(), match_.goneRows.end(),
+                                         [this](int index) { return !marked_.at(index).headerKey.isEmpty(); });
+    if (!anyByHeader) {
+        Finish();
+        return;
+    }
+    // Every message's header, for an identity must be unique on the server.
+    for (auto it = sizes.sizes.cbegin(); it != sizes.sizes.cend(); ++it)
+        headersToRead_.push_back(it.key());
+    std::sort(headersToRead_.begin(), headersToRead_.end(), std::greater<>()); // taken from the back
+    readingHeaders_ = true;
+    connection_.LogNote(QStringLiteral("Kennungen nicht wiedergefunden: ") + QString::number(match_.goneRows.size())
+                        + QStringLiteral("; die Kopfzeilen der Nachrichten werden verglichen"));
+    Refill();
+}
+
+void MatchingJob::Refill()
+{
+    if (!readingHeaders_ || finished_)
+        return;
+    const quint64 generation = connection_.Generation();
+    while (!headersToRead_.empty() && !headerRefused_ && connection_.CommandsInFlight() < connection_.WindowSize()
+           && generation == connection_.Generation()) {
+        const qint32 number = headersToRead_.back();
+        headersToRead_.pop_back();
+        connection_.Issue({.kind = CommandKind::Top,
+                           .line = "TOP " + QByteArray::number(number) + " 0\r\n",
+                           .shape = ReplyShape::List,
+                           .maxReplyBytes = MaxTopReplyLength,
+                           .message = number,
+                           .done = [this, number](const Reply& reply, const QString& text) {
+                               HandleHeader(number, reply, text);
+                           }});
+    }
+    if (generation != connection_.Generation() || connection_.AwaitsReply())
+        return;
+    if (headersToRead_.empty() || headerRefused_)
+        Finish();
+}
+
+void MatchingJob::HandleHeader(qint32 number, const Reply& reply, const QString& text)
+{
+    session_.SetCurrentMessage(number);
+    if (!reply.ok) {
+        // Without every header no identity is known to be unique: none counts.
+        if (!headerRefused_)
+            connection_.LogNote(QStringLiteral("Kopfzeilen nicht lesbar; es wird nur nach Kennung gelöscht"));
+        headerRefused_ = true;
+        return;
+    }
+    currentKeys_.insert(number, HeaderIdentityKey(text));
+}
+
+void MatchingJob::Finish()
+{
+    finished_ = true;
+    if (readingHeaders_)
+        MatchGoneRowsByHeader(match_, marked_, listedKeys_, listed_, current_, currentKeys_, !headerRefused_);
+    connection_.LogNote(QStringLiteral("Markierte Nachrichten wiedergefunden: ") + QString::number(match_.deletions.size())
+                        + QStringLiteral(" von ") + QString::number(marked_.size())
+                        + (match_.foundByHeader > 0
+                               ? QStringLiteral(" (%1 anhand der Kopfzeilen)").arg(match_.foundByHeader)
+                               : QString()));
     std::vector<std::pair<qint32, qint32>> found;
-    for (const DeletionMatch::Deletion& deletion : match.deletions)
+    for (const DeletionMatch::Deletion& deletion : match_.deletions)
         found.push_back({deletion.position, deletion.number});
-    done_(match, DeletionJob::PlanForMatches(found, connection_.Pipelining()));
+    done_(match_, DeletionJob::PlanForMatches(found, connection_.Pipelining()));
 }

@@ -12,23 +12,39 @@ struct Reply;
 // After a new logon for a deletion: UIDL and LIST of the new session find
 // the marked rows' messages by unique id and size. Message numbers of the
 // ended session may name other messages by now; every doubt leaves a
-// message alone. Ends with the DELE commands for what was found.
+// message alone. When marked rows' ids are gone, the headers of the
+// messages now on the server (TOP n 0, pipelined when the server allows)
+// may find them by header identity (MatchGoneRowsByHeader). Ends with the
+// DELE commands for what was found.
 class MatchingJob : public Pop3Job
 {
 public:
     using Done = std::function<void(const DeletionMatch& match, DeletionJob::Plan plan)>;
 
-    // `listed` is the UIDL reply of the listing the rows come from.
+    // `listed` is the UIDL reply of the listing the rows come from;
+    // `listedKeys` counts the header identities of its rows.
     MatchingJob(Pop3Connection& connection, SessionContext& session, std::vector<MarkedMessage> marked,
-                const UidlReply& listed, Done done);
+                const UidlReply& listed, QHash<QString, int> listedKeys, Done done);
 
     void Start() override;
+    void Refill() override;
 
 private:
     void HandleList(const Reply& reply, const QString& text);
+    void HandleHeader(qint32 number, const Reply& reply, const QString& text);
+    void Finish();
 
     std::vector<MarkedMessage> marked_;
     const UidlReply& listed_;
+    QHash<QString, int> listedKeys_;
     UidlReply current_;
+    DeletionMatch match_;
     Done done_;
+
+    // Reading the headers: the numbers still to ask for, and what came.
+    std::vector<qint32> headersToRead_;
+    QHash<qint32, QString> currentKeys_;
+    bool readingHeaders_ = false;
+    bool headerRefused_ = false;
+    bool finished_ = false;
 };

@@ -5,6 +5,7 @@
 #include "util/TrimBlanks.h"
 #include "session/ListingJob.h"
 #include "session/LogonJob.h"
+#include "messages/HeaderIdentity.h"
 #include "session/MatchingJob.h"
 #include "session/ServerTrust.h"
 #include "session/SessionMessages.h"
@@ -192,16 +193,21 @@ void Pop3Session::DeleteAfterNewLogon()
         view_.ShowFailure({.kind = SessionFailure::Kind::NoIdsForNewLogon, .server = sessionAccount_.ServerName});
         return;
     }
+    // The header identities of the rows, for a server that changed its ids.
     std::vector<MarkedMessage> marked;
+    QHash<QString, int> listedKeys;
     for (int position = 1; position <= table_.NumberOfRows(); ++position) {
+        const QString key = HeaderIdentityKey(table_.StoredText(position));
+        if (!key.isEmpty())
+            ++listedKeys[key];
         if (table_.IsMarked(position))
-            marked.push_back({position, table_.Identity(position)});
+            marked.push_back({position, table_.Identity(position), key});
     }
     purpose_ = Purpose::DeletionAfterNewLogon;
     view_.SetDeleteButtonEnabled(false);
     Connect(QStringLiteral("Neue Anmeldung zum Löschen der markierten Mails ..."),
-            [this, marked](const ServerCapabilities&) {
-                Run(std::make_unique<MatchingJob>(connection_, Context(), marked, listedUidl_,
+            [this, marked, listedKeys](const ServerCapabilities&) {
+                Run(std::make_unique<MatchingJob>(connection_, Context(), marked, listedUidl_, listedKeys,
                                                   [this](const DeletionMatch& match, DeletionJob::Plan plan) {
                                                       match_ = match;
                                                       SetStatusText(QStringLiteral("Die markierten Mails werden "

@@ -133,6 +133,7 @@ DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, cons
         const int seen = timesSeen.value(id);
         if (seen == 0) {
             ++match.gone;
+            match.goneRows.push_back(int(&message - marked.data()));
         } else if (seen > 1 || listed.repeatedIds.contains(id)) {
             ++match.ambiguous;
         } else {
@@ -146,18 +147,92 @@ DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, cons
     return match;
 }
 
+void MatchGoneRowsByHeader(DeletionMatch& match, const std::vector<MarkedMessage>& marked,
+                           const QHash<QString, int>& listedKeys, const UidlReply& listed, const UidlReply& current,
+                           const QHash<qint32, QString>& currentKeys, bool headersComplete)
+{
+    QHash<QString, int> timesOnServer;
+    QHash<QString, qint32> numberOf;
+    for (auto it = currentKeys.cbegin(); it != currentKeys.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        ++timesOnServer[it.value()];
+        numberOf.insert(it.value(), it.key());
+    }
+    QSet<qint32> taken;
+    for (const DeletionMatch::Deletion& deletion : match.deletions)
+        taken.insert(deletion.number);
+    QSet<QByteArray> listedIds;
+    for (const QByteArray& id : listed.ids)
+        listedIds.insert(id);
+
+    std::vector<int> stillGone;
+    for (const int index : match.goneRows) {
+        const QString& key = marked.at(index).headerKey;
+        if (key.isEmpty()) {
+            stillGone.push_back(index);
+            continue;
+        }
+        if (!headersComplete) {
+            ++match.headersUnread;
+            continue;
+        }
+        if (timesOnServer.value(key) == 0) {
+            stillGone.push_back(index);
+            continue;
+        }
+        const qint32 number = numberOf.value(key);
+        if (listedKeys.value(key) != 1 || timesOnServer.value(key) != 1 || taken.contains(number)
+            || listedIds.contains(current.ids.value(number))) {
+            ++match.headerAmbiguous;
+            continue;
+        }
+        match.deletions.push_back({marked.at(index).position, number});
+        taken.insert(number);
+        ++match.foundByHeader;
+    }
+    match.gone = int(stillGone.size());
+    match.goneRows = std::move(stillGone);
+    // Deleted in the order of the rows, as those found by id are.
+    std::sort(match.deletions.begin(), match.deletions.end(),
+              [](const DeletionMatch::Deletion& a, const DeletionMatch::Deletion& b) { return a.position < b.position; });
+}
+
 QString DescribeDeletionMatch(const DeletionMatch& match)
 {
     const int deleted = int(match.deletions.size());
-    const int marked = deleted + match.gone + match.ambiguous + match.sizeChanged + match.withoutId + match.doubtfulLists;
-    if (deleted == marked)
+    const int leftAlone = match.ambiguous + match.sizeChanged + match.withoutId + match.doubtfulLists
+        + match.headerAmbiguous + match.headersUnread;
+    const int marked = deleted + match.gone + leftAlone;
+    if (deleted == marked && match.foundByHeader == 0)
         return {};
     QString text = QStringLiteral("Von %1 markierten Nachrichten wurden %2 gelöscht.").arg(marked).arg(deleted);
-    if (match.gone > 0)
+    if (match.foundByHeader > 0) {
+        text.chop(1);
+        text += QStringLiteral(": %1 anhand ihrer Kennung (UIDL), %2 anhand ihrer Kopfzeilen (Message-ID, Absender, "
+                               "Datum und Betreff gleich).")
+                    .arg(deleted - match.foundByHeader)
+                    .arg(match.foundByHeader);
+    }
+    // A message whose id is gone but whose header is still there: the server
+    // named other ids than in the listing, and a row whose id is gone may
+    // still be there, unrecognised.
+    const bool idsChanged = match.foundByHeader > 0 || match.headerAmbiguous > 0;
+    if (idsChanged)
+        text += QStringLiteral("\n\nDer Server hat die Kennungen (UIDL) seiner Nachrichten seit dem Einlesen geändert.");
+    if (idsChanged || match.headersUnread > 0) {
+        if (match.gone > 0)
+            text += QStringLiteral("\n\n")
+                + Count(match.gone,
+                        "markierte Nachricht ließ sich weder an ihrer Kennung noch an ihren Kopfzeilen wiederfinden; "
+                        "sie wurde nicht angetastet.",
+                        "markierte Nachrichten ließen sich weder an ihrer Kennung noch an ihren Kopfzeilen "
+                        "wiederfinden; sie wurden nicht angetastet.");
+    } else if (match.gone > 0) {
         text += QStringLiteral("\n\n")
             + Count(match.gone, "markierte Nachricht war schon nicht mehr auf dem Server.",
                     "markierte Nachrichten waren schon nicht mehr auf dem Server.");
-    const int leftAlone = match.ambiguous + match.sizeChanged + match.withoutId + match.doubtfulLists;
+    }
     if (leftAlone > 0) {
         text += QStringLiteral("\n\n")
             + Count(leftAlone, "markierte Nachricht wurde nicht angetastet, weil sie sich nicht sicher wiederfinden ließ:",
@@ -173,6 +248,14 @@ QString DescribeDeletionMatch(const DeletionMatch& match)
         if (match.withoutId > 0)
             text += QStringLiteral("\n- ")
                 + Count(match.withoutId, "ohne Kennung (UIDL) vom Server", "ohne Kennung (UIDL) vom Server");
+        if (match.headerAmbiguous > 0)
+            text += QStringLiteral("\n- ")
+                + Count(match.headerAmbiguous, "mit Kopfzeilen (Message-ID, Absender, Datum, Betreff), die mehrfach vorkommen",
+                        "mit Kopfzeilen (Message-ID, Absender, Datum, Betreff), die mehrfach vorkommen");
+        if (match.headersUnread > 0)
+            text += QStringLiteral("\n- ")
+                + Count(match.headersUnread, "ohne ihre Kennung auf dem Server, und die Kopfzeilen ließen sich nicht lesen (TOP)",
+                        "ohne ihre Kennung auf dem Server, und die Kopfzeilen ließen sich nicht lesen (TOP)");
         if (match.doubtfulLists > 0)
             text += QStringLiteral("\n- ")
                 + Count(match.doubtfulLists, "wegen fehlerhafter oder widersprüchlicher Listen des Servers (UIDL, LIST)",

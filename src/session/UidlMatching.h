@@ -39,6 +39,7 @@ ListReply ReadListReply(const QString& reply);
 struct MarkedMessage {
     int position;
     MessageIdentity identity;
+    QString headerKey; // HeaderIdentityKey of its stored text; empty without Message-ID
 };
 
 struct DeletionMatch {
@@ -47,7 +48,11 @@ struct DeletionMatch {
         qint32 number; // its message's number in the new session
     };
     std::vector<Deletion> deletions;
-    int gone = 0;          // the id is no longer on the server
+    int foundByHeader = 0;   // of the deletions, found by header identity: their ids were gone
+    std::vector<int> goneRows; // indexes into the marked rows of those counted in `gone`
+    int gone = 0;            // the id is no longer on the server
+    int headerAmbiguous = 0; // the id is gone, its header identity not unique in the listing or on the server
+    int headersUnread = 0;   // the id is gone, and the server did not name every message's header
     int ambiguous = 0;     // the id is there more than once, now or in the listing
     int sizeChanged = 0;   // the id is there, with another size
     int withoutId = 0;     // the row has no id
@@ -63,6 +68,19 @@ struct DeletionMatch {
 DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const UidlReply& listed,
                                   const UidlReply& current, const ListReply& currentSizes);
 
+// Rows whose ids are gone may still be on the server when it changed its
+// unique ids (some servers name new ones until a session stored them). Such
+// a row is found by its header identity (HeaderIdentityKey) when that
+// identity is unique among the rows of the listing (`listedKeys` counts
+// them) and among the messages now on the server (`currentKeys`, by number,
+// of every message), and the message it names is neither found by id for
+// another row nor named by id in the listing. Found rows move from `gone` to
+// the deletions; a row whose identity is there but not unique, and with
+// `headersComplete` false every row with a Message-ID, is left alone.
+void MatchGoneRowsByHeader(DeletionMatch& match, const std::vector<MarkedMessage>& marked,
+                           const QHash<QString, int>& listedKeys, const UidlReply& listed, const UidlReply& current,
+                           const QHash<qint32, QString>& currentKeys, bool headersComplete);
+
 // The user's summary once the deletions are done: empty when every marked
-// message was deleted.
+// message was deleted by its id.
 QString DescribeDeletionMatch(const DeletionMatch& match);

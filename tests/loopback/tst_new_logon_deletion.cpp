@@ -38,6 +38,62 @@ QString LeftAlone(const QString& reason)
         + reason + QStringLiteral("\n\nSie stehen nach dem neuen Einlesen wieder in der Liste.");
 }
 
+// A header as a row's stored text and TOP n 0 show it; without Message-ID
+// when `messageId` is empty.
+QString Header(const QString& messageId, int minute, const QString& subject)
+{
+    return (messageId.isEmpty() ? QString() : QStringLiteral("Message-ID: ") + messageId + QStringLiteral("\\r\\n"))
+        + QStringLiteral("From: anna@example.org\\r\\nDate: Mon, 7 Dec 2026 10:%1:00 +0100\\r\\nSubject: ")
+              .arg(minute, 2, 10, QLatin1Char('0'))
+        + subject + QStringLiteral("\\r\\n");
+}
+
+// Three messages with these headers and the ids a, b and c; the server ends
+// the connection once the listing is done.
+QString ListingWithHeaders(const QStringList& headers)
+{
+    QString table = LogOn + "C: UIDL\nS: " + Ids + "\n";
+    for (int n = 1; n <= 3; ++n)
+        table += QStringLiteral("C: LIST %1\nS: +OK %1 %2\nC: TOP %1 25\nS: +OK\\r\\n%3\\r\\nText\\r\\n.\n")
+                     .arg(n)
+                     .arg(n * 100)
+                     .arg(headers.at(n - 1));
+    return table + "C: LIST 4\nS: -ERR no such message\nW: 30\nX\n";
+}
+
+// The new logon at a server that named new ids: UIDL, LIST with the sizes
+// grown where a new id was stored, and TOP n 0 for every message, with
+// these headers.
+QString NewIds(const QStringList& ids, const QStringList& headers)
+{
+    QString uidl, list, tops;
+    for (int n = 1; n <= ids.size(); ++n) {
+        uidl += QStringLiteral("%1 %2\\r\\n").arg(n).arg(ids.at(n - 1));
+        const bool idKept = QStringList {"a", "b", "c"}.contains(ids.at(n - 1));
+        list += QStringLiteral("%1 %2\\r\\n").arg(n).arg(n * 100 + (idKept ? 0 : 60)); // the new id stored in the message
+        tops += QStringLiteral("C: TOP %1 0\nS: +OK\\r\\n%2X-UIDL: %3\\r\\n\\r\\n.\n")
+                    .arg(n)
+                    .arg(headers.at(n - 1), ids.at(n - 1));
+    }
+    return Now(uidl, list) + tops;
+}
+
+const QString First = Header("<1@example.org>", 1, "Eins");
+const QString Second = Header("<2@example.org>", 2, "Zwei");
+const QString Third = Header("<3@example.org>", 3, "Drei");
+
+QString FoundByHeader(int marked, int deleted, int byId, int byHeader, const QString& more = {})
+{
+    return QStringLiteral("Von %1 markierten Nachrichten wurden %2 gelöscht: %3 anhand ihrer Kennung (UIDL), %4 "
+                          "anhand ihrer Kopfzeilen (Message-ID, Absender, Datum und Betreff gleich).\n\nDer Server hat "
+                          "die Kennungen (UIDL) seiner Nachrichten seit dem Einlesen geändert.")
+               .arg(marked)
+               .arg(deleted)
+               .arg(byId)
+               .arg(byHeader)
+        + more;
+}
+
 } // namespace
 
 class NewLogonDeletionTest : public QObject
@@ -159,6 +215,94 @@ private slots:
         QTRY_COMPARE(rig.view.MessageTexts(), message.isEmpty() ? QStringList() : QStringList {message});
         QCOMPARE(server.ReceivedLines().count("QUIT"), quit ? 1 : 0);
         QTRY_VERIFY(server.AllPlayed());
+        QCOMPARE(server.Problems(), QStringList());
+    }
+
+    // The server named new ids for every message since the listing (as one
+    // does that stores the ids it computes only when a session ends with
+    // QUIT): the marked rows are found by their header identity, and only
+    // an identity that is unique on both sides and has a Message-ID counts.
+    void serverChangedItsIds_data()
+    {
+        QTest::addColumn<QStringList>("listed");  // the rows' headers
+        QTest::addColumn<QString>("newRun");      // the second connection up to the deletions
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<QString>("deletions");   // what follows the matching
+        QTest::addColumn<QString>("message");
+
+        const QStringList rows = {First, Second, Third};
+        const QString quit = QStringLiteral("C: QUIT\nS: +OK bye\n");
+        const QString headerTwice = QStringLiteral(
+            "1 markierte Nachricht wurde nicht angetastet, weil sie sich nicht sicher wiederfinden ließ:\n- 1 mit "
+            "Kopfzeilen (Message-ID, Absender, Datum, Betreff), die mehrfach vorkommen\n\nSie stehen nach dem neuen "
+            "Einlesen wieder in der Liste.");
+        QTest::newRow("all found by header")
+            << rows << NewIds({"x", "y", "z"}, rows) << QList<int> {1, 3}
+            << "C: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: DELE 3\nS: +OK\nC: NOOP\nS: +OK\n" + quit
+            << FoundByHeader(2, 2, 0, 2);
+        QTest::newRow("one deleted meanwhile, the other moved up")
+            << rows << NewIds({"y", "z"}, {Second, Third}) << QList<int> {1, 3}
+            << "C: DELE 2\nS: +OK\nC: NOOP\nS: +OK\n" + quit
+            << FoundByHeader(2, 1, 0, 1,
+                             "\n\n1 markierte Nachricht ließ sich weder an ihrer Kennung noch an ihren Kopfzeilen "
+                             "wiederfinden; sie wurde nicht angetastet.");
+        QTest::newRow("one found by id, one by header")
+            << rows << NewIds({"a", "y", "z"}, rows) << QList<int> {1, 2}
+            << "C: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: DELE 2\nS: +OK\nC: NOOP\nS: +OK\n" + quit
+            << FoundByHeader(2, 2, 1, 1);
+        QTest::newRow("a row without Message-ID is never matched by header")
+            << QStringList {First, Header({}, 2, "Zwei"), Third}
+            << NewIds({"x", "y", "z"}, {First, Header({}, 2, "Zwei"), Third}) << QList<int> {2, 3}
+            << "C: DELE 3\nS: +OK\nC: NOOP\nS: +OK\n" + quit
+            << FoundByHeader(2, 1, 0, 1,
+                             "\n\n1 markierte Nachricht ließ sich weder an ihrer Kennung noch an ihren Kopfzeilen "
+                             "wiederfinden; sie wurde nicht angetastet.");
+        QTest::newRow("an identity twice on the server now: left alone")
+            << rows << NewIds({"x", "y", "z"}, {First, Third, Third}) << QList<int> {1, 3}
+            << "C: DELE 1\nS: +OK\nC: NOOP\nS: +OK\n" + quit
+            << FoundByHeader(2, 1, 0, 1, "\n\n" + headerTwice);
+        QTest::newRow("an identity twice in the listing: left alone")
+            << QStringList {First, Third, Third} << NewIds({"x", "y", "z"}, {First, Third, Third}) << QList<int> {2}
+            << quit
+            << "Von 1 markierten Nachrichten wurden 0 gelöscht.\n\nDer Server hat die Kennungen (UIDL) seiner "
+               "Nachrichten seit dem Einlesen geändert.\n\n" + headerTwice;
+        QTest::newRow("another subject: not the same message")
+            << rows << NewIds({"x", "y", "z"}, {First, Header("<2@example.org>", 2, "Zwei (Kopie)"), Third})
+            << QList<int> {2} << quit
+            << "Von 1 markierten Nachrichten wurden 0 gelöscht.\n\n1 markierte Nachricht war schon nicht mehr auf dem "
+               "Server.";
+        QTest::newRow("a header refused: nothing found by header")
+            << rows
+            << Now("1 x\\r\\n2 y\\r\\n3 z\\r\\n", "1 160\\r\\n2 260\\r\\n3 360\\r\\n")
+                   + "C: TOP 1 0\nS: -ERR no such message\n"
+            << QList<int> {1, 3} << quit
+            << "Von 2 markierten Nachrichten wurden 0 gelöscht.\n\n2 markierte Nachrichten wurden nicht angetastet, "
+               "weil sie sich nicht sicher wiederfinden ließen:\n- 2 ohne ihre Kennung auf dem Server, und die "
+               "Kopfzeilen ließen sich nicht lesen (TOP)\n\nSie stehen nach dem neuen Einlesen wieder in der Liste.";
+    }
+    void serverChangedItsIds()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(QString, newRun);
+        QFETCH(QList<int>, marks);
+        QFETCH(QString, deletions);
+        QFETCH(QString, message);
+
+        ScriptedPop3Server server;
+        QVERIFY(server.Listen());
+        server.AddConversation(ListingWithHeaders(listed));
+        server.AddConversation(newRun + deletions);
+        server.AddConversation(Reread);
+        LoopbackRig rig(server.Port());
+        rig.session.StartSession();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.view.statusText.contains(QStringLiteral("Zum Löschen meldet sich")), 10000);
+        for (int position : marks)
+            rig.table.SetMarked(position, true);
+
+        rig.session.DeleteMarkedMessages();
+        QTRY_VERIFY_WITH_TIMEOUT(server.AllPlayed(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.ListingComplete(), 10000);
+        QTRY_COMPARE(rig.view.MessageTexts(), QStringList {message});
         QCOMPARE(server.Problems(), QStringList());
     }
 

@@ -1,18 +1,13 @@
 #include "DovecotFixture.h"
 
-#include "TestPorts.h"
+#include "MaildirFiles.h"
+#include "ServerProcess.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 #include <grp.h>
-#include <signal.h>
 #include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -44,18 +39,6 @@ Identity ProcessIdentity()
     const QString user = me ? QString::fromLocal8Bit(me->pw_name) : QString::number(geteuid());
     const QString group = myGroup ? QString::fromLocal8Bit(myGroup->gr_name) : QString::number(getegid());
     return {user, group, user, geteuid(), getegid()};
-}
-
-void ChangeOwnerRecursively(const QString& path, uid_t uid, gid_t gid)
-{
-    if (::chown(QFile::encodeName(path).constData(), uid, gid) != 0)
-        return;
-    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString entry = it.next();
-        if (::chown(QFile::encodeName(entry).constData(), uid, gid) != 0)
-            return;
-    }
 }
 
 } // namespace
@@ -95,10 +78,8 @@ bool DovecotFixture::Start(const QList<GeneratedMessage>& messages, const QStrin
         QDir().mkpath(root_);
     }
     // Dovecot's helper processes run as other users when started as root.
-    QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                     | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                     | QFileDevice::ExeOther);
-    if (!WriteMaildir(messages))
+    OpenToServerUsers(root_);
+    if (!WriteMailFolders(messages))
         return false;
     return Launch();
 }
@@ -122,28 +103,16 @@ bool DovecotFixture::Launch()
     process_.setProgram(DovecotBinary());
     process_.setArguments({QStringLiteral("-F"), QStringLiteral("-c"), root_ + QStringLiteral("/dovecot.conf")});
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start();
-    if (!process_.waitForStarted(5000)) {
-        error_ = QStringLiteral("dovecot did not start: ") + process_.errorString();
-        return false;
-    }
-    return WaitUntilListening();
+    return StartAndAwaitGreeting(
+        process_, port_, [this] { return QString::fromLocal8Bit(process_.readAll()) + LogText(); }, error_);
 }
 
-bool DovecotFixture::WriteMaildir(const QList<GeneratedMessage>& messages)
+bool DovecotFixture::WriteMailFolders(const QList<GeneratedMessage>& messages)
 {
     const QString maildir = MaildirPath();
-    for (const char* sub : {"cur", "new", "tmp"})
-        QDir().mkpath(maildir + QLatin1Char('/') + QLatin1String(sub));
     QDir().mkpath(root_ + QStringLiteral("/home"));
-    for (const GeneratedMessage& message : messages) {
-        // Names sort in message order, so Dovecot numbers the messages 1, 2, 3 ...
-        const QString name = QStringLiteral("%1.M%2P1.mailvane").arg(1700000000 + message.sequence).arg(message.sequence);
-        if (!WriteFile(maildir + QStringLiteral("/new/") + name, message.raw)) {
-            error_ = QStringLiteral("cannot write ") + name;
-            return false;
-        }
-    }
+    if (!WriteMaildir(maildir, messages, error_))
+        return false;
     const Identity identity = ProcessIdentity();
     if (geteuid() == 0) {
         ChangeOwnerRecursively(maildir, identity.mailUid, identity.mailGid);
@@ -154,14 +123,8 @@ bool DovecotFixture::WriteMaildir(const QList<GeneratedMessage>& messages)
 
 bool DovecotFixture::WriteConfiguration()
 {
-    if (port_ == 0)
-        port_ = FreeProgramPort();
     const bool tls = !certificateFile_.isEmpty();
-    if (tls && tlsPort_ == 0) {
-        do
-            tlsPort_ = FreeProgramPort();
-        while (tlsPort_ == port_);
-    }
+    ChooseServerPorts(port_, tlsPort_, tls);
     const QString sslSettings = tls ? QStringLiteral("ssl = yes\nssl_cert = <%1\nssl_key = <%2\n")
                                           .arg(certificateFile_, keyFile_)
                                     : QStringLiteral("ssl = no\n");
@@ -219,86 +182,14 @@ service anvil {
     return true;
 }
 
-bool DovecotFixture::WaitUntilListening()
-{
-    QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        if (process_.state() != QProcess::Running) {
-            QFile log(root_ + QStringLiteral("/dovecot.log"));
-            log.open(QIODevice::ReadOnly);
-            error_ = QStringLiteral("dovecot stopped: ") + QString::fromLocal8Bit(process_.readAll())
-                + QString::fromLocal8Bit(log.readAll());
-            return false;
-        }
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port_);
-        if (probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("+OK"))
-            return true;
-        QThread::msleep(100);
-    }
-    error_ = QStringLiteral("dovecot did not answer on port %1").arg(port_);
-    return false;
-}
-
 void DovecotFixture::Stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(10000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-}
-
-QList<int> DovecotFixture::RemainingSequences() const
-{
-    QList<int> sequences;
-    for (const char* sub : {"cur", "new"}) {
-        QDirIterator it(MaildirPath() + QLatin1Char('/') + QLatin1String(sub), QDir::Files);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            while (!file.atEnd()) {
-                const QByteArray line = file.readLine();
-                if (line.startsWith("X-Mailvane-Seq: ")) {
-                    sequences.append(line.mid(16).trimmed().toInt());
-                    break;
-                }
-                if (line == "\n")
-                    break;
-            }
-        }
-    }
-    std::sort(sequences.begin(), sequences.end());
-    return sequences;
+    StopServerProcess(process_);
 }
 
 int DovecotFixture::EndConnections()
 {
-    // The POP3 processes are children of this server's master process; the
-    // process table says which ones.
-    const qint64 master = process_.processId();
-    int ended = 0;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool isPid = false;
-        const int pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (comm) state ppid ..."
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        const QByteArray command = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
-        const QList<QByteArray> rest = text.mid(close + 2).split(' ');
-        if (command == "pop3" && rest.size() > 1 && rest.at(1).toLongLong() == master && kill(pid, SIGKILL) == 0)
-            ++ended;
-    }
-    return ended;
+    return KillChildProcesses(process_.processId(), "pop3");
 }
 
 QString DovecotFixture::LogText() const

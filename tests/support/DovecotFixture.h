@@ -1,58 +1,46 @@
 #pragma once
 
-#include "MailboxGenerator.h"
+#include "Pop3ServerFixture.h"
 
-#include <QList>
 #include <QProcess>
-#include <QString>
 #include <QTemporaryDir>
-#include <memory>
 
 // A throwaway Dovecot POP3 server on 127.0.0.1 at a free port: its own
 // configuration, runtime and state folders in a temporary directory, a
 // passwd-file with a plain password, one maildir. Works as root (mail owned by
 // "nobody") and as an ordinary user (Dovecot then runs entirely as that user).
-class DovecotFixture
+class DovecotFixture : public Pop3ServerFixture
 {
 public:
     DovecotFixture();
-    ~DovecotFixture();
+    ~DovecotFixture() override;
 
     static QString DovecotBinary();
 
-    // Writes the maildir and the configuration, starts Dovecot and waits until
-    // it accepts connections. On failure ErrorText() says why.
-    bool Start(const QList<GeneratedMessage>& messages, const QString& directory = {});
-    void Stop();
-    // Before Start or Restart: TLS with this certificate and key (PEM files),
-    // STLS on Port() and TLS from the first byte on TlsPort().
-    void UseTls(const QString& certificateFile, const QString& keyFile);
-    // Stops and starts again on the same ports and maildir, for instance with
-    // another certificate.
-    bool Restart();
+    QString Name() const override { return QStringLiteral("Dovecot"); }
+    bool Start(const QList<GeneratedMessage>& messages) override { return Start(messages, {}); }
+    // With the configuration and maildir in `directory` (a temporary one when empty).
+    bool Start(const QList<GeneratedMessage>& messages, const QString& directory);
+    void Stop() override;
+    void UseTls(const QString& certificateFile, const QString& keyFile) override;
+    bool Restart() override;
 
-    quint16 Port() const { return port_; }
-    quint16 TlsPort() const { return tlsPort_; }
-    QString User() const { return QStringLiteral("mailvane"); }
-    QString Password() const { return QStringLiteral("Geheim123"); }
-    QString ErrorText() const { return error_; }
-    QString MaildirPath() const;
+    quint16 Port() const override { return port_; }
+    quint16 TlsPort() const override { return tlsPort_; }
+    QString User() const override { return QStringLiteral("mailvane"); }
+    QString Password() const override { return QStringLiteral("Geheim123"); }
+    QString ErrorText() const override { return error_; }
+    QString MaildirPath() const override;
 
-    // Ends every POP3 connection at the server's side, as a server does that
-    // logs idle clients out; returns how many there were.
-    int EndConnections();
+    int EndConnections() override;
 
-    // What the server logged so far (logons, and per connection at its end
-    // "top=N/..." for the TOP commands it answered).
-    QString LogText() const;
-
-    // Sequence numbers (X-Mailvane-Seq) of the messages the maildir still holds, sorted.
-    QList<int> RemainingSequences() const;
+    // Logons, and per connection at its end "top=N/..." for the TOP commands
+    // it answered.
+    QString LogText() const override;
 
 private:
-    bool WriteMaildir(const QList<GeneratedMessage>& messages);
+    bool WriteMailFolders(const QList<GeneratedMessage>& messages);
     bool WriteConfiguration();
-    bool WaitUntilListening();
     bool Launch();
 
     std::unique_ptr<QTemporaryDir> temporary_;

@@ -1,7 +1,7 @@
-// The whole program against a real Dovecot with TLS: certificates made by
-// the test, TLS from the first byte and after STLS, and the user's choice to
-// trust one certificate for one server and port.
-#include "DovecotFixture.h"
+// The whole program against each real server of the tests with TLS:
+// certificates made by the test, TLS from the first byte and after STLS, and
+// the user's choice to trust one certificate for one server and port.
+#include "Pop3ServerFixture.h"
 #include "RecordingTcpTransport.h"
 #include "TestCertificates.h"
 #include "WindowRig.h"
@@ -25,9 +25,9 @@ struct TlsRig : WindowRig {
     {
     }
     RecordingTcpTransport& Connection() { return static_cast<RecordingTcpTransport&>(app.Connection()); }
-    void Start(quint16 port, ConnectionSecurity security, const DovecotFixture& dovecot)
+    void Start(quint16 port, ConnectionSecurity security, const Pop3ServerFixture& server)
     {
-        WindowRig::Start(QStringLiteral("127.0.0.1"), port, dovecot.User(), dovecot.Password(), security);
+        WindowRig::Start(QStringLiteral("127.0.0.1"), port, server.User(), server.Password(), security);
     }
     QString LogText() { return app.Window().findChild<LogView*>(QStringLiteral("T"))->Store().Text(); }
     bool Settled() { return Status() == Complete || !messages.isEmpty(); }
@@ -35,7 +35,7 @@ struct TlsRig : WindowRig {
 
 } // namespace
 
-class DovecotTlsTest : public QObject
+class RealServersTlsTest : public QObject
 {
     Q_OBJECT
 
@@ -51,27 +51,33 @@ private slots:
 
     void listsOverTls_data()
     {
+        QTest::addColumn<QString>("server");
         QTest::addColumn<int>("security");
         QTest::addColumn<bool>("implicit");
-        QTest::newRow("SSL/TLS") << int(ConnectionSecurity::Implicit) << true;
-        QTest::newRow("STARTTLS") << int(ConnectionSecurity::StartTls) << false;
-        QTest::newRow("Automatisch") << int(ConnectionSecurity::Automatic) << false;
+        for (const QString& server : Pop3ServerNames()) {
+            QTest::addRow("%s SSL/TLS", qPrintable(server)) << server << int(ConnectionSecurity::Implicit) << true;
+            QTest::addRow("%s STARTTLS", qPrintable(server)) << server << int(ConnectionSecurity::StartTls) << false;
+            QTest::addRow("%s Automatisch", qPrintable(server)) << server << int(ConnectionSecurity::Automatic) << false;
+        }
     }
     void listsOverTls()
     {
+        QFETCH(QString, server);
         QFETCH(int, security);
         QFETCH(bool, implicit);
+        const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
         // The test CA stands in for the system's trusted authorities.
         const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
         QSslConfiguration trusting = original;
         trusting.addCaCertificates(certificates_.CaFile());
         QSslConfiguration::setDefaultConfiguration(trusting);
 
-        DovecotFixture dovecot;
-        dovecot.UseTls(certificates_.SignedFile(), certificates_.SignedKey());
-        QVERIFY2(dovecot.Start(GenerateMessages(Messages)), qPrintable(dovecot.ErrorText()));
+        pop3->UseTls(certificates_.SignedFile(), certificates_.SignedKey());
+        QVERIFY2(pop3->Start(GenerateMessages(Messages)), qPrintable(pop3->ErrorText()));
         TlsRig rig;
-        rig.Start(implicit ? dovecot.TlsPort() : dovecot.Port(), ConnectionSecurity(security), dovecot);
+        rig.Start(implicit ? pop3->TlsPort() : pop3->Port(), ConnectionSecurity(security), *pop3);
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
         QSslConfiguration::setDefaultConfiguration(original);
 
@@ -86,22 +92,31 @@ private slots:
         QVERIFY(transport.linesInClear >= 0);
         QCOMPARE(transport.sent.first(transport.linesInClear), clear);
         QCOMPARE(transport.sent.mid(transport.linesInClear, 2),
-                 (QStringList {"CAPA\r\n", "USER " + dovecot.User() + "\r\n"}));
-        QCOMPARE(dovecot.RemainingSequences().size(), Messages);
+                 (QStringList {"CAPA\r\n", "USER " + pop3->User() + "\r\n"}));
+        QCOMPARE(pop3->RemainingSequences().size(), Messages);
     }
 
     // Trust on the user's word: Yes pins exactly the certificate shown.
+    void untrustedCertificateIsPinnedOnYes_data()
+    {
+        QTest::addColumn<QString>("server");
+        for (const QString& name : Pop3ServerNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
     void untrustedCertificateIsPinnedOnYes()
     {
-        DovecotFixture dovecot;
-        dovecot.UseTls(certificates_.SelfSignedFile(1), certificates_.SelfSignedKey(1));
-        QVERIFY2(dovecot.Start(GenerateMessages(Messages)), qPrintable(dovecot.ErrorText()));
-        const QString pinKey = ServerTrustSettings::CertificateKey(QStringLiteral("127.0.0.1"), dovecot.TlsPort());
+        QFETCH(QString, server);
+        const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
+        pop3->UseTls(certificates_.SelfSignedFile(1), certificates_.SelfSignedKey(1));
+        QVERIFY2(pop3->Start(GenerateMessages(Messages)), qPrintable(pop3->ErrorText()));
+        const QString pinKey = ServerTrustSettings::CertificateKey(QStringLiteral("127.0.0.1"), pop3->TlsPort());
 
         TlsRig rig;
         rig.app.Settings().RemoveAppSetting(pinKey);
         rig.answers.push_back(MessageAnswer::Yes);
-        rig.Start(dovecot.TlsPort(), ConnectionSecurity::Implicit, dovecot);
+        rig.Start(pop3->TlsPort(), ConnectionSecurity::Implicit, *pop3);
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages.first().buttons, MessageButtons::YesNo);
@@ -113,7 +128,7 @@ private slots:
 
         // The next session accepts it.
         rig.messages.clear();
-        rig.Start(dovecot.TlsPort(), ConnectionSecurity::Implicit, dovecot);
+        rig.Start(pop3->TlsPort(), ConnectionSecurity::Implicit, *pop3);
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
         QCOMPARE(rig.MessageTexts(), QStringList());
         QCOMPARE(rig.app.Table().NumberOfRows(), Messages);
@@ -121,12 +136,12 @@ private slots:
         // Another certificate on the same server and port is no first
         // contact: a warning that names both, and Enter keeps the trusted one.
         rig.app.Session().CloseConnection();
-        dovecot.UseTls(certificates_.SelfSignedFile(2), certificates_.SelfSignedKey(2));
-        QVERIFY2(dovecot.Restart(), qPrintable(dovecot.ErrorText()));
+        pop3->UseTls(certificates_.SelfSignedFile(2), certificates_.SelfSignedKey(2));
+        QVERIFY2(pop3->Restart(), qPrintable(pop3->ErrorText()));
         rig.pressEnter = true;
         rig.messages.clear();
         const qsizetype sentBefore = rig.Connection().sent.size();
-        rig.Start(dovecot.TlsPort(), ConnectionSecurity::Implicit, dovecot);
+        rig.Start(pop3->TlsPort(), ConnectionSecurity::Implicit, *pop3);
         QTRY_VERIFY_WITH_TIMEOUT(rig.Settled(), 20000);
         QCOMPARE(rig.messages.size(), 1);
         const MessageRequest& warning = rig.messages.first();
@@ -146,5 +161,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DovecotTlsTest)
-#include "tst_dovecot_tls.moc"
+QTEST_MAIN(RealServersTlsTest)
+#include "tst_real_servers_tls.moc"

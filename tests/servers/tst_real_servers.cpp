@@ -1,0 +1,508 @@
+// The real program against real POP3 servers on loopback: the tests that
+// matter run against each server of the tests (Pop3ServerNames), one row each.
+#include "DovecotFixture.h"
+#include "MailutilsFixture.h"
+#include "Pop3ServerFixture.h"
+#include "RecordingTcpTransport.h"
+#include "TableTexts.h"
+#include "WhenDialogOpens.h"
+#include "WindowRig.h"
+#include "ui/LoginForm.h"
+#include "ui/LogView.h"
+#include "messages/MessageTable.h"
+#include "ui/MailvaneApp.h"
+#include "settings/SenderListSettings.h"
+
+#include <QMenu>
+#include <QScopeGuard>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+QByteArray Exchange(QTcpSocket& socket, const QByteArray& command)
+{
+    if (!command.isEmpty())
+        socket.write(command + "\r\n");
+    socket.waitForReadyRead(5000);
+    QByteArray reply = socket.readAll();
+    // A multi-line reply may come in pieces.
+    while (reply.startsWith("+OK") && (command == "CAPA" || command == "UIDL") && !reply.endsWith("\r\n.\r\n")
+           && socket.waitForReadyRead(5000))
+        reply += socket.readAll();
+    return reply;
+}
+
+// A second, plain client logged on to the fixture's mailbox.
+bool LogOnOtherClient(QTcpSocket& socket, const Pop3ServerFixture& server)
+{
+    socket.connectToHost(QHostAddress::LocalHost, server.Port());
+    return socket.waitForConnected(5000) && Exchange(socket, {}).startsWith("+OK")
+        && Exchange(socket, "USER " + server.User().toUtf8()).startsWith("+OK")
+        && Exchange(socket, "PASS " + server.Password().toUtf8()).startsWith("+OK");
+}
+
+// A session of another mail client that asks for the unique ids and ends
+// with QUIT, as happens before a mailbox is ever listed here. Some servers
+// store the ids they computed only then, and name other ids in every
+// session until they have.
+bool VisitWithOtherClient(const Pop3ServerFixture& server)
+{
+    QTcpSocket other;
+    return LogOnOtherClient(other, server) && Exchange(other, "UIDL").endsWith("\r\n.\r\n")
+        && Exchange(other, "QUIT").startsWith("+OK");
+}
+
+bool OffersPipelining(const Pop3ServerFixture& server)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.Port());
+    return socket.waitForConnected(5000) && Exchange(socket, {}).startsWith("+OK")
+        && Exchange(socket, "CAPA").contains("\r\nPIPELINING\r\n");
+}
+
+const QString Complete = QStringLiteral(" Konto komplett eingelesen");
+
+struct ServerRig : WindowRig {
+    ServerRig()
+        : WindowRig(std::make_unique<RecordingTcpTransport>())
+    {
+    }
+    const QStringList& Sent() { return static_cast<RecordingTcpTransport&>(app.Connection()).sent; }
+    // "Keine" asks no CAPA: lock-step. "Automatisch" learns of PIPELINING.
+    void Start(const Pop3ServerFixture& server, ConnectionSecurity security = ConnectionSecurity::None,
+               const QString& password = {})
+    {
+        WindowRig::Start(QStringLiteral("127.0.0.1"), server.Port(), server.User(),
+                         password.isEmpty() ? server.Password() : password, security);
+    }
+    QString LogText() { return app.Window().findChild<LogView*>(QStringLiteral("T"))->Store().Text(); }
+    bool RereadComplete(int rows) { return Status() == Complete && app.Table().NumberOfRows() == rows; }
+};
+// The tests written for one server alone.
+using DovecotRig = ServerRig;
+
+void AddServerRows()
+{
+    QTest::addColumn<QString>("server");
+    for (const QString& name : Pop3ServerNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+} // namespace
+
+class RealServersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The same mailbox listed lock-step ("Keine", no CAPA) and with
+    // "Automatisch", pipelined where the server offers it: the same rows,
+    // cell for cell, as the test reads the messages; then a deletion
+    // removes exactly the marked messages from the maildir.
+    void listsLockStepAndPipelined_data() { AddServerRows(); }
+    void listsLockStepAndPipelined()
+    {
+        const auto messages = GenerateMessages(40);
+        QFETCH(QString, server);
+        const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
+        QVERIFY2(pop3->Start(messages), qPrintable(pop3->ErrorText()));
+        QVERIFY(VisitWithOtherClient(*pop3));
+        const QHash<int, qint64> sizes = pop3->StoredSizes();
+        QCOMPARE(sizes.size(), 40);
+        const bool offered = OffersPipelining(*pop3);
+
+        QList<QList<QStringList>> tables;
+        for (const ConnectionSecurity security : {ConnectionSecurity::None, ConnectionSecurity::Automatic}) {
+            ServerRig rig;
+            rig.Start(*pop3, security);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.Status() == Complete || !rig.messages.isEmpty(), 30000);
+            QCOMPARE(rig.MessageTexts(), QStringList());
+            const bool pipelined = security == ConnectionSecurity::Automatic && offered;
+            QCOMPARE(rig.app.Session().Pipelining(), pipelined);
+            QCOMPARE(rig.Sent().contains(QStringLiteral("LIST\r\n")), pipelined);
+            QCOMPARE(rig.Sent().contains(QStringLiteral("LIST 1\r\n")), !pipelined);
+
+            const MessageTable& table = rig.app.Table();
+            QCOMPARE(table.NumberOfRows(), 40);
+            QList<QStringList> rows;
+            for (const GeneratedMessage& message : messages) {
+                const int row = message.sequence;
+                QCOMPARE(table.RowText(row), QString::number(row));
+                QCOMPARE(table.SubItem(row, MessageTable::SizeColumn), QString::number(sizes.value(row)));
+                QCOMPARE(table.SubItem(row, MessageTable::FromColumn), message.from);
+                QCOMPARE(table.SubItem(row, MessageTable::ToColumn), message.to);
+                QCOMPARE(table.SubItem(row, MessageTable::SubjectColumn), message.subject);
+                QCOMPARE(table.SubItem(row, MessageTable::DateColumn), message.date);
+                QVERIFY(table.StoredText(row).endsWith(QStringLiteral("\r\n.\r\n")));
+                rows.append(RowCells(table, row) << table.StoredText(row));
+            }
+            tables.append(rows);
+            QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (40)"));
+            QVERIFY(rig.Button(1)->isEnabled());
+            QVERIFY(!rig.Button(0)->isEnabled());
+            QVERIFY(rig.app.Connection().IsConnected());
+            QCOMPARE(rig.app.Session().SessionStep(), 1003);
+            if (security == ConnectionSecurity::None)
+                continue; // the program ends without deleting
+
+            const QList<int> toDelete = {3, 17, 40};
+            MessageTable& marking = rig.app.Table();
+            for (int position = 1; position <= marking.NumberOfRows(); ++position)
+                marking.SetMarked(position, toDelete.contains(marking.RowText(position).toInt()));
+            rig.answers.push_back(MessageAnswer::Yes);
+            rig.Button(1)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(37), 20000);
+            QCOMPARE(rig.MessageTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
+            QCOMPARE(rig.Sent().count(QStringLiteral("NOOP\r\n")), pipelined ? 2 : 41); // pipelined: first and after the last DELE
+            QList<int> expected;
+            for (int sequence = 1; sequence <= 40; ++sequence) {
+                if (!toDelete.contains(sequence))
+                    expected.append(sequence);
+            }
+            QCOMPARE(pop3->RemainingSequences(), expected);
+        }
+        QCOMPARE(tables.at(1), tables.at(0));
+    }
+
+    void deletesExactlyTheMarkedMessages_data() { AddServerRows(); }
+    void deletesExactlyTheMarkedMessages()
+    {
+        QFETCH(QString, server);
+        const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
+        QVERIFY2(pop3->Start(GenerateMessages(10)), qPrintable(pop3->ErrorText()));
+        ServerRig rig;
+        rig.Start(*pop3);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        MessageTable& table = rig.app.Table();
+        table.ReportPendingRows();
+
+        // "Größe:" twice: by size, descending.
+        emit rig.List()->header()->sectionClicked(5);
+        emit rig.List()->header()->sectionClicked(5);
+        for (int position = 1; position < table.NumberOfRows(); ++position)
+            QVERIFY(table.SubItem(position, MessageTable::SizeColumn).toLongLong()
+                    >= table.SubItem(position + 1, MessageTable::SizeColumn).toLongLong());
+
+        // Three rows, marked three ways: check box, "Auswahl der Markierung hinzufügen", Enter.
+        table.setData(table.index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        rig.SelectRows({5});
+        rig.Button(5)->click();
+        rig.SelectRows({9});
+        QTest::keyClick(rig.List(), Qt::Key_Return);
+        QList<int> marked;
+        for (int position = 1; position <= table.NumberOfRows(); ++position) {
+            if (table.IsMarked(position))
+                marked.append(table.RowText(position).toInt());
+        }
+        QCOMPARE(marked.size(), 3);
+
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(7), 20000);
+        QCOMPARE(rig.MessageTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
+
+        QList<int> expected;
+        for (int sequence = 1; sequence <= 10; ++sequence) {
+            if (!marked.contains(sequence))
+                expected.append(sequence);
+        }
+        QCOMPARE(pop3->RemainingSequences(), expected);
+
+        QCOMPARE(rig.Sent().count(QStringLiteral("NOOP\r\n")), 11);
+        for (int number : marked)
+            QVERIFY(rig.Sent().contains(QStringLiteral("DELE %1\r\n").arg(number)));
+        QCOMPARE(rig.Sent().filter(QStringLiteral("DELE ")).size(), 3);
+        QVERIFY(rig.Sent().contains(QStringLiteral("QUIT\r\n")));
+        QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (7)"));
+    }
+
+    // The server drops the idle connection and another program deletes two
+    // messages, one of them marked here: the deletion logs on anew, finds the
+    // marked messages by their unique ids and deletes exactly those left.
+    // (By their old numbers it would hit two wrong messages.)
+    void deletionAfterTheConnectionWasDropped_data() { AddServerRows(); }
+    void deletionAfterTheConnectionWasDropped()
+    {
+        QFETCH(QString, server);
+        const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
+        QVERIFY2(pop3->Start(GenerateMessages(10)), qPrintable(pop3->ErrorText()));
+        QVERIFY(VisitWithOtherClient(*pop3));
+        ServerRig rig;
+        rig.Start(*pop3);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        MessageTable& table = rig.app.Table();
+        for (int position : {2, 5, 8})
+            table.SetMarked(position, true);
+
+        QVERIFY(pop3->EndConnections() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), QStringLiteral(" Die Verbindung zum Server wurde beendet. Zum Löschen "
+                                                               "meldet sich Mailvane neu an."),
+                                  10000);
+        QVERIFY(rig.messages.isEmpty());
+        QVERIFY(rig.Button(1)->isEnabled());
+        QCOMPARE(table.NumberOfRows(), 10);
+
+        QTcpSocket other;
+        QVERIFY(LogOnOtherClient(other, *pop3));
+        QVERIFY(Exchange(other, "DELE 1").startsWith("+OK"));
+        QVERIFY(Exchange(other, "DELE 5").startsWith("+OK"));
+        QVERIFY(Exchange(other, "QUIT").startsWith("+OK"));
+        QTRY_COMPARE(pop3->RemainingSequences(), (QList<int> {2, 3, 4, 6, 7, 8, 9, 10}));
+
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(6), 20000);
+        QCOMPARE(pop3->RemainingSequences(), (QList<int> {3, 4, 6, 7, 9, 10}));
+        QTRY_COMPARE(rig.MessageTexts(), (QStringList {QStringLiteral("Alle markierten Nachrichten löschen?"),
+                                                   QStringLiteral("Von 3 markierten Nachrichten wurden 2 gelöscht.\n\n"
+                                                                  "1 markierte Nachricht war schon nicht mehr auf dem "
+                                                                  "Server.")}));
+        QVERIFY(rig.Sent().contains(QStringLiteral("DELE 1\r\n")));
+        QVERIFY(rig.Sent().contains(QStringLiteral("DELE 6\r\n")));
+    }
+
+    // A server that stores the unique ids it computes only when a session
+    // ends with QUIT: the connection drops after the listing, another client
+    // deletes two messages (one of them marked here) with QUIT a second
+    // later, and the server names other ids from then on. The deletion after
+    // a new logon finds the marked messages still there by their headers and
+    // deletes exactly those.
+    void deletionAfterTheServerChangedItsIds()
+    {
+        MailutilsFixture pop3;
+        if (!pop3.WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3.WhyUnavailable()));
+        QVERIFY2(pop3.Start(GenerateMessages(10)), qPrintable(pop3.ErrorText()));
+        ServerRig rig;
+        rig.Start(pop3, ConnectionSecurity::Automatic);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        QVERIFY(rig.app.Session().Pipelining());
+        MessageTable& table = rig.app.Table();
+        for (int position : {2, 5, 8})
+            table.SetMarked(position, true);
+        QVERIFY(pop3.EndConnections() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Status().contains(QStringLiteral("Zum Löschen meldet sich Mailvane neu an")), 10000);
+
+        QTest::qWait(1100); // the ids name the second their session began
+        QTcpSocket other;
+        QVERIFY(LogOnOtherClient(other, pop3));
+        QVERIFY(Exchange(other, "UIDL").endsWith("\r\n.\r\n"));
+        QVERIFY(Exchange(other, "DELE 1").startsWith("+OK"));
+        QVERIFY(Exchange(other, "DELE 5").startsWith("+OK"));
+        QVERIFY(Exchange(other, "QUIT").startsWith("+OK"));
+        QTRY_COMPARE(pop3.RemainingSequences(), (QList<int> {2, 3, 4, 6, 7, 8, 9, 10}));
+
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(6), 20000);
+        QCOMPARE(pop3.RemainingSequences(), (QList<int> {3, 4, 6, 7, 9, 10}));
+        QTRY_COMPARE(rig.MessageTexts(),
+                     (QStringList {QStringLiteral("Alle markierten Nachrichten löschen?"),
+                                   QStringLiteral("Von 3 markierten Nachrichten wurden 2 gelöscht: 0 anhand ihrer Kennung "
+                                                  "(UIDL), 2 anhand ihrer Kopfzeilen (Message-ID, Absender, Datum und "
+                                                  "Betreff gleich).\n\nDer Server hat die Kennungen (UIDL) seiner "
+                                                  "Nachrichten seit dem Einlesen geändert.\n\n1 markierte Nachricht "
+                                                  "ließ sich weder an ihrer Kennung noch an ihren Kopfzeilen "
+                                                  "wiederfinden; sie wurde nicht angetastet.")}));
+        QVERIFY(rig.Sent().contains(QStringLiteral("TOP 8 0\r\n")));
+        QVERIFY(rig.Sent().contains(QStringLiteral("DELE 1\r\n")));
+        QVERIFY(rig.Sent().contains(QStringLiteral("DELE 6\r\n")));
+    }
+
+    // A wrong password: the program says so, and the protocol log shows the
+    // server's own words for it.
+    void refusedPassword_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("Dovecot") << QStringLiteral("Dovecot") << QStringLiteral("-ERR [AUTH] Authentication failed.");
+        QTest::newRow("Mailutils") << QStringLiteral("Mailutils") << QStringLiteral("-ERR [AUTH] Bad login");
+    }
+    void refusedPassword()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, server);
+        const auto pop3 = MakePop3Server(server);
+        if (!pop3->WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3->WhyUnavailable()));
+        QVERIFY2(pop3->Start(GenerateMessages(2)), qPrintable(pop3->ErrorText()));
+        ServerRig rig;
+        rig.Start(*pop3, ConnectionSecurity::None, QStringLiteral("Falsch456"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.messages.size(), 1, 20000);
+        QVERIFY(rig.messages.first().text.startsWith(QStringLiteral("Postfach und/oder Passwort nicht korrekt")));
+        QVERIFY2(rig.LogText().contains(words), qPrintable(rig.LogText()));
+        QVERIFY(!rig.LogText().contains(QStringLiteral("Falsch456")));
+        QCOMPARE(pop3->RemainingSequences(), (QList<int> {1, 2}));
+    }
+
+    // Subjects in encoded words of several charsets are shown decoded, and
+    // "Erhalten" sorts by the moment: zones, the same minute in two zones,
+    // an obsolete zone name and a date that cannot be read.
+    void decodedSubjectsAndDatesInTimeOrder()
+    {
+        struct Mail {
+            const char* subject;
+            QString shown;
+            const char* date;
+        };
+        const QList<Mail> mails = {
+            {"=?ISO-8859-1?Q?Gr=FC=DFe?= aus Berlin", QStringLiteral("Grüße aus Berlin"), "Mon, 7 Dec 2026 10:00:00 +0100"},
+            {"=?UTF-8?B?UHLDvGZ1bmc=?= =?UTF-8?B?IGJlc3RhbmRlbg==?=", QStringLiteral("Prüfung bestanden"),
+             "Mon, 7 Dec 2026 10:00:00 +0000"},
+            {"=?KOI8-R?B?8NLJ18XU?=", QStringLiteral("Привет"), "Sun, 6 Dec 2026 23:30:00 -0800"},
+            {"=?ISO-2022-JP?B?GyRCJUYlOSVIGyhC?=", QStringLiteral("テスト"), "Fri, 4 Dec 26 08:00:00 EST"},
+            {"=?UTF-8*de?Q?Sch=C3=B6ne_Gr=C3=BC=C3=9Fe?=\n =?UTF-8?Q?_und_mehr?=",
+             QStringLiteral("Schöne Grüße und mehr"), "irgendwann"},
+            {"Kaputt: =?UTF-8?B?invalid!!?=", QStringLiteral("Kaputt: =?UTF-8?B?invalid!!?="),
+             "Mon, 7 Dec 2026 09:30:00 +0000"},
+        };
+        QList<GeneratedMessage> messages;
+        for (int i = 0; i < mails.size(); ++i) {
+            GeneratedMessage message;
+            message.sequence = i + 1;
+            message.raw = "From: absender" + QByteArray::number(i + 1) + "@example.org\nTo: anna@example.org\nSubject: "
+                + QByteArray(mails.at(i).subject) + "\nDate: " + mails.at(i).date + "\nX-Mailvane-Seq: "
+                + QByteArray::number(i + 1) + "\n\nText\n";
+            messages.append(message);
+        }
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(messages), qPrintable(dovecot.ErrorText()));
+        DovecotRig rig;
+        rig.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        MessageTable& table = rig.app.Table();
+        table.ReportPendingRows();
+        for (int i = 0; i < mails.size(); ++i)
+            QCOMPARE(table.SubItem(i + 1, MessageTable::SubjectColumn), mails.at(i).shown);
+        QCOMPARE(table.SubItem(5, MessageTable::DateColumn), QStringLiteral("irgendwann")); // shown as sent
+
+        // In UTC: 5 cannot be read, 4 Friday 13:00, 3 Monday 07:30 (Sunday in its own zone), 1 Monday
+        // 09:00, 6 Monday 09:30, 2 Monday 10:00 (10:00 like 1, in another zone).
+        emit rig.List()->header()->sectionClicked(4);
+        if (!table.SortAscending())
+            emit rig.List()->header()->sectionClicked(4);
+        QCOMPARE(RowTexts(table), QString("5 4 3 1 6 2").split(' '));
+        emit rig.List()->header()->sectionClicked(4);
+        QCOMPARE(RowTexts(table), QString("2 6 1 3 4 5").split(' '));
+        QVERIFY(rig.messages.isEmpty());
+    }
+
+    // A sender put on the block list in one program run has its mail marked
+    // after the listing of the next run; deleting removes exactly that mail.
+
+    // A sender put on the block list in one program run has its mail marked
+    // after the listing of the next run; deleting removes exactly that mail.
+    void blockListMarksInTheNextRun()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(12)), qPrintable(dovecot.ErrorText()));
+        {
+            DovecotRig first;
+            QVERIFY(SenderListSettings(first.app.Settings()).Save({}));
+            first.Start(dovecot);
+            QTRY_COMPARE_WITH_TIMEOUT(first.Status(), Complete, 20000);
+            QCOMPARE(first.app.Table().SubItem(2, MessageTable::FromColumn), QStringLiteral("news@example.com"));
+            std::unique_ptr<QMenu> menu(first.app.Window().CreateRowMenu(2));
+            for (QAction* action : menu->actions()) {
+                if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Absender auf die Sperrliste setzen"))
+                    action->trigger();
+            }
+            QVERIFY(first.app.Table().IsMarked(8));
+            first.app.Session().CloseConnection(); // the program ends without deleting
+        }
+        DovecotRig second;
+        // The other tests of this program share the settings store.
+        const auto forget = qScopeGuard([&second] { SenderListSettings(second.app.Settings()).Save({}); });
+        second.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(second.Status(),
+                                  QStringLiteral(" Konto komplett eingelesen; 2 Nachrichten nach der Sperrliste markiert"),
+                                  20000);
+        MessageTable& table = second.app.Table();
+        QCOMPARE(MarkedPositions(table), (QList<int> {2, 8}));
+        second.answers.push_back(MessageAnswer::Yes);
+        second.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(table.NumberOfRows() == 10 && second.Status().startsWith(Complete), 20000);
+        QCOMPARE(dovecot.RemainingSequences(), (QList<int> {1, 3, 4, 5, 6, 7, 9, 10, 11, 12}));
+    }
+
+    // The server drops the idle connection and another program deletes two
+    // messages, one of them marked here: the deletion logs on anew, finds the
+    // marked messages by their unique ids and deletes exactly those left.
+    // (By their old numbers it would hit two wrong messages.)
+
+    // types another server and a password holding a line break and a
+    // command. The start is refused and changes nothing: the next deletion
+    // logs on to the account the rows came from and removes exactly the
+    // marked messages; the typed command never reaches the server.
+    void refusedStartLeavesTheRowsWithTheirAccount()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(4)), qPrintable(dovecot.ErrorText()));
+        DovecotRig rig;
+        rig.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        rig.app.Table().SetMarked(3, true);
+        QVERIFY(dovecot.EndConnections() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Status().contains(QStringLiteral("Zum Löschen meldet sich Mailvane neu an")), 10000);
+
+        dovecot.Stop();
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.messages.size(), 2, 10000); // the question, then the refused connection
+        QVERIFY(rig.messages.last().text.contains(QStringLiteral("abgelehnt")));
+        QVERIFY(rig.Button(1)->isEnabled());
+        QVERIFY2(dovecot.Restart(), qPrintable(dovecot.ErrorText()));
+
+        WhenDialogOpens<LoginForm>([](LoginForm* form) {
+            form->findChild<QLineEdit*>(QStringLiteral("ServerNameTB"))->setText(QStringLiteral("other.invalid"));
+            form->findChild<QLineEdit*>(QStringLiteral("PasswortTB"))->setText(QStringLiteral("Geheim\r\nDELE 1"));
+            form->findChild<QPushButton*>(QStringLiteral("Btn0"))->click();
+        });
+        rig.Button(0)->click();
+        QTRY_COMPARE(rig.messages.size(), 3);
+        QVERIFY(rig.messages.last().text.startsWith(QStringLiteral("Postfachname und Passwort dürfen keinen Zeilenumbruch")));
+        QCOMPARE(rig.app.Table().NumberOfRows(), 4);
+        QVERIFY(rig.app.Table().IsMarked(3));
+        QVERIFY(rig.Button(1)->isEnabled());
+
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(3), 20000);
+        QCOMPARE(dovecot.RemainingSequences(), (QList<int> {1, 2, 4}));
+        QVERIFY(!rig.LogText().contains(QStringLiteral("other.invalid")));
+    }
+
+    // The same mailbox listed and cleaned up lock-step and pipelined: the
+    // same rows, cell for cell, and the same messages left in the maildir.
+
+    void deletingAllLeavesAnEmptyList()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(5)), qPrintable(dovecot.ErrorText()));
+        DovecotRig rig;
+        rig.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        rig.Button(3)->click(); // Alle auswählen
+        rig.Button(5)->click(); // Auswahl der Markierung hinzufügen
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(0), 20000);
+        QCOMPARE(dovecot.RemainingSequences(), QList<int>());
+        QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (0)")); // the rows shown
+        QCOMPARE(rig.messages.size(), 1);
+    }
+};
+
+QTEST_MAIN(RealServersTest)
+#include "tst_real_servers.moc"
