@@ -331,6 +331,12 @@ QVariant MessageTable::data(const QModelIndex& index, int role) const
         if (SortsByNumber(index.column()))
             return SortNumber(row, index.column());
         return Cell(row, index.column());
+    case Qt::AccessibleTextRole:
+        // A screen reader says the mark with the number, whatever it makes
+        // of the check box.
+        if (index.column() == NumberColumn && row.marked)
+            return QStringLiteral("%1 markiert").arg(row.number);
+        return {};
     case Qt::CheckStateRole:
         if (index.column() == NumberColumn)
             return row.marked ? Qt::Checked : Qt::Unchecked;

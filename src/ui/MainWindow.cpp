@@ -16,6 +16,7 @@
 #include "ui/Accessibility.h"
 #include "ui/TimeOutBar.h"
 #include "ui/ConditionForm.h"
+#include "ui/ListAnnouncer.h"
 #include "ui/ListColumnFitter.h"
 #include "ui/SenderListsForm.h"
 #include "ui/LogView.h"
@@ -131,6 +132,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::OnViewSelectionChanged);
     list_->installEventFilter(this);
+    announcer_ = new ListAnnouncer(list_, table_, [this](const QString& text) { SetStatusLine(text); });
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this, &MainWindow::ShowRowMenu);
 
@@ -388,6 +390,39 @@ void MainWindow::FocusList()
     if (!list_->currentIndex().isValid() && table_.rowCount() > 0)
         list_->selectionModel()->setCurrentIndex(table_.index(0, 0), QItemSelectionModel::NoUpdate);
     list_->setFocus();
+    announcer_->AnnounceCurrentCell();
+}
+
+void MainWindow::MoveToFirstRow()
+{
+    for (int row = 0; row < table_.rowCount(); ++row) {
+        if (list_->isRowHidden(row, {}))
+            continue;
+        const QModelIndex first = table_.index(row, MessageTable::NumberColumn);
+        list_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list_->scrollTo(first);
+        // Also when row 1 was current already: the view reports no change then.
+        announcer_->AnnounceCurrentCell();
+        return;
+    }
+}
+
+void MainWindow::ToggleCurrentMark()
+{
+    const QModelIndex current = list_->currentIndex();
+    if (current.isValid())
+        table_.SetMarked(current.row() + 1, !table_.IsMarked(current.row() + 1));
+}
+
+void MainWindow::SetAssistiveTechnologyProbe(std::function<bool()> probe)
+{
+    assistiveTechnologyActive_ = probe;
+    announcer_->SetAssistiveTechnologyProbe(std::move(probe));
+}
+
+void MainWindow::SetAccessibilityNotifier(std::function<void(QAccessibleEvent*)> notify)
+{
+    announcer_->SetAccessibilityNotifier(std::move(notify));
 }
 
 // ---------------------------------------------------------------------------
@@ -556,6 +591,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             MoveToNeighbourCell(key == Qt::Key_Right ? 1 : -1);
             return true;
         }
+        if (key == Qt::Key_Home && keyEvent->modifiers() == Qt::NoModifier) {
+            MoveToFirstRow();
+            return true;
+        }
+        // Space marks the current row from any of its cells, and leaves the
+        // selection as it is.
+        if (key == Qt::Key_Space && keyEvent->modifiers() == Qt::NoModifier) {
+            ToggleCurrentMark();
+            return true;
+        }
         // The keypad's Enter is also a screen reader's "where am I" key, which
         // reaches the program too: while one listens, it marks nothing.
         const bool keypadEnter = key == Qt::Key_Enter && (keyEvent->modifiers() & Qt::KeypadModifier);
@@ -645,6 +690,11 @@ void MainWindow::ShowStatusText(const QString& text)
 {
     // A new phase: everything the user sees is brought up to date at once.
     ShowPendingListState();
+    SetStatusLine(text);
+}
+
+void MainWindow::SetStatusLine(const QString& text)
+{
     statusPanel_->setText(text);
     QAccessibleEvent event(statusPanel_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);

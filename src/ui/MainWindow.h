@@ -19,6 +19,7 @@ class SenderListSettings;
 class DesktopShell;
 class Picture;
 class QItemSelection;
+class ListAnnouncer;
 class LogView;
 class MessageTable;
 class Pop3Session;
@@ -67,7 +68,9 @@ public:
     void SetMessageBoxSeam(MessageBoxSeam seam) { messageBox_ = std::move(seam); }
     // Whether a screen reader or other assistive technology listens; tests
     // answer it themselves.
-    void SetAssistiveTechnologyProbe(std::function<bool()> probe) { assistiveTechnologyActive_ = std::move(probe); }
+    void SetAssistiveTechnologyProbe(std::function<bool()> probe);
+    // Where the list's events for assistive technology go; tests record them.
+    void SetAccessibilityNotifier(std::function<void(QAccessibleEvent*)> notify);
     QPushButton* Button(int index) const;
     // The preview and About windows while they are open.
     BodyForm* Preview() const { return preview_; }
@@ -112,6 +115,10 @@ protected:
     // subject do not contain its text are hidden; their marks stay.
     void FocusList();
     void MoveToNeighbourCell(int step);
+    // Home: the first row shown, at its first cell, which is read.
+    void MoveToFirstRow();
+    // Space: the current row's mark, whichever cell is current.
+    void ToggleCurrentMark();
     void ShowFilter();
     void HideFilter();
     void ApplyFilter();
@@ -121,6 +128,8 @@ protected:
 
 private:
     void ShowPendingListState();
+    // The status line's text, announced to assistive technology.
+    void SetStatusLine(const QString& text);
     void ShowSortIndicator();
     // Every control where the window's present size puts it.
     void PlaceControls();
@@ -148,6 +157,7 @@ private:
     ListColumnFitter* columns_ = nullptr;
     QGroupBox* frame2_ = nullptr;
     QTreeView* list_ = nullptr;
+    ListAnnouncer* announcer_ = nullptr;
     QGroupBox* frame3_ = nullptr;
     LogView* log_ = nullptr;
     QWidget* logo_ = nullptr;

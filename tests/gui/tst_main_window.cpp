@@ -4,6 +4,7 @@
 #include "FakeTransport.h"
 #include "ScriptedPop3Server.h"
 #include "WhenDialogOpens.h"
+#include "TableTexts.h"
 #include "WindowRig.h"
 #include "session/TcpTransport.h"
 #include "ui/BodyForm.h"
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QAbstractButton>
 #include "ui/LogView.h"
@@ -75,6 +77,48 @@ void PressKey(WindowRig& rig, Qt::Key key)
     QVERIFY(QTest::qWaitForWindowActive(&window));
     rig.List()->setFocus();
     QTest::keyClick(rig.List(), key);
+}
+
+// What the list tells assistive technology, recorded through the window's
+// seams as if a screen reader listened: for every event the cell it is about.
+struct ListEvent {
+    QAccessible::Event type;
+    int row = -1;
+    int column = -1;
+    bool checkedChanged = false;
+    bool operator==(const ListEvent&) const = default;
+};
+
+std::shared_ptr<QList<ListEvent>> RecordListEvents(WindowRig& rig)
+{
+    auto events = std::make_shared<QList<ListEvent>>();
+    rig.app.Window().SetAssistiveTechnologyProbe([] { return true; });
+    rig.app.Window().SetAccessibilityNotifier([events](QAccessibleEvent* event) {
+        ListEvent recorded {event->type()};
+        if (QAccessibleTableCellInterface* cell = event->accessibleInterface()->tableCellInterface()) {
+            recorded.row = cell->rowIndex();
+            recorded.column = cell->columnIndex();
+        }
+        if (event->type() == QAccessible::StateChanged)
+            recorded.checkedChanged = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked;
+        events->append(recorded);
+    });
+    return events;
+}
+
+// Found by argument lookup when a comparison fails.
+char* toString(const ListEvent& event)
+{
+    return QTest::toString(QStringLiteral("%1 at %2,%3%4")
+                               .arg(int(event.type))
+                               .arg(event.row)
+                               .arg(event.column)
+                               .arg(event.checkedChanged ? QStringLiteral(" checked") : QString()));
+}
+
+QAccessibleInterface* AccessibleCell(WindowRig& rig, int row, int column)
+{
+    return QAccessible::queryAccessibleInterface(rig.List())->tableInterface()->cellAt(row, column);
 }
 
 } // namespace
@@ -239,6 +283,7 @@ private slots:
         QVERIFY(server.Listen());
         server.AddConversation(Listing);
         WindowRig rig(std::make_unique<TcpTransport>());
+        const auto events = RecordListEvents(rig);
         rig.app.Window().activateWindow();
         rig.Button(20)->setFocus(); // where the focus was found after a listing
         rig.Start(QStringLiteral("127.0.0.1"), server.Port(), QStringLiteral("anna"), QStringLiteral("geheim"));
@@ -246,6 +291,7 @@ private slots:
         QCOMPARE(rig.app.Window().focusWidget(), rig.List());
         QCOMPARE(rig.List()->currentIndex().row(), 0);
         QVERIFY(rig.List()->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(*events, (QList<ListEvent> {{QAccessible::Focus, 0, 0}})); // row 1 is read
     }
 
     // Left and Right go from cell to cell of the current row (a screen
@@ -267,6 +313,102 @@ private slots:
         QCOMPARE(rig.List()->currentIndex().row(), 1);
         QCOMPARE(rig.List()->selectionModel()->selectedRows().size(), 1);
         QVERIFY(rig.app.Table().IsSelected(2));
+    }
+
+    // A mark is read with its row (the first cell is a checkable, checked
+    // cell named "2 markiert"), and a change of the current row's mark is
+    // announced however it is made: the cell's "checked" changes, and the
+    // status line says it. Only the current row's mark changes.
+    void markIsReadAndItsChangeAnnounced_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Space on the subject cell") << "space";
+        QTest::newRow("Return") << "return";
+        QTest::newRow("row menu: same subject") << "menu";
+    }
+    void markIsReadAndItsChangeAnnounced()
+    {
+        QFETCH(QString, way);
+        ListedRig rig;
+        MessageTable& table = rig.app.Table();
+        const auto events = RecordListEvents(rig);
+        rig.SelectRows({2});
+        rig.List()->selectionModel()->setCurrentIndex(table.index(1, MessageTable::SubjectColumn),
+                                                      QItemSelectionModel::NoUpdate);
+        QAccessibleInterface* cell = AccessibleCell(rig, 1, 0);
+        QVERIFY(cell->state().checkable);
+        QVERIFY(!cell->state().checked);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("2"));
+
+        if (way == QLatin1String("space")) {
+            QTest::keyClick(rig.List(), Qt::Key_Space);
+        } else if (way == QLatin1String("return")) {
+            QTest::keyClick(rig.List(), Qt::Key_Return);
+        } else {
+            std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(2));
+            menu->actions().at(2)->trigger(); // "Alle mit diesem Betreff markieren"
+        }
+        QCOMPARE(MarkedPositions(table), QList<int> {2});
+        QCOMPARE(*events, (QList<ListEvent> {{QAccessible::StateChanged, 1, 0, true}}));
+        QVERIFY(cell->state().checked);
+        QVERIFY(cell->state().checkable);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("2 markiert"));
+        if (way == QLatin1String("menu"))
+            QCOMPARE(rig.Status(), QStringLiteral(" 1 Nachricht mit diesem Betreff markiert"));
+        else
+            QCOMPARE(rig.Status(), QStringLiteral(" Nachricht 2 markiert"));
+
+        QTest::keyClick(rig.List(), Qt::Key_Space);
+        QCOMPARE(MarkedPositions(table), QList<int>());
+        QCOMPARE(events->size(), 2);
+        QVERIFY(!cell->state().checked);
+        QCOMPARE(rig.Status(), QStringLiteral(" Nachricht 2 nicht markiert"));
+        // Neither key moved the current cell or changed the selection.
+        QCOMPARE(rig.List()->currentIndex(), table.index(1, MessageTable::SubjectColumn));
+        QCOMPARE(rig.List()->selectionModel()->selectedRows(), QModelIndexList {table.index(1, 0)});
+
+        // Another row's mark is not the current one's: nothing to announce.
+        table.SetMarked(3, true);
+        QCOMPARE(events->size(), 2);
+        QCOMPARE(rig.Status(), QStringLiteral(" Nachricht 2 nicht markiert"));
+    }
+
+    // Home goes to the first row shown, at its first cell, and that cell
+    // gets the focus for a screen reader, also when it was current already.
+    void homeReadsTheFirstRow()
+    {
+        ListedRig rig;
+        MessageTable& table = rig.app.Table();
+        const auto events = RecordListEvents(rig);
+        rig.List()->selectionModel()->setCurrentIndex(table.index(2, MessageTable::SubjectColumn),
+                                                      QItemSelectionModel::NoUpdate);
+        QTest::keyClick(rig.List(), Qt::Key_Home);
+        QCOMPARE(rig.List()->currentIndex(), table.index(0, 0));
+        QTest::keyClick(rig.List(), Qt::Key_Home);
+        QCOMPARE(*events, (QList<ListEvent> {{QAccessible::Focus, 0, 0}, {QAccessible::Focus, 0, 0}}));
+        QCOMPARE(rig.List()->selectionModel()->selectedRows(), QModelIndexList {table.index(0, 0)});
+
+        // With row 1 filtered out, row 2 is the first.
+        rig.List()->setRowHidden(0, {}, true);
+        QTest::keyClick(rig.List(), Qt::Key_Home);
+        QCOMPARE(rig.List()->currentIndex(), table.index(1, 0));
+        QCOMPARE(events->last(), (ListEvent {QAccessible::Focus, 1, 0}));
+        QVERIFY(MarkedPositions(table).isEmpty());
+    }
+
+    // A screen reader counts the columns the list shows, six, and names them.
+    void accessibleTableHasTheSixColumns()
+    {
+        ListedRig rig;
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(rig.List());
+        QAccessibleTableInterface* table = list->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->columnCount(), 6);
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(list->childCount(), (1 + 3) * 6); // the header cells, then the rows
+        QCOMPARE(table->columnDescription(4), QStringLiteral("Erhalten"));
+        QCOMPARE(table->columnDescription(5), QStringLiteral("Größe:"));
+        QCOMPARE(table->cellAt(2, 5)->tableCellInterface()->columnIndex(), 5);
     }
 
     void headerClicksSortOnlyWhenIdle()

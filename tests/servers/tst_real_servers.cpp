@@ -8,6 +8,7 @@
 #include "WhenDialogOpens.h"
 #include "WindowRig.h"
 #include "ui/LoginForm.h"
+#include "ui/WidgetMessageBox.h"
 #include "ui/LogView.h"
 #include "messages/MessageTable.h"
 #include "ui/MailvaneApp.h"
@@ -18,6 +19,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTest>
@@ -344,6 +346,72 @@ private slots:
         QVERIFY2(rig.LogText().contains(words), qPrintable(rig.LogText()));
         QVERIFY(!rig.LogText().contains(QStringLiteral("Falsch456")));
         QCOMPARE(pop3->RemainingSequences(), (QList<int> {1, 2}));
+    }
+
+    // From logon to deletion with keys alone, as a user without a mouse
+    // works: the logon dialog by its access key, the account typed, rows
+    // reached with the arrow keys and Home, marked and unmarked with Space
+    // and Return, Delete, and the real question answered by its access key.
+    // The maildir judges.
+    void keyboardAloneFromLogonToDeletion()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(6)), qPrintable(dovecot.ErrorText()));
+        DovecotRig rig;
+        MainWindow& window = rig.app.Window();
+        // The question in a real box; any other box is recorded and closed,
+        // so that none waits for a key the test does not send.
+        window.SetMessageBoxSeam([&rig, &window](const MessageRequest& request) {
+            if (request.buttons != MessageButtons::YesNo)
+                return rig.Answer(request);
+            rig.messages.append(request);
+            return WidgetMessageBox(&window)(request);
+        });
+        rig.app.Trust().AllowClearText(QStringLiteral("127.0.0.1"), dovecot.Port()); // the question has its own tests
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        const auto type = [](QWidget* box, const QString& text) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // over what the settings filled in
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Return); // on to the next field, then to "OK"
+        };
+        bool typed = false;
+        WhenDialogOpens<LoginForm>([&](LoginForm* form) {
+            type(form->focusWidget(), QStringLiteral("127.0.0.1:%1").arg(dovecot.Port()));
+            type(form->focusWidget(), dovecot.User());
+            type(form->focusWidget(), dovecot.Password());
+            typed = form->focusWidget() == form->findChild<QPushButton*>(QStringLiteral("Btn0"));
+            QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier); // "Bei &POP3-Server anmelden"
+        QTRY_VERIFY(typed); // an access key clicks a moment later, as the button shows itself pressed
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        QCOMPARE(rig.MessageTexts(), QStringList());
+
+        // The desktop gives the window back its activation when the dialog closes; offscreen, the test does.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* list = QApplication::focusWidget();
+        QCOMPARE(list, rig.List());
+        const auto press = [list](std::initializer_list<Qt::Key> keys) {
+            for (const Qt::Key key : keys)
+                QTest::keyClick(list, key);
+        };
+        press({Qt::Key_Down, Qt::Key_Down, Qt::Key_Space});   // 3
+        press({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}); // 4, from its sender's cell
+        press({Qt::Key_Home, Qt::Key_Space});                  // 1
+        press({Qt::Key_Down, Qt::Key_Space, Qt::Key_Space});   // 2, and unmarked again
+        QCOMPARE(MarkedPositions(rig.app.Table()), (QList<int> {1, 3, 4}));
+
+        WhenDialogOpens<QMessageBox>([](QMessageBox* box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QTest::keyClick(box, Qt::Key_J, Qt::AltModifier); // "&Ja"
+        });
+        press({Qt::Key_Delete});
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(3), 20000);
+        QCOMPARE(rig.MessageTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
+        QCOMPARE(dovecot.RemainingSequences(), (QList<int> {2, 5, 6}));
     }
 
     // Subjects in encoded words of several charsets are shown decoded, and

@@ -1,0 +1,65 @@
+#include "ListAnnouncer.h"
+
+#include "messages/MessageTable.h"
+
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+ListAnnouncer::ListAnnouncer(QTreeView* list, MessageTable& table, std::function<void(const QString&)> showStatus)
+    : QObject(list)
+    , list_(list)
+    , table_(table)
+    , showStatus_(std::move(showStatus))
+{
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { OnCurrentChanged(current); });
+    connect(&table_, &MessageTable::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) { OnDataChanged(topLeft, bottomRight); });
+}
+
+void ListAnnouncer::AnnounceCurrentCell()
+{
+    const QModelIndex current = list_->currentIndex();
+    if (!current.isValid() || !active_())
+        return;
+    if (QAccessibleInterface* cell = Cell(current)) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        notify_(&event);
+    }
+}
+
+void ListAnnouncer::OnCurrentChanged(const QModelIndex& current)
+{
+    currentRowMarked_ = current.isValid() && table_.IsMarked(current.row() + 1);
+}
+
+void ListAnnouncer::OnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    const QModelIndex current = list_->currentIndex();
+    if (!current.isValid() || topLeft.column() != MessageTable::NumberColumn || current.row() < topLeft.row()
+        || current.row() > bottomRight.row())
+        return;
+    const int position = current.row() + 1;
+    const bool marked = table_.IsMarked(position);
+    if (marked == currentRowMarked_)
+        return; // the selection or a text changed, not the mark
+    currentRowMarked_ = marked;
+    showStatus_(QStringLiteral(" Nachricht %1 %2")
+                    .arg(table_.RowText(position), marked ? QStringLiteral("markiert") : QStringLiteral("nicht markiert")));
+    if (!active_())
+        return;
+    // The check box is the first cell's: its "checked" changes.
+    if (QAccessibleInterface* cell = Cell(current.siblingAtColumn(MessageTable::NumberColumn))) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(cell, changed);
+        notify_(&event);
+    }
+}
+
+QAccessibleInterface* ListAnnouncer::Cell(const QModelIndex& index) const
+{
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list_);
+    QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+    return table ? table->cellAt(index.row(), index.column()) : nullptr;
+}
