@@ -411,6 +411,24 @@ private slots:
         QCOMPARE(table->cellAt(2, 5)->tableCellInterface()->columnIndex(), 5);
     }
 
+    // Tab goes round the window in the order of its layout: the command
+    // buttons, the list, its marking buttons, the protocol log.
+    void tabOrderFollowsTheLayout()
+    {
+        ListedRig rig;
+        MainWindow& window = rig.app.Window();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        rig.Button(1)->setEnabled(true); // as after a complete listing
+        rig.Button(0)->setFocus();
+        QStringList order {QApplication::focusWidget()->objectName()};
+        for (int step = 0; step < 12; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(order, QString("Btn0 Btn1 Btn20 Btn21 Btn22 LV Btn6 Btn5 Btn2 Btn3 Btn4 T Btn0").split(' '));
+    }
+
     void headerClicksSortOnlyWhenIdle()
     {
         auto* transport = new FakeTransport;

@@ -248,21 +248,31 @@ private slots:
         QVERIFY(rig.messages.isEmpty());
     }
 
-    // The menu key opens the menu of the current row.
+    // The menu key and Shift+F10 open the menu of the current row, and an
+    // entry is chosen by its access key.
+    void menuKeyOnTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
     void menuKeyOnTheCurrentRow()
     {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         WindowRig rig {std::make_unique<FakeTransport>()};
         MessageTable& table = rig.app.Table();
         Fill(table);
         rig.List()->setCurrentIndex(table.index(3, 0)); // row 4: news@shop.example
         rig.List()->setFocus();
-        QTest::keyClick(rig.List(), Qt::Key_Menu);
+        QTest::keyClick(rig.List(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        Action(menu, "Alle von diesem Absender markieren")->trigger();
-        menu->close();
-        QCOMPARE(MarkedPositions(table), (QList<int> {1, 4}));
+        QTest::keyClick(menu, Qt::Key_A); // "Alle von diesem &Absender markieren"
+        QTRY_COMPARE(MarkedPositions(table), (QList<int> {1, 4}));
         QCOMPARE(rig.Status(), QStringLiteral(" 2 Nachrichten von diesem Absender markiert"));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 };
 
