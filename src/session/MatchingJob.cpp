@@ -5,6 +5,8 @@
 #include "session/Pop3Connection.h"
 #include "session/ReplyText.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 MatchingJob::MatchingJob(Pop3Connection& connection, SessionContext& session, std::vector<MarkedMessage> marked,
@@ -49,7 +51,12 @@ void MatchingJob::HandleList(const Reply& reply, const QString& text)
     match_ = MatchMarkedMessages(marked_, listed_, current_, sizes);
     const bool anyByHeader = std::any_of(match_.goneRows.begin(), match_.goneRows.end(),
                                          [this](int index) { return !marked_.at(index).headerKey.isEmpty(); });
-    if (!anyByHeader) {
+    // A message the server renamed carries an id the listing did not name;
+    // without one, the rows whose ids are gone were deleted meanwhile.
+    const QSet<QByteArray> listedIds(listed_.ids.cbegin(), listed_.ids.cend());
+    const bool anyNewId = std::any_of(current_.ids.cbegin(), current_.ids.cend(),
+                                      [&listedIds](const QByteArray& id) { return !listedIds.contains(id); });
+    if (!anyByHeader || !anyNewId) {
         Finish();
         return;
     }

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -270,6 +271,7 @@ private slots:
                                                                   "Server.")}));
         QVERIFY(rig.Sent().contains(QStringLiteral("DELE 1\r\n")));
         QVERIFY(rig.Sent().contains(QStringLiteral("DELE 6\r\n")));
+        QVERIFY(rig.Sent().filter(QRegularExpression(QStringLiteral("^TOP \\d+ 0\r\n$"))).isEmpty()); // by id alone
     }
 
     // A server that stores the unique ids it computes only when a session
