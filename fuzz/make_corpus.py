@@ -108,6 +108,9 @@ def session_seeds():
                                                  b"+OK 2 2000\r\n", TOP2, b"-ERR no\n")
         + bytes([DROP, MARK, 0b110]) + pieces(b"+OK ready\n", b"+OK\n", b"+OK\n", b"+OK\r\n1 id-zwei\r\n.\r\n",
                                                b"+OK\r\n1 2000\r\n.\r\n", b"+OK\n", b"+OK bye\n"),
+        # The new logon's LIST status line ends in a bare LF: its lines still count.
+        "bare-lf-list-status": start(NONE) + pieces(*LOGON, *LISTING) + bytes([DROP, MARK, 0b110])
+        + pieces(*LOGON, b"+OK\r\n1 id-zwei\r\n.\r\n", b"+OK\xec\n1 2000\r\n.\r\n", b"+OK\n", b"+OK bye\n"),
         # Clear text only with the user's consent, given now or stored, and
         # never to a server that encrypted before.
         "consent-given": start(AUTO, 0b1) + pieces(b"+OK ready\r\n", CAPA_PLAIN) + bytes([EVENT_LOOP])
