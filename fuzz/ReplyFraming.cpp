@@ -62,17 +62,19 @@ bool IsUniqueId(const QByteArray& id)
 ListingLines ReadListingLines(const QByteArray& reply)
 {
     ListingLines lines;
-    // Split at CR LF only: a bare LF stays inside its line.
-    qsizetype start = reply.indexOf("\r\n"); // after the status line
+    // The status line ends at its line feed, with or without CR, as the
+    // framing reads it; the lines after it split at CR LF only: a bare LF
+    // stays inside its line.
+    const qsizetype statusEnd = reply.indexOf('\n');
+    qsizetype start = statusEnd < 0 ? -1 : statusEnd + 1;
     while (start >= 0) {
-        start += 2;
         const qsizetype end = reply.indexOf("\r\n", start);
         const QByteArray line = reply.mid(start, end < 0 ? -1 : end - start);
         const qsizetype blank = line.indexOf(' ');
         const auto number = ReadDecimal(line.left(blank));
         if (blank > 0 && number && *number > 0 && *number <= std::numeric_limits<qint32>::max())
             lines[qint32(*number)].append(line.mid(blank + 1));
-        start = end;
+        start = end < 0 ? -1 : end + 2;
     }
     return lines;
 }

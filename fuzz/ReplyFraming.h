@@ -42,9 +42,9 @@ private:
 bool IsPositive(const QByteArray& reply);
 
 // The "number rest" lines of a multi-line UIDL or LIST reply by number,
-// every line kept (a number may be named twice). Lines are split at CR LF
-// only, the first line is the status, and a number is 1 to 18 decimal digits
-// within 32 bits.
+// every line kept (a number may be named twice). The status line ends at
+// its line feed, the lines after it at CR LF only, and a number is 1 to 18
+// decimal digits within 32 bits.
 using ListingLines = QHash<qint32, QList<QByteArray>>;
 ListingLines ReadListingLines(const QByteArray& reply);
 

@@ -1,6 +1,8 @@
 #include "SessionHarness.h"
 
+#include "messages/HeaderIdentity.h"
 #include "session/SaslResponses.h"
+#include "util/WireText.h"
 
 #include "FuzzCheck.h"
 #include "util/ReadNumber.h"
@@ -57,6 +59,7 @@ void HarnessTransport::ConnectToHost(const QString& host, quint16 port, bool enc
     // Message numbers, ids and sizes belong to one connection.
     currentIds_.clear();
     currentSizes_.clear();
+    currentHeaderKeys_.clear();
     matchingConnection_ = confirming_;
     if (!matchingConnection_)
         listingIds_.clear();
@@ -69,7 +72,9 @@ void HarnessTransport::ConfirmDeletion()
     if (session->SessionIdle() && (phase == Pop3Session::Phase::Ready || phase == Pop3Session::Phase::Disconnected)) {
         confirmed_.clear();
         confirmedIdentities_.clear();
+        confirmedHeaderKeys_.clear();
         rowsWithId_.clear();
+        rowsWithHeaderKey_.clear();
         // Without the connection the engine logs on anew and must find the
         // marked messages by id and size.
         newLogonRun_ = phase == Pop3Session::Phase::Disconnected || !connected_;
@@ -79,9 +84,13 @@ void HarnessTransport::ConfirmDeletion()
             const MessageIdentity identity = table->Identity(position);
             if (!identity.uniqueId.isEmpty())
                 ++rowsWithId_[identity.uniqueId];
+            const QString headerKey = HeaderIdentityKey(table->StoredText(position));
+            if (!headerKey.isEmpty())
+                ++rowsWithHeaderKey_[headerKey];
             if (table->IsMarked(position)) {
                 confirmed_.append(RoundToInt32(ReadNumber(table->RowText(position))).value_or(0));
                 confirmedIdentities_.append(identity);
+                confirmedHeaderKeys_.append(headerKey);
             }
         }
     }
@@ -113,6 +122,34 @@ std::optional<MessageIdentity> HarnessTransport::IdentifiedMessage(qint32 number
     if (holders != 1 || listedHolders > 1 || !size)
         return std::nullopt;
     return MessageIdentity {ids.first(), *size};
+}
+
+// The marked row (an index into the confirmed rows) whose header identity
+// names this message beyond doubt, for a server that changed its ids: every
+// message's header was read (TOP n 0) and the identity, with a Message-ID,
+// is there once, was on one row of the listing, and the message carries no
+// id the listing named; -1 for none.
+qsizetype HarnessTransport::ConfirmedRowByHeader(qint32 number) const
+{
+    const QString key = currentHeaderKeys_.value(number);
+    if (key.isEmpty() || rowsWithHeaderKey_.value(key) != 1)
+        return -1;
+    for (auto it = currentSizes_.cbegin(); it != currentSizes_.cend(); ++it) {
+        if (!currentHeaderKeys_.contains(it.key()))
+            return -1;
+    }
+    int holders = 0;
+    for (const QString& other : currentHeaderKeys_)
+        holders += int(other == key);
+    if (holders != 1)
+        return -1;
+    for (const QByteArray& id : currentIds_.value(number)) {
+        for (const QList<QByteArray>& named : listingIds_) {
+            if (named.contains(id))
+                return -1;
+        }
+    }
+    return confirmedHeaderKeys_.indexOf(key);
 }
 
 // The mailbox name and password go unencrypted only where the user chose
@@ -160,10 +197,14 @@ void HarnessTransport::Send(const QByteArray& bytes)
             FUZZ_CHECK(number, "DELE without a message number");
             if (newLogonRun_) {
                 const auto identity = IdentifiedMessage(*number);
-                FUZZ_CHECK(identity, "DELE after a new logon for a message not identified beyond doubt");
-                FUZZ_CHECK(rowsWithId_.value(identity->uniqueId) == 1 && confirmedIdentities_.removeOne(*identity),
-                           "DELE after a new logon for a message whose id and size match no marked row "
-                           "of its own id");
+                const qsizetype byId = identity && rowsWithId_.value(identity->uniqueId) == 1
+                    ? confirmedIdentities_.indexOf(*identity)
+                    : -1;
+                const qsizetype row = byId >= 0 ? byId : ConfirmedRowByHeader(*number);
+                FUZZ_CHECK(row >= 0, "DELE after a new logon for a message that matches no marked row by id and "
+                                     "size, nor by a header identity unique on both sides");
+                confirmedIdentities_.removeAt(row);
+                confirmedHeaderKeys_.removeAt(row);
             } else {
                 FUZZ_CHECK(confirmed_.removeOne(*number), "DELE for a message not marked when confirmed");
             }
@@ -189,6 +230,11 @@ void HarnessTransport::TakeReplies()
                 listingIds_ = currentIds_;
         } else if (reply->command == "LIST")
             currentSizes_ = ReadListingLines(reply->text);
+        else if (reply->command.startsWith("TOP ") && reply->command.endsWith(" 0")) {
+            const auto number = RoundToInt32(ReadNumber(QString::fromLatin1(reply->command.mid(4).chopped(2))));
+            if (number)
+                currentHeaderKeys_.insert(*number, HeaderIdentityKey(DecodeWireText(reply->text)));
+        }
         else if (reply->command.startsWith("DELE "))
             ++deletesAnsweredOk_;
     }

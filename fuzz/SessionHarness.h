@@ -65,6 +65,7 @@ private:
     void TakeReplies();
     void CheckAccountDataInClear() const;
     std::optional<MessageIdentity> IdentifiedMessage(qint32 number) const;
+    qsizetype ConfirmedRowByHeader(qint32 number) const;
 
     ReplyFraming framing_;
     bool connected_ = false;
@@ -75,6 +76,7 @@ private:
     ListingLines currentIds_;
     ListingLines currentSizes_;
     ListingLines listingIds_;
+    QHash<qint32, QString> currentHeaderKeys_; // what TOP n 0 said, by number
     bool confirming_ = false;
     bool matchingConnection_ = false;
 
@@ -82,11 +84,14 @@ private:
     QSet<QString> knownToEncrypt_;
 
     // The deletion run: numbers of the rows marked when it was confirmed (or
-    // for a new logon their ids and sizes, and how many rows held each id),
-    // the DELE commands sent in it and those answered +OK.
+    // for a new logon their ids and sizes and their header identities, and
+    // how many rows held each id and each header identity), the DELE
+    // commands sent in it and those answered +OK.
     QList<qint32> confirmed_;
     QList<MessageIdentity> confirmedIdentities_;
+    QStringList confirmedHeaderKeys_; // beside confirmedIdentities_
     QHash<QByteArray, int> rowsWithId_;
+    QHash<QString, int> rowsWithHeaderKey_;
     bool newLogonRun_ = false;
     int deletesSent_ = 0;
     int deletesAnsweredOk_ = 0;

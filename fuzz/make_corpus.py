@@ -18,6 +18,11 @@ TOP1 = (b"+OK\r\nReturn-Path: <x@example.net>\r\nFrom: Anna Beispiel <anna@examp
         b"Hallo Bob,\r\n..punkt\r\n.\r\n")
 TOP2 = (b"+OK\r\nFrom: carla@example.org\r\nSubject: =?ISO-8859-1?Q?Gr=FC=DFe?=\r\n"
         b"Date: Tue, 8 Dec 2026 11:00:00 +0100\r\n\r\n> To: zitat@example.org\r\nTo: zitat@example.org\r\n.\r\n")
+TOP1_ID = TOP1.replace(b"Subject:", b"Message-ID: <1@example.org>\r\nSubject:")
+TOP2_ID = TOP2.replace(b"Subject:", b"Message-ID: <2@example.org>\r\nSubject:")
+# TOP n 0 of the same messages at a server that added a header of its own.
+HEADER1 = TOP1_ID.split(b"\r\n\r\n")[0] + b"\r\nX-UIDL: neu-eins\r\n\r\n.\r\n"
+HEADER2 = TOP2_ID.split(b"\r\n\r\n")[0] + b"\r\nX-UIDL: neu-zwei\r\n\r\n.\r\n"
 TOP_8BIT = b"+OK\r\nSubject: Gr\xfc\xdfe \xc3\xa4 \xff\x00<b>fett</b>\x1b[31m\r\nFrom: \"M\xfcller\" <m@example.de>\r\n\r\n.\r\n"
 LOGON = [b"+OK ready\r\n", b"+OK\r\n", b"+OK Logged in.\r\n"]
 UIDL_IDS = b"+OK\r\n1 id-eins\r\n2 id-zwei\r\n.\r\n"
@@ -64,6 +69,12 @@ def session_seeds():
         # finds the marked messages by id: message 1 went meanwhile.
         "new-logon-deletion": start(NONE) + pieces(*LOGON, *LISTING) + bytes([DROP, MARK, 0b110])
         + pieces(*LOGON, b"+OK\r\n1 id-zwei\r\n.\r\n", b"+OK\r\n1 2000\r\n.\r\n", b"+OK\r\n", b"+OK bye\r\n"),
+        # The server named new ids since the listing (as one does that stores
+        # them only at QUIT): both marked rows found by their headers.
+        "new-logon-ids-changed": start(NONE) + pieces(*LOGON, UIDL_IDS, b"+OK 1 160\r\n", TOP1_ID, b"+OK 2 2040\r\n",
+                                                     TOP2_ID, b"-ERR\r\n") + bytes([DROP, MARK, 0b110])
+        + pieces(*LOGON, b"+OK\r\n1 neu-eins\r\n2 neu-zwei\r\n.\r\n", b"+OK\r\n1 190\r\n2 2070\r\n.\r\n",
+                 HEADER1, HEADER2, b"+OK\r\n", b"+OK\r\n", b"+OK\r\n", b"+OK\r\n", b"+OK bye\r\n"),
         "new-logon-pipelined": start(AUTO | CONSENT_STORED) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:], *PIPELINED_LISTING)
         + bytes([DROP, MARK, 0xFF]) + pieces(b"+OK ready\r\n", CAPA_PIPELINING, *LOGON[1:],
                                             b"+OK\r\n1 id-zwei\r\n2 id-eins\r\n3 id-zwei\r\n.\r\n",
@@ -97,6 +108,9 @@ def session_seeds():
                                                  b"+OK 2 2000\r\n", TOP2, b"-ERR no\n")
         + bytes([DROP, MARK, 0b110]) + pieces(b"+OK ready\n", b"+OK\n", b"+OK\n", b"+OK\r\n1 id-zwei\r\n.\r\n",
                                                b"+OK\r\n1 2000\r\n.\r\n", b"+OK\n", b"+OK bye\n"),
+        # The new logon's LIST status line ends in a bare LF: its lines still count.
+        "bare-lf-list-status": start(NONE) + pieces(*LOGON, *LISTING) + bytes([DROP, MARK, 0b110])
+        + pieces(*LOGON, b"+OK\r\n1 id-zwei\r\n.\r\n", b"+OK\xec\n1 2000\r\n.\r\n", b"+OK\n", b"+OK bye\n"),
         # Clear text only with the user's consent, given now or stored, and
         # never to a server that encrypted before.
         "consent-given": start(AUTO, 0b1) + pieces(b"+OK ready\r\n", CAPA_PLAIN) + bytes([EVENT_LOOP])

@@ -1,17 +1,19 @@
 #include "MatchingJob.h"
 
 #include "messages/HeaderIdentity.h"
+#include "messages/MessageTable.h"
 #include "session/Pop3Connection.h"
 #include "session/ReplyText.h"
+
+#include <QSet>
 
 #include <algorithm>
 
 MatchingJob::MatchingJob(Pop3Connection& connection, SessionContext& session, std::vector<MarkedMessage> marked,
-                         const UidlReply& listed, QHash<QString, int> listedKeys, Done done)
+                         const UidlReply& listed, Done done)
     : Pop3Job(connection, session)
     , marked_(std::move(marked))
     , listed_(listed)
-    , listedKeys_(std::move(listedKeys))
     , done_(std::move(done))
 {
 }
@@ -49,7 +51,12 @@ void MatchingJob::HandleList(const Reply& reply, const QString& text)
     match_ = MatchMarkedMessages(marked_, listed_, current_, sizes);
     const bool anyByHeader = std::any_of(match_.goneRows.begin(), match_.goneRows.end(),
                                          [this](int index) { return !marked_.at(index).headerKey.isEmpty(); });
-    if (!anyByHeader) {
+    // A message the server renamed carries an id the listing did not name;
+    // without one, the rows whose ids are gone were deleted meanwhile.
+    const QSet<QByteArray> listedIds(listed_.ids.cbegin(), listed_.ids.cend());
+    const bool anyNewId = std::any_of(current_.ids.cbegin(), current_.ids.cend(),
+                                      [&listedIds](const QByteArray& id) { return !listedIds.contains(id); });
+    if (!anyByHeader || !anyNewId) {
         Finish();
         return;
     }
@@ -100,11 +107,24 @@ void MatchingJob::HandleHeader(qint32 number, const Reply& reply, const QString&
     currentKeys_.insert(number, HeaderIdentityKey(text));
 }
 
+// The rows still hold the listing the marks were made in.
+QHash<QString, int> MatchingJob::ListedHeaderKeys()
+{
+    QHash<QString, int> keys;
+    const MessageTable& table = session_.Table();
+    for (int position = 1; position <= table.NumberOfRows(); ++position) {
+        const QString key = HeaderIdentityKey(table.StoredText(position));
+        if (!key.isEmpty())
+            ++keys[key];
+    }
+    return keys;
+}
+
 void MatchingJob::Finish()
 {
     finished_ = true;
     if (readingHeaders_)
-        MatchGoneRowsByHeader(match_, marked_, listedKeys_, listed_, current_, currentKeys_, !headerRefused_);
+        MatchGoneRowsByHeader(match_, marked_, ListedHeaderKeys(), listed_, current_, currentKeys_, !headerRefused_);
     connection_.LogNote(QStringLiteral("Markierte Nachrichten wiedergefunden: ") + QString::number(match_.deletions.size())
                         + QStringLiteral(" von ") + QString::number(marked_.size())
                         + (match_.foundByHeader > 0

@@ -21,10 +21,9 @@ class MatchingJob : public Pop3Job
 public:
     using Done = std::function<void(const DeletionMatch& match, DeletionJob::Plan plan)>;
 
-    // `listed` is the UIDL reply of the listing the rows come from;
-    // `listedKeys` counts the header identities of its rows.
+    // `listed` is the UIDL reply of the listing the rows come from.
     MatchingJob(Pop3Connection& connection, SessionContext& session, std::vector<MarkedMessage> marked,
-                const UidlReply& listed, QHash<QString, int> listedKeys, Done done);
+                const UidlReply& listed, Done done);
 
     void Start() override;
     void Refill() override;
@@ -32,11 +31,11 @@ public:
 private:
     void HandleList(const Reply& reply, const QString& text);
     void HandleHeader(qint32 number, const Reply& reply, const QString& text);
+    QHash<QString, int> ListedHeaderKeys();
     void Finish();
 
     std::vector<MarkedMessage> marked_;
     const UidlReply& listed_;
-    QHash<QString, int> listedKeys_;
     UidlReply current_;
     DeletionMatch match_;
     Done done_;

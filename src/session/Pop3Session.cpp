@@ -193,21 +193,16 @@ void Pop3Session::DeleteAfterNewLogon()
         view_.ShowFailure({.kind = SessionFailure::Kind::NoIdsForNewLogon, .server = sessionAccount_.ServerName});
         return;
     }
-    // The header identities of the rows, for a server that changed its ids.
     std::vector<MarkedMessage> marked;
-    QHash<QString, int> listedKeys;
     for (int position = 1; position <= table_.NumberOfRows(); ++position) {
-        const QString key = HeaderIdentityKey(table_.StoredText(position));
-        if (!key.isEmpty())
-            ++listedKeys[key];
         if (table_.IsMarked(position))
-            marked.push_back({position, table_.Identity(position), key});
+            marked.push_back({position, table_.Identity(position), HeaderIdentityKey(table_.StoredText(position))});
     }
     purpose_ = Purpose::DeletionAfterNewLogon;
     view_.SetDeleteButtonEnabled(false);
     Connect(QStringLiteral("Neue Anmeldung zum Löschen der markierten Mails ..."),
-            [this, marked, listedKeys](const ServerCapabilities&) {
-                Run(std::make_unique<MatchingJob>(connection_, Context(), marked, listedUidl_, listedKeys,
+            [this, marked](const ServerCapabilities&) {
+                Run(std::make_unique<MatchingJob>(connection_, Context(), marked, listedUidl_,
                                                   [this](const DeletionMatch& match, DeletionJob::Plan plan) {
                                                       match_ = match;
                                                       SetStatusText(QStringLiteral("Die markierten Mails werden "

@@ -271,6 +271,12 @@ private slots:
             << QList<int> {2} << quit
             << "Von 1 markierten Nachrichten wurden 0 gelöscht.\n\n1 markierte Nachricht war schon nicht mehr auf dem "
                "Server.";
+        // Every id now was in the listing: no message was renamed, and no header is read.
+        QTest::newRow("no new id: the gone row was deleted meanwhile")
+            << rows << Now("1 b\\r\\n2 c\\r\\n", "1 200\\r\\n2 300\\r\\n") << QList<int> {1, 3}
+            << "C: DELE 2\nS: +OK\nC: NOOP\nS: +OK\n" + quit
+            << "Von 2 markierten Nachrichten wurden 1 gelöscht.\n\n1 markierte Nachricht war schon nicht mehr auf dem "
+               "Server.";
         QTest::newRow("a header refused: nothing found by header")
             << rows
             << Now("1 x\\r\\n2 y\\r\\n3 z\\r\\n", "1 160\\r\\n2 260\\r\\n3 360\\r\\n")

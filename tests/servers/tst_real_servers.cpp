@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -272,6 +273,7 @@ private slots:
                                                                   "Server.")}));
         QVERIFY(rig.Sent().contains(QStringLiteral("DELE 1\r\n")));
         QVERIFY(rig.Sent().contains(QStringLiteral("DELE 6\r\n")));
+        QVERIFY(rig.Sent().filter(QRegularExpression(QStringLiteral("^TOP \\d+ 0\r\n$"))).isEmpty()); // by id alone
     }
 
     // A server that stores the unique ids it computes only when a session

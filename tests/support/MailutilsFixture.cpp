@@ -66,7 +66,8 @@ bool MailutilsFixture::Start(const QList<GeneratedMessage>& messages)
         error_ = QStringLiteral("no temporary folder");
         return false;
     }
-    // pop3d reads the mail as the account's owner when started as root.
+    // The account and its mail belong to "nobody", not root, should pop3d
+    // take on the account's owner (the Debian build, 3.15, reads them as root).
     OpenToServerUsers(root_);
     QDir().mkpath(root_ + QStringLiteral("/domains"));
     if (!WriteMaildir(MaildirPath(), messages, error_))

@@ -3,6 +3,7 @@
 // dates read as moments.
 #include "messages/HeaderDate.h"
 #include "messages/HeaderExtraction.h"
+#include "messages/HeaderIdentity.h"
 #include "messages/HeaderTextDecoder.h"
 
 #include <QTest>
@@ -171,6 +172,34 @@ private slots:
         QCOMPARE(fields.from.value_or(none), from);
         QCOMPARE(fields.subject.value_or(none), subject);
         QCOMPARE(fields.date.value_or(none), date);
+    }
+
+    // The same message listed with TOP n 25 and read again with TOP n 0 at a
+    // server that added a header of its own has one identity; any of the
+    // four fields changed makes another; no Message-ID, none.
+    void headerIdentity_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("TOP n 0 with a header added")
+            << "+OK\r\nMessage-ID: <1@x>\r\nFrom: a@x\r\nDate: Mon, 7 Dec 2026\r\nSubject: Hallo\r\nX-UIDL: 9\r\n\r\n.\r\n"
+            << true;
+        QTest::newRow("another date")
+            << "+OK\r\nMessage-ID: <1@x>\r\nFrom: a@x\r\nDate: Tue, 8 Dec 2026\r\nSubject: Hallo\r\n\r\n.\r\n" << false;
+        QTest::newRow("another sender")
+            << "+OK\r\nMessage-ID: <1@x>\r\nFrom: b@x\r\nDate: Mon, 7 Dec 2026\r\nSubject: Hallo\r\n\r\n.\r\n" << false;
+        QTest::newRow("an empty subject")
+            << "+OK\r\nMessage-ID: <1@x>\r\nFrom: a@x\r\nDate: Mon, 7 Dec 2026\r\nSubject: \r\n\r\n.\r\n" << false;
+    }
+    void headerIdentity()
+    {
+        QFETCH(QString, other);
+        QFETCH(bool, same);
+        const QString listed = QStringLiteral("+OK\r\nFrom: a@x\r\nSubject: Hallo\r\nDate: Mon, 7 Dec 2026\r\n"
+                                              "Message-ID: <1@x>\r\n\r\nText\r\nMessage-ID: <2@x>\r\n.\r\n");
+        QVERIFY(!HeaderIdentityKey(listed).isEmpty());
+        QCOMPARE(HeaderIdentityKey(other) == HeaderIdentityKey(listed), same);
+        QCOMPARE(HeaderIdentityKey(QStringLiteral("+OK\r\nFrom: a@x\r\nSubject: Hallo\r\n\r\n.\r\n")), QString());
     }
 };
 

@@ -187,6 +187,46 @@ private slots:
                  leftAlone);
     }
 
+    // Rows 1 and 2 were listed with the ids a and b, the sizes 100 and 200
+    // and the header identities A and B; both are marked. The server names
+    // its messages with these ids and header identities now.
+    void matchGoneRowsByHeader_data()
+    {
+        QTest::addColumn<QStringList>("now");      // "number id identity" of each message now
+        QTest::addColumn<QString>("deleted");      // "row:number"
+        QTest::addColumn<QList<int>>("counts");    // found by header, gone, header ambiguous
+        QTest::newRow("both with new ids") << QStringList {"1 x A", "2 y B"} << "1:1 2:2" << QList<int> {2, 0, 0};
+        QTest::newRow("one by id, one by header") << QStringList {"1 a A", "2 y B"} << "1:1 2:2" << QList<int> {1, 0, 0};
+        QTest::newRow("one gone, the other moved up") << QStringList {"1 y B"} << "2:1" << QList<int> {1, 1, 0};
+        // The message with A's header carries an id of the listing: it is that row's, or a copy.
+        QTest::newRow("a header found under a listed id") << QStringList {"1 b A"} << "2:1" << QList<int> {0, 0, 1};
+        QTest::newRow("a header twice now") << QStringList {"1 x A", "2 y A"} << "" << QList<int> {0, 1, 1};
+    }
+    void matchGoneRowsByHeader()
+    {
+        QFETCH(QStringList, now);
+        QFETCH(QString, deleted);
+        QFETCH(QList<int>, counts);
+        std::vector<MarkedMessage> marked = Marked({"1 a 100", "2 b 200"});
+        marked[0].headerKey = QStringLiteral("A");
+        marked[1].headerKey = QStringLiteral("B");
+        const QHash<QString, int> listedKeys {{QStringLiteral("A"), 1}, {QStringLiteral("B"), 1}};
+        QStringList ids, sizes;
+        QHash<qint32, QString> currentKeys;
+        for (const QString& message : now) {
+            const QStringList parts = message.split(QLatin1Char(' '));
+            ids.append(parts.at(0) + QLatin1Char(' ') + parts.at(1));
+            sizes.append(parts.at(0) + (parts.at(1) == QLatin1String("b") ? QStringLiteral(" 200") : QStringLiteral(" 100")));
+            currentKeys.insert(parts.at(0).toInt(), parts.at(2));
+        }
+        const UidlReply listed = ReadUidlReply(Reply({"1 a", "2 b"}));
+        const UidlReply current = ReadUidlReply(Reply(ids));
+        DeletionMatch match = MatchMarkedMessages(marked, listed, current, ReadListReply(Reply(sizes)));
+        MatchGoneRowsByHeader(match, marked, listedKeys, listed, current, currentKeys, true);
+        QCOMPARE(Deletions(match), deleted);
+        QCOMPARE((QList<int> {match.foundByHeader, match.gone, match.headerAmbiguous}), counts);
+    }
+
     void summaryCountsInGerman()
     {
         DeletionMatch match;
