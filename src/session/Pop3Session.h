@@ -28,13 +28,14 @@ enum class LogonMethod { Password, OAuth2 };
 // The account of the next session: written by the login dialog or the
 // command-line start, read by StartSession.
 struct SessionAccount {
-    QString ServerName;
+    QString ServerName = {};
     qint32 ServerPort = 0;
-    QString MailboxName;
-    QString MailboxPassword;
+    QString MailboxName = {};
+    QString MailboxPassword = {};
     ConnectionSecurity Security = ConnectionSecurity::Automatic;
     LogonMethod Logon = LogonMethod::Password;
-    QString AccessToken; // OAuth2: a bearer token, in memory only
+    QString AccessToken = {}; // OAuth2: a bearer token, in memory only
+    QString SaslMechanism = {}; // OAuth2: the provider's mechanism; empty: OAUTHBEARER where offered
 };
 
 // The POP3 session the window talks to. It chains jobs on one connection

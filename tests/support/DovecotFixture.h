@@ -2,6 +2,7 @@
 
 #include "MailboxGenerator.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -27,6 +28,13 @@ public:
     // Before Start or Restart: TLS with this certificate and key (PEM files),
     // STLS on Port() and TLS from the first byte on TlsPort().
     void UseTls(const QString& certificateFile, const QString& keyFile);
+    // Before Start: bearer tokens too (AUTH XOAUTH2 and OAUTHBEARER), checked
+    // by Dovecot itself as JWTs signed with HS256 and `key`, for the user
+    // named in their "sub". See SignedToken.
+    void UseOAuth2(const QByteArray& key) { oauth2Key_ = key; }
+    // A JWT for the fixture's user that Dovecot accepts until `expires`;
+    // `padding` lengthens it (a claim of that many characters).
+    QString SignedToken(const QDateTime& expires, int padding = 0) const;
     // Stops and starts again on the same ports and maildir, for instance with
     // another certificate.
     bool Restart();
@@ -62,5 +70,6 @@ private:
     quint16 tlsPort_ = 0;
     QString certificateFile_;
     QString keyFile_;
+    QByteArray oauth2Key_;
     QString error_;
 };
