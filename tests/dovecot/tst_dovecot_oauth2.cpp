@@ -15,10 +15,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString Complete = QStringLiteral(" Konto komplett eingelesen");
 const QByteArray Key = "mailvane-test-signing-key-0123456789";
+// A short name keeps a token logon with OAUTHBEARER within one AUTH line.
+const QString User = QStringLiteral("mv");
 
 QDateTime InAnHour()
 {
@@ -36,7 +40,7 @@ struct OAuth2World {
     bool Start(int messages)
     {
         dovecot.UseOAuth2(Key);
-        provider.issueAccessToken = [this] { return dovecot.SignedToken(InAnHour(), padding); };
+        provider.issueAccessToken = [this] { return dovecot.SignedToken(User, InAnHour(), padding); };
         if (!dovecot.Start(GenerateMessages(messages)) || !provider.Start())
             return false;
         QFile file(folder.filePath(QStringLiteral("oauth2-providers.ini")));
@@ -62,19 +66,23 @@ struct ProgramRun : WindowRig {
         app.Browser().SetOpenBrowser([this](const QUrl& url) { browser.Open(url); });
         app.Trust().AllowClearText(QStringLiteral("127.0.0.1"), world.dovecot.Port());
         app.Window().Load({QStringLiteral("--oauth2"), QStringLiteral("127.0.0.1:%1").arg(world.dovecot.Port()),
-                           world.dovecot.User()});
+                           User});
     }
     bool Listed(int rows)
     {
-        return QTest::qWaitFor([&] { return Status() == Complete || !messages.isEmpty(); }, 30000)
-            && Status() == Complete && app.Table().NumberOfRows() == rows;
+        const auto failed = [&] {
+            return std::any_of(messages.begin(), messages.end(),
+                               [](const MessageRequest& message) { return message.icon == MessageIcon::Error; });
+        };
+        return QTest::qWaitFor([&] { return Status() == Complete || failed(); }, 30000) && Status() == Complete
+            && app.Table().NumberOfRows() == rows;
     }
     const QStringList& Sent() { return static_cast<RecordingTcpTransport&>(app.Connection()).sent; }
     QString LogText() { return app.Window().findChild<LogView*>(QStringLiteral("T"))->Store().Text(); }
     QString RefreshKey(const OAuth2World& world)
     {
         return OAuth2Access::RefreshTokenKey(
-            {.ServerName = QStringLiteral("127.0.0.1"), .ServerPort = world.dovecot.Port(), .MailboxName = world.dovecot.User()});
+            {.ServerName = QStringLiteral("127.0.0.1"), .ServerPort = world.dovecot.Port(), .MailboxName = User});
     }
 };
 
@@ -110,7 +118,7 @@ private slots:
                 QVERIFY(!first.LogText().contains(secret));
                 QVERIFY(!SettingsFile().contains(secret.toUtf8()));
             }
-            QVERIFY(first.LogText().contains(QStringLiteral("AUTH OAUTHBEARER <hidden>")));
+            QVERIFY(first.LogText().contains(QStringLiteral("AUTH OAUTHBEARER <hidden>\r\n")));
             kept = first.passwords->secrets;
         }
         ProgramRun second(world, kept);
@@ -140,7 +148,7 @@ private slots:
         world.provider.issueAccessToken = [&] {
             // The first one has run out already, whatever the provider says.
             const bool expired = expiredAccess && issued++ == 0;
-            return world.dovecot.SignedToken(expired ? QDateTime::currentDateTimeUtc().addSecs(-60) : InAnHour());
+            return world.dovecot.SignedToken(User, expired ? QDateTime::currentDateTimeUtc().addSecs(-60) : InAnHour());
         };
         QMap<QString, QString> kept;
         if (revokedRefresh) {
@@ -164,20 +172,35 @@ private slots:
         }
     }
 
-    // Refused again after the one refresh: told, and not tried a third time.
+    // Refused again after the one refresh: told with what Dovecot said in its
+    // error continuation, and not tried a third time.
+    void refusedAfterRefreshIsShown_data()
+    {
+        QTest::addColumn<QString>("mechanism");
+        QTest::addColumn<QString>("serverError");
+        QTest::newRow("XOAUTH2") << "XOAUTH2" << R"("status":"401")";
+        QTest::newRow("OAUTHBEARER") << "OAUTHBEARER" << R"("status":"invalid_token")";
+    }
     void refusedAfterRefreshIsShown()
     {
+        QFETCH(QString, mechanism);
+        QFETCH(QString, serverError);
         OAuth2World world;
+        world.mechanism = mechanism;
         QVERIFY2(world.Start(1), qPrintable(world.dovecot.ErrorText()));
-        world.provider.issueAccessToken = [&] { return world.dovecot.SignedToken(QDateTime::currentDateTimeUtc().addSecs(-60)); };
+        world.provider.issueAccessToken = [&] {
+            return world.dovecot.SignedToken(User, QDateTime::currentDateTimeUtc().addSecs(-60));
+        };
         ProgramRun run(world);
         QTRY_COMPARE_WITH_TIMEOUT(run.messages.size(), 1, 30000);
-        QVERIFY(run.messages.first().text.contains(QStringLiteral("OAUTHBEARER")));
+        QVERIFY(run.messages.first().text.contains(mechanism));
+        QVERIFY2(run.messages.first().text.contains(serverError), qPrintable(run.messages.first().text));
         QCOMPARE(run.Sent().filter(QStringLiteral("AUTH ")).size(), 2);
         QCOMPARE(world.provider.refreshes, 1);
         QCOMPARE(run.browser.opened, 1);
         QTest::qWait(300);
         QCOMPARE(run.Sent().filter(QStringLiteral("AUTH ")).size(), 2);
+        QVERIFY(run.Button(0)->isEnabled());
     }
 
     // Both mechanisms, with the response on the AUTH line and, for a long

@@ -326,15 +326,14 @@ int DovecotFixture::EndConnections()
     return ended;
 }
 
-QString DovecotFixture::SignedToken(const QDateTime& expires, int padding) const
+QString DovecotFixture::SignedToken(const QString& user, const QDateTime& expires, int padding) const
 {
     constexpr auto Base64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
-    const QByteArray header = QJsonDocument(QJsonObject {{QStringLiteral("alg"), QStringLiteral("HS256")},
-                                                         {QStringLiteral("typ"), QStringLiteral("JWT")}})
-                                  .toJson(QJsonDocument::Compact);
-    QJsonObject claims {{QStringLiteral("sub"), User()},
-                        {QStringLiteral("iat"), QDateTime::currentSecsSinceEpoch() - 60},
-                        {QStringLiteral("exp"), expires.toSecsSinceEpoch()}};
+    // As short as Dovecot takes it, so that a logon with it fits on one AUTH line.
+    const QByteArray header =
+        QJsonDocument(QJsonObject {{QStringLiteral("alg"), QStringLiteral("HS256")}, {QStringLiteral("typ"), QStringLiteral("JWT")}})
+            .toJson(QJsonDocument::Compact);
+    QJsonObject claims {{QStringLiteral("sub"), user}, {QStringLiteral("exp"), expires.toSecsSinceEpoch()}};
     if (padding > 0)
         claims.insert(QStringLiteral("pad"), QString(padding, QLatin1Char('x')));
     const QByteArray signedPart =

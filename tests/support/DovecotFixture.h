@@ -32,9 +32,10 @@ public:
     // by Dovecot itself as JWTs signed with HS256 and `key`, for the user
     // named in their "sub". See SignedToken.
     void UseOAuth2(const QByteArray& key) { oauth2Key_ = key; }
-    // A JWT for the fixture's user that Dovecot accepts until `expires`;
-    // `padding` lengthens it (a claim of that many characters).
-    QString SignedToken(const QDateTime& expires, int padding = 0) const;
+    // A JWT for `user` that Dovecot accepts until `expires` (any user name
+    // reaches the one maildir); `padding` lengthens it (a claim of that many
+    // characters).
+    QString SignedToken(const QString& user, const QDateTime& expires, int padding = 0) const;
     // Stops and starts again on the same ports and maildir, for instance with
     // another certificate.
     bool Restart();
