@@ -1,4 +1,5 @@
 // The real program against a real Dovecot on loopback.
+#include "CapaWithoutUser.h"
 #include "DovecotFixture.h"
 #include "RecordingTcpTransport.h"
 #include "TableTexts.h"
@@ -72,6 +73,26 @@ private slots:
         QCOMPARE(Exchange(socket, "LIST 1"), "+OK 1 " + QByteArray::number(messages.first().pop3Size()) + "\r\n");
         QVERIFY(Exchange(socket, "QUIT").startsWith("+OK"));
         QCOMPARE(dovecot.RemainingSequences(), (QList<int> {1, 2, 3}));
+    }
+
+    // A server whose CAPA offers SASL PLAIN but no USER gets the password by
+    // AUTH PLAIN; Dovecot checks it.
+    void plainWhereUserIsNotOffered()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(3)), qPrintable(dovecot.ErrorText()));
+        CapaWithoutUser proxy(dovecot.Port());
+        QVERIFY(proxy.Listen());
+        DovecotRig rig;
+        rig.WindowRig::Start(QStringLiteral("127.0.0.1"), proxy.Port(), dovecot.User(), dovecot.Password(),
+                             ConnectionSecurity::Automatic);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Status() == Complete || !rig.messages.isEmpty(), 30000);
+        QCOMPARE(rig.MessageTexts(), QStringList());
+        QVERIFY(rig.RereadComplete(3));
+        QVERIFY(rig.Sent().filter(QStringLiteral("USER")).isEmpty());
+        QCOMPARE(rig.Sent().filter(QStringLiteral("AUTH PLAIN ")).size(), 1);
+        QVERIFY(rig.LogText().contains(QStringLiteral("AUTH PLAIN <hidden>")));
+        QVERIFY(!rig.LogText().contains(dovecot.Password()));
     }
 
     void programListsTheWholeMailbox()
