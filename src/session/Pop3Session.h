@@ -90,6 +90,13 @@ public:
     // Deletes the marked rows: on the open connection by their numbers, or
     // after a new logon by their unique ids.
     void DeleteMarkedMessages();
+    // A new bearer token for the account of the rows, for a new logon that
+    // deletes them (the one before was refused).
+    void RenewAccessToken(const QString& token)
+    {
+        account_.AccessToken = token;
+        sessionAccount_.AccessToken = token;
+    }
     // Ends the connection without QUIT, as when the program ends: the server
     // then removes nothing.
     void CloseConnection() { connection_.Close(); }

@@ -563,8 +563,15 @@ void MainWindow::StartAccount(bool refused)
                      .notice = [this](const QString& text) {
                          ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
                      },
-                     .granted = [this, finished](const QString& token) {
+                     .granted = [this, finished, refused](const QString& token) {
                          finished();
+                         // The refused logon was to delete the marked rows of
+                         // a listing: that deletion goes on, the rows stay.
+                         if (refused && session_->CurrentPhase() == SessionPhase::Disconnected) {
+                             session_->RenewAccessToken(token);
+                             session_->DeleteMarkedMessages();
+                             return;
+                         }
                          SessionAccount& account = session_->Account();
                          account.AccessToken = token;
                          const OAuth2Provider* provider = providers_ ? providers_->ForServer(account.ServerName) : nullptr;

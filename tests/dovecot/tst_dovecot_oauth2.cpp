@@ -7,6 +7,7 @@
 #include "FakeOAuth2Server.h"
 #include "RecordingTcpTransport.h"
 #include "WindowRig.h"
+#include "messages/MessageTable.h"
 #include "settings/AppSettings.h"
 #include "signin/OAuth2Access.h"
 #include "ui/LogView.h"
@@ -201,6 +202,35 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(run.Sent().filter(QStringLiteral("AUTH ")).size(), 2);
         QVERIFY(run.Button(0)->isEnabled());
+    }
+
+    // The connection ended after the listing, and the token has run out
+    // when the user deletes: one refresh, and the deletion goes on with the
+    // marked rows, as it would have.
+    void deletionAfterNewLogonWithARefusedToken()
+    {
+        OAuth2World world;
+        QVERIFY2(world.Start(5), qPrintable(world.dovecot.ErrorText()));
+        int issued = 0;
+        world.provider.issueAccessToken = [&] {
+            const int seconds = issued++ == 0 ? 3 : 3600; // the provider says an hour all the same
+            return world.dovecot.SignedToken(User, QDateTime::currentDateTimeUtc().addSecs(seconds));
+        };
+        ProgramRun run(world);
+        QVERIFY(run.Listed(5));
+        MessageTable& table = run.app.Table();
+        for (int position : {2, 4})
+            table.SetMarked(position, true);
+        QVERIFY(world.dovecot.EndConnections() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(run.Status().startsWith(QStringLiteral(" Die Verbindung zum Server wurde beendet")), 10000);
+        QTest::qWait(4000); // the first token has run out
+        run.answers.push_back(MessageAnswer::Yes);
+        run.Button(1)->click();
+        QVERIFY2(run.Listed(3), qPrintable(run.MessageTexts().join('\n') + run.Status()));
+        QCOMPARE(world.dovecot.RemainingSequences(), (QList<int> {1, 3, 5}));
+        QCOMPARE(world.provider.refreshes, 1);
+        QCOMPARE(run.browser.opened, 1);
+        QCOMPARE(run.MessageTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
     }
 
     // Both mechanisms, with the response on the AUTH line and, for a long
