@@ -6,6 +6,16 @@
 #include <QNetworkAccessManager>
 #include <QOAuth2AuthorizationCodeFlow>
 
+namespace {
+
+// "invalid_grant (the provider's words)"
+QString ErrorWithDescription(const QString& error, const QString& description)
+{
+    return description.isEmpty() ? error : error + QStringLiteral(" (") + description + QLatin1Char(')');
+}
+
+} // namespace
+
 BrowserSignIn::BrowserSignIn(OpenBrowser openBrowser, QObject* parent)
     : QObject(parent)
     , openBrowser_(std::move(openBrowser))
@@ -37,22 +47,23 @@ void BrowserSignIn::Prepare(const OAuth2Provider& provider, Done done)
     // Qt 6.4 has no PKCE of its own: the challenge goes with the request in
     // the browser, the verifier with the exchange of the code. A public
     // client has no secret, and sends none rather than an empty one.
-    flow_->setModifyParametersFunction([this, secret](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant>* parameters) {
-        if (secret.isEmpty())
-            parameters->remove(QStringLiteral("client_secret"));
-        switch (stage) {
-        case QAbstractOAuth::Stage::RequestingAuthorization:
-            parameters->replace(QStringLiteral("code_challenge"), QString::fromLatin1(CodeChallenge(verifier_)));
-            parameters->replace(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
-            listener_->ExpectState(parameters->value(QStringLiteral("state")).toString());
-            break;
-        case QAbstractOAuth::Stage::RequestingAccessToken:
-            parameters->replace(QStringLiteral("code_verifier"), QString::fromLatin1(verifier_));
-            break;
-        default:
-            break;
-        }
-    });
+    flow_->setModifyParametersFunction(
+        [this, secret](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant>* parameters) {
+            if (secret.isEmpty())
+                parameters->remove(QStringLiteral("client_secret"));
+            switch (stage) {
+            case QAbstractOAuth::Stage::RequestingAuthorization:
+                parameters->replace(QStringLiteral("code_challenge"), QString::fromLatin1(CodeChallenge(verifier_)));
+                parameters->replace(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+                listener_->ExpectState(parameters->value(QStringLiteral("state")).toString());
+                break;
+            case QAbstractOAuth::Stage::RequestingAccessToken:
+                parameters->replace(QStringLiteral("code_verifier"), QString::fromLatin1(verifier_));
+                break;
+            default:
+                break;
+            }
+        });
     connect(flow_, &QAbstractOAuth::granted, this, [this] {
         Finish({.kind = TokenOutcome::Kind::Granted,
                 .accessToken = flow_->token(),
@@ -65,7 +76,7 @@ void BrowserSignIn::Prepare(const OAuth2Provider& provider, Done done)
     connect(listener_, &RedirectListener::AuthorizationRefused, this,
             [this](const QString& error, const QString& description) {
                 Finish({.kind = TokenOutcome::Kind::AuthorizationRefused,
-                        .detail = description.isEmpty() ? error : error + QStringLiteral(" (") + description + QLatin1Char(')')});
+                        .detail = ErrorWithDescription(error, description)});
             });
     connect(listener_, &RedirectListener::TokenRequestFailed, this,
             [this](const QString& error, const QString& description) {
@@ -73,8 +84,7 @@ void BrowserSignIn::Prepare(const OAuth2Provider& provider, Done done)
                     Finish({.kind = TokenOutcome::Kind::TokenUnreachable, .detail = description});
                     return;
                 }
-                Finish({.kind = TokenOutcome::Kind::TokenRefused,
-                        .detail = description.isEmpty() ? error : error + QStringLiteral(" (") + description + QLatin1Char(')')});
+                Finish({.kind = TokenOutcome::Kind::TokenRefused, .detail = ErrorWithDescription(error, description)});
             });
 }
 

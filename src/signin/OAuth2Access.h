@@ -38,7 +38,6 @@ public:
     // new one is fetched with the refresh token (or in the browser).
     void Obtain(const SessionAccount& account, bool refused, Report report);
     void Cancel();
-    bool Waiting() const { return browser_.Busy() || commandRunning_; }
 
 private:
     void Refresh(const OAuth2Provider& provider, const QString& refreshToken);

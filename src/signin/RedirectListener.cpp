@@ -91,7 +91,8 @@ void RedirectListener::OnReadable(QTcpSocket* socket)
         return;
     }
     if (query.hasQueryItem(QStringLiteral("error"))) {
-        Answer(socket, "200 OK", QStringLiteral("Die Anmeldung wurde nicht erteilt. Sie können dieses Fenster schließen."));
+        Answer(socket, "200 OK",
+               QStringLiteral("Die Anmeldung wurde nicht erteilt. Sie können dieses Fenster schließen."));
         emit AuthorizationRefused(value("error"), value("error_description"));
         return;
     }

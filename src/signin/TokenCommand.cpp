@@ -44,7 +44,8 @@ void TokenCommand::Run(const QString& commandLine, Done done, int timeoutMs)
             return; // a crash or a kill ends in finished()
         process->disconnect(this);
         Finish({.kind = TokenOutcome::Kind::CommandFailed,
-                .detail = QStringLiteral("„%1“ konnte nicht gestartet werden (%2)").arg(process->program(), process->errorString())});
+                .detail = QStringLiteral("„%1“ konnte nicht gestartet werden (%2)")
+                              .arg(process->program(), process->errorString())});
     });
     connect(process_, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
         process->disconnect(this);

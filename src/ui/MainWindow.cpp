@@ -565,26 +565,31 @@ void MainWindow::StartAccount(bool refused)
                      },
                      .granted = [this, finished, refused](const QString& token) {
                          finished();
-                         // The refused logon was to delete the marked rows of
-                         // a listing: that deletion goes on, the rows stay.
-                         if (refused && session_->CurrentPhase() == SessionPhase::Disconnected) {
-                             session_->RenewAccessToken(token);
-                             session_->DeleteMarkedMessages();
-                             return;
-                         }
-                         SessionAccount& account = session_->Account();
-                         account.AccessToken = token;
-                         const OAuth2Provider* provider = providers_ ? providers_->ForServer(account.ServerName) : nullptr;
-                         account.SaslMechanism = provider ? provider->Mechanism : QString();
-                         session_->StartSession();
+                         StartWithToken(token, refused);
                      },
                      .failed = [this, finished](const QString& reason, bool cancelled) {
                          finished();
                          ShowStatusText(cancelled ? QStringLiteral(" Anmeldung im Browser abgebrochen")
-                                                  : QStringLiteral(" Anmeldung im Browser gescheitert"));
+                                                  : QStringLiteral(" Anmeldung beim Anbieter gescheitert"));
                          if (!cancelled)
                              ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), reason});
                      }});
+}
+
+void MainWindow::StartWithToken(const QString& token, bool refused)
+{
+    // The refused logon was to delete the marked rows of a listing: that
+    // deletion goes on, and the rows stay.
+    if (refused && session_->CurrentPhase() == SessionPhase::Disconnected) {
+        session_->RenewAccessToken(token);
+        session_->DeleteMarkedMessages();
+        return;
+    }
+    SessionAccount& account = session_->Account();
+    account.AccessToken = token;
+    const OAuth2Provider* provider = providers_ ? providers_->ForServer(account.ServerName) : nullptr;
+    account.SaslMechanism = provider ? provider->Mechanism : QString();
+    session_->StartSession();
 }
 
 // A refused token is replaced once, with the refresh token or a new sign-in
@@ -594,8 +599,9 @@ void MainWindow::ShowFailure(const SessionFailure& failure)
     if (failure.kind == SessionFailure::Kind::AuthRefused && session_ && access_
         && session_->Account().Logon == LogonMethod::OAuth2 && !tokenRetried_) {
         tokenRetried_ = true;
-        AppendLogText(QStringLiteral("     [ Der Server hat den Zugangsschlüssel abgelehnt; er wird einmal erneuert ]\r\n\r\n"),
-                      LogColour::Black);
+        AppendLogText(
+            QStringLiteral("     [ Der Server hat den Zugangsschlüssel abgelehnt; er wird einmal erneuert ]\r\n\r\n"),
+            LogColour::Black);
         StartAccount(true);
         return;
     }

@@ -141,6 +141,7 @@ private:
     // access token first. `refused`: the server refused the token the last
     // logon used.
     void StartAccount(bool refused = false);
+    void StartWithToken(const QString& token, bool refused);
     void RestoreLayout();
 
     void EndProgram();
