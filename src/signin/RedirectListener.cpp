@@ -1,5 +1,7 @@
 #include "RedirectListener.h"
 
+#include "util/WireText.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -93,7 +95,8 @@ void RedirectListener::OnReadable(QTcpSocket* socket)
     if (query.hasQueryItem(QStringLiteral("error"))) {
         Answer(socket, "200 OK",
                QStringLiteral("Die Anmeldung wurde nicht erteilt. Sie können dieses Fenster schließen."));
-        emit AuthorizationRefused(value("error"), value("error_description"));
+        emit AuthorizationRefused(PrintableText(value("error").left(100)),
+                                  PrintableText(value("error_description").left(300)));
         return;
     }
     Answer(socket, "200 OK",
@@ -129,8 +132,10 @@ void RedirectListener::networkReplyFinished(QNetworkReply* reply)
             values.insert(key, item);
     }
     if (values.contains(QStringLiteral("error"))) {
-        emit TokenRequestFailed(values.value(QStringLiteral("error")).toString().left(100),
-                                values.value(QStringLiteral("error_description")).toString().left(300));
+        // The provider's words, made safe to show in a message.
+        const QString error = values.value(QStringLiteral("error")).toString();
+        const QString description = values.value(QStringLiteral("error_description")).toString();
+        emit TokenRequestFailed(PrintableText(error.left(100)), PrintableText(description.left(300)));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
