@@ -11,7 +11,7 @@ constexpr int ExpiryMarginSeconds = 60;
 
 } // namespace
 
-OAuth2Access::OAuth2Access(const OAuth2Providers& providers, PasswordStore& secrets, BrowserSignIn& browser,
+OAuth2Access::OAuth2Access(OAuth2Providers& providers, PasswordStore& secrets, BrowserSignIn& browser,
                            QObject* parent)
     : QObject(parent)
     , providers_(providers)
@@ -36,6 +36,7 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
         expiresAt_ = {};
     }
     accountKey_ = key;
+    providers_.Reload();
     const OAuth2Provider* provider = providers_.ForServer(account.ServerName);
     if (!provider) {
         report_.failed(QStringLiteral("Für den Server %1 ist kein Anbieter für die Anmeldung im Browser bekannt. "

@@ -29,7 +29,7 @@ public:
         std::function<void(const QString& reason, bool cancelled)> failed; // no token; the reason in German
     };
 
-    OAuth2Access(const OAuth2Providers& providers, PasswordStore& secrets, BrowserSignIn& browser,
+    OAuth2Access(OAuth2Providers& providers, PasswordStore& secrets, BrowserSignIn& browser,
                  QObject* parent = nullptr);
 
     static QString RefreshTokenKey(const SessionAccount& account);
@@ -44,7 +44,7 @@ private:
     void SignInInBrowser(const OAuth2Provider& provider);
     void Granted(const TokenOutcome& outcome, bool storeRefreshToken);
 
-    const OAuth2Providers& providers_;
+    OAuth2Providers& providers_;
     PasswordStore& secrets_;
     BrowserSignIn& browser_;
     TokenCommand command_;

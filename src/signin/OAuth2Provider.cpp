@@ -80,9 +80,14 @@ QStringList OAuth2Providers::DefaultFolders()
 
 OAuth2Providers::OAuth2Providers(const QStringList& folders)
     : folders_(folders)
-    , providers_(BuiltInProviders())
 {
-    for (const QString& folder : folders) {
+    Reload();
+}
+
+void OAuth2Providers::Reload()
+{
+    providers_ = BuiltInProviders();
+    for (const QString& folder : folders_) {
         const QString path = QDir(folder).filePath(QLatin1String(FileName));
         if (!QFile::exists(path))
             continue;

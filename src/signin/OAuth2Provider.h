@@ -41,6 +41,10 @@ public:
 
     explicit OAuth2Providers(const QStringList& folders = DefaultFolders());
 
+    // Reads the files again: a client id entered while the program runs
+    // counts from the next sign-in on.
+    void Reload();
+
     const QList<OAuth2Provider>& All() const { return providers_; }
     // The provider whose Servers name `host` (case does not matter), or null.
     const OAuth2Provider* ForServer(const QString& host) const;

@@ -225,7 +225,7 @@ private slots:
                        .arg(rig.provider.AuthorizationUrl(), rig.provider.TokenUrl(), rig.provider.ClientId())
                        .toUtf8());
         file.close();
-        const OAuth2Providers providers({folder.path()});
+        OAuth2Providers providers({folder.path()});
         FakePasswordStore secrets;
         OAuth2Access access(providers, secrets, rig.signIn);
         SessionAccount account {.ServerName = QStringLiteral("127.0.0.1"), .ServerPort = 110, .MailboxName = QStringLiteral("anna")};

@@ -63,7 +63,7 @@ private slots:
                        .arg(provider.AuthorizationUrl(), provider.TokenUrl(), provider.ClientId())
                        .toUtf8());
         file.close();
-        const OAuth2Providers providers({folder.path()});
+        OAuth2Providers providers({folder.path()});
         const SessionAccount account {.ServerName = QStringLiteral("pop.example.org"), .ServerPort = 995,
                                       .MailboxName = QUuid::createUuid().toString(QUuid::WithoutBraces)};
         KeychainPasswordStore secrets;

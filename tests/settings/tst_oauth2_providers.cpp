@@ -85,6 +85,19 @@ private slots:
         QCOMPARE(providers.All().size(), 3);
     }
 
+    // A client id entered while the program runs counts from the next
+    // sign-in on.
+    void reloadReadsTheFilesAgain()
+    {
+        QTemporaryDir root;
+        OAuth2Providers providers({root.path()});
+        WriteIni(root.path(), "[Google]\nClientId=entered-later\n");
+        const QString built = OAuth2Providers(QStringList {}).ForServer(QStringLiteral("pop.gmail.com"))->ClientId;
+        QCOMPARE(providers.ForServer(QStringLiteral("pop.gmail.com"))->ClientId, built);
+        providers.Reload();
+        QCOMPARE(providers.ForServer(QStringLiteral("pop.gmail.com"))->ClientId, QStringLiteral("entered-later"));
+    }
+
     void missingClientIdIsExplained()
     {
         QTemporaryDir root;
