@@ -228,7 +228,10 @@ std::unique_ptr<Authentication> LogonJob::ChooseAuthentication()
     const QStringList& sasl = capabilities_.sasl;
     if (account.Logon == LogonMethod::OAuth2) {
         const quint16 port = quint16(account.ServerPort);
-        if (sasl.contains(QLatin1String("OAUTHBEARER")))
+        // The provider's mechanism where the server offers it; else OAUTHBEARER first.
+        const bool wantsXOAuth2 = account.SaslMechanism.compare(QLatin1String("XOAUTH2"), Qt::CaseInsensitive) == 0
+            && sasl.contains(QLatin1String("XOAUTH2"));
+        if (!wantsXOAuth2 && sasl.contains(QLatin1String("OAUTHBEARER")))
             return std::make_unique<SaslLogon>(
                 connection_, session_, "OAUTHBEARER",
                 OAuthBearerResponse(account.MailboxName, account.ServerName, port, account.AccessToken), "AQ==");

@@ -28,13 +28,14 @@ enum class LogonMethod { Password, OAuth2 };
 // The account of the next session: written by the login dialog or the
 // command-line start, read by StartSession.
 struct SessionAccount {
-    QString ServerName;
+    QString ServerName = {};
     qint32 ServerPort = 0;
-    QString MailboxName;
-    QString MailboxPassword;
+    QString MailboxName = {};
+    QString MailboxPassword = {};
     ConnectionSecurity Security = ConnectionSecurity::Automatic;
     LogonMethod Logon = LogonMethod::Password;
-    QString AccessToken; // OAuth2: a bearer token, in memory only
+    QString AccessToken = {}; // OAuth2: a bearer token, in memory only
+    QString SaslMechanism = {}; // OAuth2: the provider's mechanism; empty: OAUTHBEARER where offered
 };
 
 // The POP3 session the window talks to. It chains jobs on one connection
@@ -89,6 +90,13 @@ public:
     // Deletes the marked rows: on the open connection by their numbers, or
     // after a new logon by their unique ids.
     void DeleteMarkedMessages();
+    // A new bearer token for the account of the rows, for a new logon that
+    // deletes them (the one before was refused).
+    void RenewAccessToken(const QString& token)
+    {
+        account_.AccessToken = token;
+        sessionAccount_.AccessToken = token;
+    }
     // Ends the connection without QUIT, as when the program ends: the server
     // then removes nothing.
     void CloseConnection() { connection_.Close(); }

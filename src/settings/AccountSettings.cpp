@@ -15,6 +15,9 @@ const QString PortKey = QStringLiteral("PORT");
 const QString MailboxKey = QStringLiteral("MBOX");
 const QString SecurityKey = QStringLiteral("SECURITY");
 const QString LegacyPasswordKey = QStringLiteral("PASS");
+const QString LogonKey = QStringLiteral("LOGON");
+const QString OAuth2Value = QStringLiteral("OAuth2");
+const QString PasswordValue = QStringLiteral("Passwort");
 
 } // namespace
 
@@ -42,6 +45,9 @@ AccountEntries AccountSettings::LoadAccountSettings()
     entries.ServerEntry = JoinServerEntry(host, port);
     entries.MailboxEntry = mailbox;
     entries.Security = StoredSecurity(store_.GetAppSetting(SecurityKey, QString()), port);
+    const QString logon = store_.GetAppSetting(LogonKey, QString());
+    entries.LogonStored = !logon.isEmpty();
+    entries.Logon = logon.compare(OAuth2Value, Qt::CaseInsensitive) == 0 ? LogonMethod::OAuth2 : LogonMethod::Password;
 
     const QString key = PasswordKey(mailbox, host, port);
     if (store_.HasAppSetting(LegacyPasswordKey)) {
@@ -67,16 +73,25 @@ QString AccountSettings::SaveAccountSettings(const AccountEntries& entries, Sess
     // "SSL/TLS" without a port means the POP3S port, not plain POP3's.
     account.ServerPort = entries.Security == ConnectionSecurity::Implicit && !server.portGiven ? Pop3sPort : server.port;
     account.MailboxName = TrimBlanks(entries.MailboxEntry);
-    account.MailboxPassword = entries.PasswordEntry;
     account.Security = entries.Security;
+    account.Logon = entries.Logon;
+    // An OAuth2 account sends no password; the one stored stays for a return
+    // to the password logon.
+    account.MailboxPassword = entries.Logon == LogonMethod::OAuth2 ? QString() : entries.PasswordEntry;
 
     store_.SaveAppSetting(HostKey, account.ServerName);
     store_.SaveAppSetting(PortKey, QString::number(account.ServerPort));
     store_.SaveAppSetting(MailboxKey, account.MailboxName);
     store_.SaveAppSetting(SecurityKey, SecuritySettingValue(account.Security));
+    store_.SaveAppSetting(LogonKey, entries.Logon == LogonMethod::OAuth2 ? OAuth2Value : PasswordValue);
     store_.RemoveAppSetting(LegacyPasswordKey);
 
     QStringList notices;
+    if (entries.Logon == LogonMethod::OAuth2) {
+        if (!store_.Flush())
+            notices.append(QStringLiteral("Die Anmeldedaten konnten nicht gespeichert werden:\n") + store_.FilePath());
+        return notices.join(QStringLiteral("\n\n"));
+    }
     const QString key = PasswordKey(account.MailboxName, account.ServerName, account.ServerPort);
     const PasswordStore::Result kept = account.MailboxPassword.isEmpty()
         ? (passwords_.Remove(key) == PasswordStore::Result::Unavailable ? PasswordStore::Result::Unavailable

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/ConnectionSecurity.h"
+#include "session/Pop3Session.h"
 
 #include <QString>
 
@@ -8,17 +9,23 @@ class AppSettings;
 class PasswordStore;
 struct SessionAccount;
 
-// What the login dialog shows: three texts and the connection security.
+// What the login dialog shows: three texts, the connection security and how
+// the account logs on.
 struct AccountEntries {
     QString ServerEntry;
     QString MailboxEntry;
     QString PasswordEntry;
     ConnectionSecurity Security = ConnectionSecurity::Automatic;
+    LogonMethod Logon = LogonMethod::Password;
+    bool LogonStored = false; // the user chose Logon before (else the dialog may suggest one)
 };
 
 // The remembered account: server host ("POP3"), port ("PORT") and mailbox
-// ("MBOX") and connection security ("SECURITY") in the settings store, the password in the desktop's secret store
-// under a key that names the account. Nothing is written in the clear.
+// ("MBOX"), connection security ("SECURITY") and how it logs on ("LOGON":
+// "Passwort" or "OAuth2") in the settings store, the password in the
+// desktop's secret store under a key that names the account. Nothing is
+// written in the clear, and no token at all: an OAuth2 account's refresh
+// token is kept by OAuth2Access in the secret store.
 class AccountSettings
 {
 public:

@@ -12,12 +12,17 @@ QStringList CommandLineParameters(const QStringList& arguments)
     return parameters;
 }
 
-CommandLineRequest ReadCommandLine(const QStringList& parameters)
+CommandLineRequest ReadCommandLine(const QStringList& given)
 {
     CommandLineRequest request;
-    if (parameters.isEmpty())
+    if (given.isEmpty())
         return request;
     request.given = true;
+    // "--oauth2" first: a sign-in in the browser, and no password to give.
+    const bool oauth2 = given.first() == QLatin1String("--oauth2");
+    QStringList parameters = given.mid(oauth2 ? 1 : 0);
+    if (oauth2)
+        parameters.append(QString()); // the place of the password
     if (parameters.size() < 3) {
         request.error = QStringLiteral("Es wurden nicht genügend Parameter angegeben.");
         return request;
@@ -44,13 +49,17 @@ CommandLineRequest ReadCommandLine(const QStringList& parameters)
         request.error = QStringLiteral("Es wurde kein Postfachname angegeben.");
         return request;
     }
-    if (password.isEmpty()) {
+    if (password.isEmpty() && !oauth2) {
         request.error = QStringLiteral("Kein Passwort angegeben.");
         return request;
     }
     request.account.ServerName = server.host;
     request.account.ServerPort = server.port;
     request.account.MailboxName = mailbox;
+    if (oauth2) {
+        request.account.Logon = LogonMethod::OAuth2;
+        return request;
+    }
     request.passwordFromStandardInput = password == QLatin1String("-");
     if (!request.passwordFromStandardInput)
         request.account.MailboxPassword = password;
@@ -60,7 +69,8 @@ CommandLineRequest ReadCommandLine(const QStringList& parameters)
 
 void RunFromCommandLine(const QStringList& parameters, Pop3Session& session,
                         const std::function<void(const QString& reason)>& reportParameterError,
-                        const std::function<PasswordReading(const QString& prompt)>& readPassword)
+                        const std::function<PasswordReading(const QString& prompt)>& readPassword,
+                        const std::function<void()>& start)
 {
     CommandLineRequest request = ReadCommandLine(parameters);
     if (!request.given)
@@ -80,7 +90,10 @@ void RunFromCommandLine(const QStringList& parameters, Pop3Session& session,
         account.MailboxPassword = reading.password;
     }
     session.Account() = account;
-    session.StartSession();
+    if (start)
+        start();
+    else
+        session.StartSession();
 }
 
 void ReportParameterError(const QString& reason, const MessageBoxSeam& messageBox,

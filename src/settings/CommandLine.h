@@ -9,7 +9,8 @@
 #include <functional>
 
 // Start with the account on the command line: "server[:port] mailbox password",
-// three program arguments. The account is used for this run only; nothing is
+// three program arguments, or "--oauth2 server[:port] mailbox" for a sign-in
+// in the browser (no password). The account is used for this run only; nothing is
 // read from or written to the settings store. A password of "-" is read as one
 // line from standard input, so that it does not show in the process list.
 
@@ -30,11 +31,12 @@ CommandLineRequest ReadCommandLine(const QStringList& parameters);
 
 // Does nothing without parameters; reports malformed ones, or a password that
 // could not be read, through `reportParameterError`; otherwise sets the
-// account and starts the session.
+// account and calls `start` (without it, starts the session).
 void RunFromCommandLine(const QStringList& parameters, Pop3Session& session,
                         const std::function<void(const QString& reason)>& reportParameterError,
                         const std::function<PasswordReading(const QString& prompt)>& readPassword =
-                            ReadPasswordFromStandardInput);
+                            ReadPasswordFromStandardInput,
+                        const std::function<void()>& start = {});
 
 // Tells the user what was wrong and offers the online help.
 void ReportParameterError(const QString& reason, const MessageBoxSeam& messageBox,

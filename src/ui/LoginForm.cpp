@@ -3,6 +3,7 @@
 #include "util/TrimBlanks.h"
 #include "settings/ExampleAccount.h"
 #include "settings/ServerEntry.h"
+#include "signin/OAuth2Provider.h"
 #include "util/ProgramInfo.h"
 
 #include <QComboBox>
@@ -11,15 +12,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, MessageBoxSeam messageBox, QWidget* parent)
+namespace {
+
+const QString PasswordChoice = QStringLiteral("Passwort");
+const QString OAuth2Choice = QStringLiteral("OAuth2");
+
+} // namespace
+
+LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, MessageBoxSeam messageBox, QWidget* parent,
+                     const OAuth2Providers* providers)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , settings_(settings)
     , account_(account)
     , messageBox_(std::move(messageBox))
+    , providers_(providers)
 {
     setObjectName(QStringLiteral("LoginForm"));
     setModal(true);
-    setFixedSize(313, 193);
+    setFixedSize(313, 225);
     setWindowTitle(ProgramName() + QStringLiteral(": Anmeldungsdaten"));
 
     const QStringList labels = {QStringLiteral("POP3-Server"), QStringLiteral("Postfach"), QStringLiteral("Passwort")};
@@ -52,13 +62,28 @@ LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, Message
                                             "Server sie anbietet"));
     securityBox_->installEventFilter(this);
 
-    okButton_ = AddButton(0, QStringLiteral("&OK"), {232, 156, 73, 29});
-    auto* cancelButton = AddButton(1, QStringLiteral("&Abbruch"), {152, 156, 73, 29});
-    auto* infoButton = AddButton(2, QStringLiteral("&Zusatzinfo"), {8, 156, 73, 29});
+    auto* logonLabel = new QLabel(QStringLiteral("A&nmeldung:"), this);
+    logonLabel->setObjectName(QStringLiteral("Label1_4"));
+    logonLabel->setGeometry(8, 148, 105, 21);
+    logonBox_ = new QComboBox(this);
+    logonBox_->setObjectName(QStringLiteral("AnmeldungCB"));
+    logonBox_->setGeometry(112, 148, 193, 23);
+    logonBox_->addItem(QStringLiteral("Passwort"), PasswordChoice);
+    logonBox_->addItem(QStringLiteral("Im Browser anmelden (OAuth2)"), OAuth2Choice);
+    logonBox_->setToolTip(QStringLiteral("Wo der Anbieter keine Passwörter mehr annimmt (Microsoft 365, Outlook.com, "
+                                         "Gmail), melden Sie sich im Browser an"));
+    logonBox_->installEventFilter(this);
+    logonLabel->setBuddy(logonBox_);
+    connect(logonBox_, &QComboBox::currentIndexChanged, this, &LoginForm::ShowLogonChoice);
+
+    okButton_ = AddButton(0, QStringLiteral("&OK"), {232, 188, 73, 29});
+    auto* cancelButton = AddButton(1, QStringLiteral("&Abbruch"), {152, 188, 73, 29});
+    auto* infoButton = AddButton(2, QStringLiteral("&Zusatzinfo"), {8, 188, 73, 29});
     setTabOrder(serverBox_, mailboxBox_);
     setTabOrder(mailboxBox_, passwordBox_);
     setTabOrder(passwordBox_, securityBox_);
-    setTabOrder(securityBox_, okButton_);
+    setTabOrder(securityBox_, logonBox_);
+    setTabOrder(logonBox_, okButton_);
     setTabOrder(okButton_, cancelButton);
     setTabOrder(cancelButton, infoButton);
 
@@ -67,7 +92,30 @@ LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, Message
     mailboxBox_->setText(entries.MailboxEntry);
     passwordBox_->setText(entries.PasswordEntry);
     securityBox_->setCurrentIndex(securityBox_->findData(SecuritySettingValue(entries.Security)));
+    logonBox_->setCurrentIndex(entries.Logon == LogonMethod::OAuth2 ? 1 : 0);
+    if (!entries.LogonStored)
+        SuggestLogonFor(entries.ServerEntry);
+    ShowLogonChoice();
+    // A server that takes no passwords any more gets the browser suggested
+    // as its name is typed.
+    connect(serverBox_, &QLineEdit::textEdited, this, &LoginForm::SuggestLogonFor);
     serverBox_->setFocus();
+}
+
+void LoginForm::SuggestLogonFor(const QString& serverEntry)
+{
+    if (providers_ && providers_->ForServer(ReadServerEntry(TrimBlanks(serverEntry)).host))
+        logonBox_->setCurrentIndex(1);
+}
+
+void LoginForm::ShowLogonChoice()
+{
+    passwordBox_->setEnabled(SelectedLogon() == LogonMethod::Password);
+}
+
+LogonMethod LoginForm::SelectedLogon() const
+{
+    return logonBox_->currentData().toString() == OAuth2Choice ? LogonMethod::OAuth2 : LogonMethod::Password;
 }
 
 QPushButton* LoginForm::AddButton(int index, const QString& caption, const QRect& geometry)
@@ -98,7 +146,8 @@ void LoginForm::OnButtonClicked(int index)
             return;
         }
         const QString notice = settings_.SaveAccountSettings(
-            {serverBox_->text(), mailboxBox_->text(), passwordBox_->text(), SelectedSecurity()}, account_);
+            {serverBox_->text(), mailboxBox_->text(), passwordBox_->text(), SelectedSecurity(), SelectedLogon()},
+            account_);
         if (!notice.isEmpty())
             messageBox_({MessageIcon::Information, MessageButtons::Ok, ProgramName(), notice});
         accept();
@@ -130,9 +179,10 @@ bool LoginForm::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == serverBox_)
                 mailboxBox_->setFocus();
-            else if (watched == mailboxBox_)
+            else if (watched == mailboxBox_ && passwordBox_->isEnabled())
                 passwordBox_->setFocus();
-            else if (watched == passwordBox_ || watched == securityBox_)
+            else if (watched == mailboxBox_ || watched == passwordBox_ || watched == securityBox_
+                     || watched == logonBox_)
                 okButton_->setFocus();
             return true; // consumed: the dialog does not close
         }

@@ -5,12 +5,14 @@
 
 #include <QDialog>
 
+class OAuth2Providers;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 // The modal dialog in which the user enters or confirms the POP3 account.
-// Enter in a text box moves on to the next one instead of closing; Escape does
+// "Anmeldung" chooses the password or a sign-in in the browser (OAuth2),
+// which leaves the password box disabled. Enter in a text box moves on to the next one instead of closing; Escape does
 // nothing; the close box acts like "&Abbruch". "&OK" stores the account and
 // closes with Accepted; the caller then starts the session.
 class LoginForm : public QDialog
@@ -18,8 +20,10 @@ class LoginForm : public QDialog
     Q_OBJECT
 
 public:
+    // `providers`: which servers take a sign-in in the browser (suggested
+    // for them when the account has no choice stored).
     LoginForm(AccountSettings& settings, SessionAccount& account, MessageBoxSeam messageBox,
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, const OAuth2Providers* providers = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,6 +33,9 @@ private:
     QPushButton* AddButton(int index, const QString& caption, const QRect& geometry);
     void OnButtonClicked(int index);
     ConnectionSecurity SelectedSecurity() const;
+    LogonMethod SelectedLogon() const;
+    void SuggestLogonFor(const QString& serverEntry);
+    void ShowLogonChoice();
 
     AccountSettings& settings_;
     SessionAccount& account_;
@@ -37,5 +44,7 @@ private:
     QLineEdit* mailboxBox_ = nullptr;
     QLineEdit* passwordBox_ = nullptr;
     QComboBox* securityBox_ = nullptr;
+    QComboBox* logonBox_ = nullptr;
+    const OAuth2Providers* providers_ = nullptr;
     QPushButton* okButton_ = nullptr;
 };

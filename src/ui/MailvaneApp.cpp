@@ -8,12 +8,14 @@ MailvaneApp::MailvaneApp(std::unique_ptr<Transport> transport, std::unique_ptr<P
     : transport_(std::move(transport))
     , passwords_(passwords ? std::move(passwords) : std::make_unique<KeychainPasswordStore>())
     , account_(settings_, *passwords_)
+    , browser_([](const QUrl& url) { QDesktopServices::openUrl(url); })
     , shell_([](const QUrl& url) { QDesktopServices::openUrl(url); }, ProgramFolder())
     , window_(table_, shell_)
     , session_(table_, *transport_, window_)
 {
     session_.SetServerTrust(&trust_);
     window_.AttachSession(&session_, &account_);
+    window_.AttachSignIn(&access_, &providers_);
     window_.AttachSenderLists(&senderLists_);
     window_.AttachLayoutSettings(&layouts_);
 }

@@ -9,6 +9,9 @@
 #include "settings/SenderListSettings.h"
 #include "settings/ServerTrustSettings.h"
 #include "settings/WindowLayoutSettings.h"
+#include "signin/BrowserSignIn.h"
+#include "signin/OAuth2Access.h"
+#include "signin/OAuth2Provider.h"
 #include "ui/MainWindow.h"
 #include "util/DesktopShell.h"
 
@@ -31,6 +34,10 @@ public:
     AccountSettings& Account() { return account_; }
     DesktopShell& Shell() { return shell_; }
     Pop3Session& Session() { return session_; }
+    // Tests put providers of their own here and follow the browser's way.
+    OAuth2Providers& Providers() { return providers_; }
+    BrowserSignIn& Browser() { return browser_; }
+    OAuth2Access& Access() { return access_; }
 
 private:
     MessageTable table_;
@@ -41,6 +48,9 @@ private:
     WindowLayoutSettings layouts_ {settings_};
     std::unique_ptr<PasswordStore> passwords_;
     AccountSettings account_;
+    OAuth2Providers providers_;
+    BrowserSignIn browser_;
+    OAuth2Access access_ {providers_, *passwords_, browser_};
     DesktopShell shell_;
     MainWindow window_;
     Pop3Session session_;

@@ -4,6 +4,7 @@
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
 #include "settings/CommandLine.h"
+#include "signin/OAuth2Access.h"
 #include "ui/BodyForm.h"
 #include "ui/InfoForm.h"
 #include "ui/Picture.h"
@@ -243,6 +244,13 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
         if (Button(1)->isEnabled())
             OnButtonClicked(1);
     });
+    // Escape stops waiting for the sign-in in the browser.
+    cancelSignIn_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelSignIn_->setEnabled(false);
+    connect(cancelSignIn_, &QShortcut::activated, this, [this] {
+        if (access_)
+            access_->Cancel();
+    });
     filter_ = new QLineEdit(frame2_);
     filter_->setObjectName(QStringLiteral("FilterTB"));
     filter_->setAccessibleName(QStringLiteral("Filter"));
@@ -307,9 +315,12 @@ void MainWindow::Load(const QStringList& parameters)
     tickBar_->setMaximum(Pop3Session::TimeoutSeconds);
     if (!session_)
         return;
-    RunFromCommandLine(parameters, *session_, [this](const QString& reason) {
-        ReportParameterError(reason, messageBox_, [this] { shell_.ShowOnlineHelp({}, false, messageBox_); });
-    });
+    RunFromCommandLine(
+        parameters, *session_,
+        [this](const QString& reason) {
+            ReportParameterError(reason, messageBox_, [this] { shell_.ShowOnlineHelp({}, false, messageBox_); });
+        },
+        ReadPasswordFromStandardInput, [this] { StartAccount(); });
 }
 
 void MainWindow::ShowInfo()
@@ -509,9 +520,9 @@ void MainWindow::OnButtonClicked(int index)
     switch (index) {
     case 0:
         if (session_ && account_) {
-            LoginForm form(*account_, session_->Account(), messageBox_, this);
+            LoginForm form(*account_, session_->Account(), messageBox_, this, providers_);
             if (form.exec() == QDialog::Accepted)
-                session_->StartSession();
+                StartAccount();
         }
         break;
     case 1: {
@@ -561,7 +572,75 @@ void MainWindow::ReadAnew()
         OnButtonClicked(0); // no account yet: the logon dialog asks for one
         return;
     }
+    StartAccount();
+}
+
+void MainWindow::StartAccount(bool refused)
+{
+    if (!session_)
+        return;
+    if (!refused)
+        tokenRetried_ = false;
+    SessionAccount& account = session_->Account();
+    if (account.Logon != LogonMethod::OAuth2 || !access_) {
+        session_->StartSession();
+        return;
+    }
+    // No second start while the browser is open; the logon button says so.
+    SetLoginButtonEnabled(false);
+    cancelSignIn_->setEnabled(true);
+    const auto finished = [this] {
+        cancelSignIn_->setEnabled(false);
+        SetLoginButtonEnabled(true);
+    };
+    access_->Obtain(account, refused,
+                    {.status = [this](const QString& text) { ShowStatusText(QStringLiteral(" ") + text); },
+                     .notice = [this](const QString& text) {
+                         ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
+                     },
+                     .granted = [this, finished, refused](const QString& token) {
+                         finished();
+                         StartWithToken(token, refused);
+                     },
+                     .failed = [this, finished](const QString& reason, bool cancelled) {
+                         finished();
+                         ShowStatusText(cancelled ? QStringLiteral(" Anmeldung im Browser abgebrochen")
+                                                  : QStringLiteral(" Anmeldung beim Anbieter gescheitert"));
+                         if (!cancelled)
+                             ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), reason});
+                     }});
+}
+
+void MainWindow::StartWithToken(const QString& token, bool refused)
+{
+    // The refused logon was to delete the marked rows of a listing: that
+    // deletion goes on, and the rows stay.
+    if (refused && session_->CurrentPhase() == SessionPhase::Disconnected) {
+        session_->RenewAccessToken(token);
+        session_->DeleteMarkedMessages();
+        return;
+    }
+    SessionAccount& account = session_->Account();
+    account.AccessToken = token;
+    const OAuth2Provider* provider = providers_ ? providers_->ForServer(account.ServerName) : nullptr;
+    account.SaslMechanism = provider ? provider->Mechanism : QString();
     session_->StartSession();
+}
+
+// A refused token is replaced once, with the refresh token or a new sign-in
+// in the browser, and the logon tried again; a second refusal is shown.
+void MainWindow::ShowFailure(const SessionFailure& failure)
+{
+    if (failure.kind == SessionFailure::Kind::AuthRefused && session_ && access_
+        && session_->Account().Logon == LogonMethod::OAuth2 && !tokenRetried_) {
+        tokenRetried_ = true;
+        AppendLogText(
+            QStringLiteral("     [ Der Server hat den Zugangsschlüssel abgelehnt; er wird einmal erneuert ]\r\n\r\n"),
+            LogColour::Black);
+        StartAccount(true);
+        return;
+    }
+    SessionView::ShowFailure(failure);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -853,6 +932,7 @@ void MainWindow::TellOfUnreadableLists()
 // read once per change of the settings file.
 void MainWindow::ListingComplete()
 {
+    tokenRetried_ = false;
     if (sorter_.LastClickedColumn() >= 0) {
         table_.SetSorted(true);
         ShowSortIndicator();

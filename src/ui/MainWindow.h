@@ -13,6 +13,8 @@
 #include <map>
 
 class AccountSettings;
+class OAuth2Access;
+class OAuth2Providers;
 class ListColumnFitter;
 class QMenu;
 class SenderListSettings;
@@ -27,6 +29,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QShortcut;
 class QPushButton;
 class QStatusBar;
 class QTimer;
@@ -48,6 +51,13 @@ public:
     {
         session_ = session;
         account_ = account;
+    }
+    // Where the access tokens of OAuth2 accounts come from, and which
+    // servers take them.
+    void AttachSignIn(OAuth2Access* access, const OAuth2Providers* providers)
+    {
+        access_ = access;
+        providers_ = providers;
     }
     // Where the block list and the trust list are kept.
     void AttachSenderLists(SenderListSettings* lists) { senderLists_ = lists; }
@@ -91,6 +101,7 @@ public:
     void SetDeleteButtonEnabled(bool enabled) override;
     void ShowWaitProgress(int seconds) override;
     MessageAnswer ShowMessage(const MessageRequest& request) override;
+    void ShowFailure(const SessionFailure& failure) override;
     void ListingComplete() override;
 
 private:
@@ -135,6 +146,11 @@ private:
     void PlaceControls();
     // F5: the mailbox of the present account read anew.
     void ReadAnew();
+    // Reads the mailbox of the session's account; an OAuth2 account gets its
+    // access token first. `refused`: the server refused the token the last
+    // logon used.
+    void StartAccount(bool refused = false);
+    void StartWithToken(const QString& token, bool refused);
     void RestoreLayout();
 
     void EndProgram();
@@ -144,6 +160,10 @@ private:
     DesktopShell& shell_;
     Pop3Session* session_ = nullptr;
     AccountSettings* account_ = nullptr;
+    OAuth2Access* access_ = nullptr;
+    const OAuth2Providers* providers_ = nullptr;
+    bool tokenRetried_ = false; // the one new token after a refusal was fetched
+    QShortcut* cancelSignIn_ = nullptr;
     SenderListSettings* senderLists_ = nullptr;
     WindowLayoutSettings* layouts_ = nullptr;
     MessageBoxSeam messageBox_;

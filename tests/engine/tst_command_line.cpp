@@ -99,6 +99,14 @@ private slots:
         row("IPv6 with port", {"[2001:db8::1]:995", "anna", "geheim"}, {}, "2001:db8::1:995", "anna", "geheim");
         row("bare IPv6", {"2001:db8::1", "anna", "geheim"}, {}, "2001:db8::1:110", "anna", "geheim");
         row("password from standard input", {"pop.example.org", "anna", "-"}, {}, "pop.example.org:110", "anna", "-");
+        // "--oauth2" first: a sign-in in the browser, no password.
+        row("--oauth2", {"--oauth2", "outlook.office365.com:995", "anna@example.com"}, {},
+            "outlook.office365.com:995", "anna@example.com", "oauth2");
+        row("--oauth2 in one argument", {"--oauth2 pop.gmail.com anna"}, {}, "pop.gmail.com:110", "anna", "oauth2");
+        row("--oauth2 with a password", {"--oauth2", "pop.gmail.com", "anna", "geheim"}, TooMany);
+        row("--oauth2 without mailbox", {"--oauth2", "pop.gmail.com"}, NotEnough);
+        row("--oauth2 alone", {"--oauth2"}, NotEnough);
+        row("--oauth2 not first", {"pop.gmail.com", "anna", "--oauth2"}, {}, "pop.gmail.com:110", "anna", "--oauth2");
     }
     void parameters()
     {
@@ -116,7 +124,9 @@ private slots:
         QCOMPARE(account.ServerName + QLatin1Char(':') + QString::number(account.ServerPort), server);
         QCOMPARE(account.MailboxName, mailbox);
         QCOMPARE(request.passwordFromStandardInput, password == "-");
-        QCOMPARE(account.MailboxPassword, password == "-" ? QString() : password);
+        const bool oauth2 = password == QLatin1String("oauth2");
+        QCOMPARE(account.Logon, oauth2 ? LogonMethod::OAuth2 : LogonMethod::Password);
+        QCOMPARE(account.MailboxPassword, password == "-" || oauth2 ? QString() : password);
         QCOMPARE(account.Security, ConnectionSecurity::Automatic);
     }
 

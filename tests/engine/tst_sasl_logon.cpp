@@ -13,11 +13,12 @@ const QString Token = QStringLiteral("ya29.token-for-anna");
 const QString LongToken = QString(1200, QLatin1Char('t'));
 
 struct SaslRig : EngineRig {
-    explicit SaslRig(LogonMethod logon, const QString& token = Token)
+    explicit SaslRig(LogonMethod logon, const QString& token = Token, const QString& mechanism = {})
         : EngineRig(ConnectionSecurity::Automatic)
     {
         session.Account().Logon = logon;
         session.Account().AccessToken = token;
+        session.Account().SaslMechanism = mechanism;
         trust.AllowClearText(QStringLiteral("pop.example.org"), 110);
         session.StartSession();
     }
@@ -61,6 +62,7 @@ private slots:
         QTest::addColumn<QString>("token");
         QTest::addColumn<QByteArray>("capabilities");
         QTest::addColumn<QStringList>("sent"); // until the logon is accepted
+        QTest::addColumn<QString>("mechanism"); // the provider's
         const QByteArray plain = PlainResponse(QStringLiteral("anna"), QStringLiteral("Geheim 1"));
         const QByteArray bearer = OAuthBearerResponse(QStringLiteral("anna"), QStringLiteral("pop.example.org"), 110, Token);
         const QByteArray xoauth = XOAuth2Response(QStringLiteral("anna"), Token);
@@ -70,19 +72,28 @@ private slots:
         const auto oauth2 = int(LogonMethod::OAuth2);
         QTest::newRow("password, USER offered: USER and PASS as always")
             << password << Token << QByteArray("USER\r\nSASL PLAIN\r\n")
-            << QStringList {"USER anna\r\n", "PASS Geheim 1\r\n"};
+            << QStringList {"USER anna\r\n", "PASS Geheim 1\r\n"} << QString();
         QTest::newRow("password, no USER but SASL PLAIN")
-            << password << Token << QByteArray("SASL PLAIN LOGIN\r\n") << QStringList {"AUTH PLAIN " + plain + "\r\n"};
+            << password << Token << QByteArray("SASL PLAIN LOGIN\r\n") << QStringList {"AUTH PLAIN " + plain + "\r\n"} << QString();
         QTest::newRow("password, neither: USER and PASS are tried")
-            << password << Token << QByteArray("SASL XOAUTH2\r\n") << QStringList {"USER anna\r\n", "PASS Geheim 1\r\n"};
+            << password << Token << QByteArray("SASL XOAUTH2\r\n") << QStringList {"USER anna\r\n", "PASS Geheim 1\r\n"} << QString();
         QTest::newRow("token, both offered: OAUTHBEARER")
             << oauth2 << Token << QByteArray("USER\r\nSASL XOAUTH2 OAUTHBEARER\r\n")
-            << QStringList {"AUTH OAUTHBEARER " + bearer + "\r\n"};
+            << QStringList {"AUTH OAUTHBEARER " + bearer + "\r\n"} << QString();
         QTest::newRow("token, XOAUTH2 only (lower case)")
-            << oauth2 << Token << QByteArray("sasl xoauth2\r\n") << QStringList {"AUTH XOAUTH2 " + xoauth + "\r\n"};
+            << oauth2 << Token << QByteArray("sasl xoauth2\r\n") << QStringList {"AUTH XOAUTH2 " + xoauth + "\r\n"} << QString();
         QTest::newRow("long token: two lines")
             << oauth2 << LongToken << QByteArray("SASL OAUTHBEARER\r\n")
-            << QStringList {"AUTH OAUTHBEARER\r\n", longBearer + "\r\n"};
+            << QStringList {"AUTH OAUTHBEARER\r\n", longBearer + "\r\n"} << QString();
+        QTest::newRow("provider's XOAUTH2, both offered")
+            << oauth2 << Token << QByteArray("SASL OAUTHBEARER XOAUTH2\r\n")
+            << QStringList {"AUTH XOAUTH2 " + xoauth + "\r\n"} << QStringLiteral("XOAUTH2");
+        QTest::newRow("provider's XOAUTH2 not offered: OAUTHBEARER")
+            << oauth2 << Token << QByteArray("SASL OAUTHBEARER\r\n")
+            << QStringList {"AUTH OAUTHBEARER " + bearer + "\r\n"} << QStringLiteral("XOAUTH2");
+        QTest::newRow("provider's OAUTHBEARER not offered: XOAUTH2")
+            << oauth2 << Token << QByteArray("SASL XOAUTH2\r\n") << QStringList {"AUTH XOAUTH2 " + xoauth + "\r\n"}
+            << QStringLiteral("OAUTHBEARER");
     }
     void mechanismAndForm()
     {
@@ -90,7 +101,8 @@ private slots:
         QFETCH(QString, token);
         QFETCH(QByteArray, capabilities);
         QFETCH(QStringList, sent);
-        SaslRig rig(LogonMethod(logon), token);
+        QFETCH(QString, mechanism);
+        SaslRig rig(LogonMethod(logon), token, mechanism);
         rig.Capa(capabilities);
         if (sent.size() == 2) {
             QCOMPARE(rig.transport.sent, QStringList {sent.first()});

@@ -150,6 +150,59 @@ private slots:
         QCOMPARE(app.app.Session().SessionStep(), 0);
     }
 
+    // A server of a provider gets the browser suggested, which disables the
+    // password box; the choice is kept per account, no token with it. A
+    // provider without a client id says what is missing.
+    void logonChoice_data()
+    {
+        QTest::addColumn<QString>("stored"); // LOGON before
+        QTest::addColumn<QString>("typed");  // the server typed
+        QTest::addColumn<bool>("browser");   // preselected
+        QTest::newRow("provider's server typed") << QString() << "pop.gmail.com" << true;
+        QTest::newRow("other server") << QString() << "pop.example.org" << false;
+        QTest::newRow("password chosen before") << "Passwort" << "" << false;
+        QTest::newRow("browser chosen before") << "OAuth2" << "" << true;
+    }
+    void logonChoice()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, browser);
+        App app;
+        app.app.Settings().SaveAppSetting("POP3", "pop.gmail.com");
+        if (!stored.isEmpty())
+            app.app.Settings().SaveAppSetting("LOGON", stored);
+        app.app.Settings().Flush();
+        WhenDialogOpens([&](LoginForm* form) {
+            auto* logon = form->findChild<QComboBox*>(QStringLiteral("AnmeldungCB"));
+            QCOMPARE(logon->count(), 2);
+            QCOMPARE(logon->itemText(0), QStringLiteral("Passwort"));
+            QCOMPARE(logon->itemText(1), QStringLiteral("Im Browser anmelden (OAuth2)"));
+            if (!typed.isEmpty()) {
+                logon->setCurrentIndex(0);
+                Box(form, "ServerNameTB")->clear();
+                QTest::keyClicks(Box(form, "ServerNameTB"), typed);
+            }
+            QCOMPARE(logon->currentIndex(), browser ? 1 : 0);
+            QCOMPARE(Box(form, "PasswortTB")->isEnabled(), !browser);
+            Box(form, "PasswortTB")->setText(QStringLiteral("Geheim 1"));
+            Button(form, 0)->click();
+        });
+        app.OpenLogin();
+        QCOMPARE(app.app.Settings().GetAppSetting("LOGON", {}), browser ? QStringLiteral("OAuth2") : QStringLiteral("Passwort"));
+        QCOMPARE(app.app.Session().Account().Logon, browser ? LogonMethod::OAuth2 : LogonMethod::Password);
+        if (!browser)
+            return;
+        QVERIFY(app.passwords->secrets.isEmpty()); // the box's text goes nowhere
+        QVERIFY(!SettingsFile().contains("Geheim"));
+        // This build has no client id for Google, and no file names one.
+        QTRY_COMPARE(app.messages.size(), 1);
+        QVERIFY(app.messages.first().text.contains(QStringLiteral("„Google“")));
+        QVERIFY(app.messages.first().text.contains(QStringLiteral("oauth2-providers.ini")));
+        QCOMPARE(app.app.Session().SessionStep(), 0); // nothing was sent
+        QVERIFY(app.Button(0)->isEnabled());
+    }
+
     void leavingChangesNothing_data()
     {
         QTest::addColumn<QString>("way");

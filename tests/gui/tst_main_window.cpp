@@ -9,6 +9,7 @@
 #include "session/TcpTransport.h"
 #include "ui/BodyForm.h"
 #include "ui/LoginForm.h"
+#include "signin/RedirectListener.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -19,6 +20,8 @@
 #include <QProgressBar>
 #include <QAbstractButton>
 #include "ui/LogView.h"
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -128,6 +131,37 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    // While the browser is open the status line says so and the logon
+    // button waits; Escape stops it, and no connection was ever opened.
+    void escapeCancelsTheSignInInTheBrowser()
+    {
+        auto* transport = new FakeTransport;
+        WindowRig rig {std::unique_ptr<Transport>(transport)};
+        QList<QUrl> opened;
+        rig.app.Browser().SetOpenBrowser([&](const QUrl& url) { opened.append(url); });
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("oauth2-providers.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Test]\nAuthorizationUrl=http://127.0.0.1:9/authorize\nTokenUrl=http://127.0.0.1:9/token\n"
+                   "ClientId=id\nServers=pop.example.org\n");
+        file.close();
+        rig.app.Providers() = OAuth2Providers({folder.path()});
+        rig.app.Window().Load({QStringLiteral("--oauth2"), QStringLiteral("pop.example.org"), QStringLiteral("anna")});
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(rig.Status(), QStringLiteral(" Warte auf die Anmeldung im Browser ... (Esc bricht ab)"));
+        QVERIFY(!rig.Button(0)->isEnabled());
+        QVERIFY(rig.app.Browser().Listener());
+        const quint16 port = rig.app.Browser().Listener()->Port();
+        PressKey(rig, Qt::Key_Escape);
+        QCOMPARE(rig.Status(), QStringLiteral(" Anmeldung im Browser abgebrochen"));
+        QVERIFY(rig.Button(0)->isEnabled());
+        QVERIFY(rig.messages.isEmpty());
+        QVERIFY(transport->connects.isEmpty());
+        QTcpSocket late;
+        late.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(!late.waitForConnected(2000));
+    }
+
     void deletionThroughTheWindow_data()
     {
         QTest::addColumn<QString>("run");       // the server's side of the run

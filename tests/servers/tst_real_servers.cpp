@@ -1,5 +1,6 @@
 // The real program against real POP3 servers on loopback: the tests that
 // matter run against each server of the tests (Pop3ServerNames), one row each.
+#include "CapaWithoutUser.h"
 #include "DovecotFixture.h"
 #include "MailutilsFixture.h"
 #include "Pop3ServerFixture.h"
@@ -348,6 +349,26 @@ private slots:
         QVERIFY2(rig.LogText().contains(words), qPrintable(rig.LogText()));
         QVERIFY(!rig.LogText().contains(QStringLiteral("Falsch456")));
         QCOMPARE(pop3->RemainingSequences(), (QList<int> {1, 2}));
+    }
+
+    // A server whose CAPA offers SASL PLAIN but no USER gets the password by
+    // AUTH PLAIN; Dovecot checks it.
+    void plainWhereUserIsNotOffered()
+    {
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(GenerateMessages(3)), qPrintable(dovecot.ErrorText()));
+        CapaWithoutUser proxy(dovecot.Port());
+        QVERIFY(proxy.Listen());
+        DovecotRig rig;
+        rig.WindowRig::Start(QStringLiteral("127.0.0.1"), proxy.Port(), dovecot.User(), dovecot.Password(),
+                             ConnectionSecurity::Automatic);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Status() == Complete || !rig.messages.isEmpty(), 30000);
+        QCOMPARE(rig.MessageTexts(), QStringList());
+        QVERIFY(rig.RereadComplete(3));
+        QVERIFY(rig.Sent().filter(QStringLiteral("USER")).isEmpty());
+        QCOMPARE(rig.Sent().filter(QStringLiteral("AUTH PLAIN ")).size(), 1);
+        QVERIFY(rig.LogText().contains(QStringLiteral("AUTH PLAIN <hidden>")));
+        QVERIFY(!rig.LogText().contains(dovecot.Password()));
     }
 
     // From logon to deletion with keys alone, as a user without a mouse

@@ -6,6 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include <grp.h>
 #include <pwd.h>
@@ -132,6 +138,27 @@ bool DovecotFixture::WriteConfiguration()
     const QString passwd = root_ + QStringLiteral("/passwd");
     if (!WriteFile(passwd, (User() + QStringLiteral(":{PLAIN}") + Password() + QLatin1Char('\n')).toUtf8()))
         return false;
+    // Tokens: Dovecot's oauth2 passdb validates JWTs itself, with the key
+    // under <dict>/<azp or "default">/<alg>/<kid>.
+    QString oauth2Settings;
+    QString mechanisms = QStringLiteral("plain");
+    if (!oauth2Key_.isEmpty()) {
+        const QString keys = root_ + QStringLiteral("/keys");
+        QDir().mkpath(keys + QStringLiteral("/default/HS256"));
+        if (!WriteFile(keys + QStringLiteral("/default/HS256/default"), oauth2Key_.toBase64())
+            || !WriteFile(root_ + QStringLiteral("/oauth2.conf.ext"),
+                          QStringLiteral("introspection_mode = local\nlocal_validation_key_dict = fs:posix:prefix=%1/\n"
+                                         "username_attribute = sub\n")
+                              .arg(keys)
+                              .toUtf8())) {
+            error_ = QStringLiteral("cannot write the oauth2 settings");
+            return false;
+        }
+        mechanisms = QStringLiteral("plain xoauth2 oauthbearer");
+        oauth2Settings = QStringLiteral("passdb {\n  driver = oauth2\n  mechanisms = xoauth2 oauthbearer\n"
+                                        "  args = %1/oauth2.conf.ext\n}\n")
+                             .arg(root_);
+    }
     const QString config = QStringLiteral(R"(# Throwaway test server
 base_dir = %1/run
 state_dir = %1/state
@@ -139,14 +166,14 @@ log_path = %1/dovecot.log
 protocols = pop3
 listen = 127.0.0.1
 %8disable_plaintext_auth = no
-auth_mechanisms = plain
+auth_mechanisms = %10
 default_internal_user = %2
 default_internal_group = %3
 default_login_user = %4
 first_valid_uid = %5
 first_valid_gid = %6
 mail_location = maildir:%1/Maildir
-passdb {
+%11passdb {
   driver = passwd-file
   args = scheme=PLAIN username_format=%u %1/passwd
 }
@@ -174,7 +201,8 @@ service anvil {
                                .arg(identity.mailGid)
                                .arg(port_)
                                .arg(sslSettings)
-                               .arg(tlsPort_);
+                               .arg(tlsPort_)
+                               .arg(mechanisms, oauth2Settings);
     if (!WriteFile(root_ + QStringLiteral("/dovecot.conf"), config.toUtf8())) {
         error_ = QStringLiteral("cannot write dovecot.conf");
         return false;
@@ -190,6 +218,22 @@ void DovecotFixture::Stop()
 int DovecotFixture::EndConnections()
 {
     return KillChildProcesses(process_.processId(), "pop3");
+}
+
+QString DovecotFixture::SignedToken(const QString& user, const QDateTime& expires, int padding) const
+{
+    constexpr auto Base64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    // As short as Dovecot takes it, so that a logon with it fits on one AUTH line.
+    const QByteArray header =
+        QJsonDocument(QJsonObject {{QStringLiteral("alg"), QStringLiteral("HS256")}, {QStringLiteral("typ"), QStringLiteral("JWT")}})
+            .toJson(QJsonDocument::Compact);
+    QJsonObject claims {{QStringLiteral("sub"), user}, {QStringLiteral("exp"), expires.toSecsSinceEpoch()}};
+    if (padding > 0)
+        claims.insert(QStringLiteral("pad"), QString(padding, QLatin1Char('x')));
+    const QByteArray signedPart =
+        header.toBase64(Base64Url) + '.' + QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(Base64Url);
+    const QByteArray signature = QMessageAuthenticationCode::hash(signedPart, oauth2Key_, QCryptographicHash::Sha256);
+    return QString::fromLatin1(signedPart + '.' + signature.toBase64(Base64Url));
 }
 
 QString DovecotFixture::LogText() const
