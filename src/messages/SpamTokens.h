@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringList>
+#include <QStringView>
+
+class HeaderTextDecoder;
+
+// What the learning filter looks at in a TOP reply: the decoded sender and
+// its domain, the words of the subject, the host names of the Received
+// fields, the Reply-To domain, Content-Type, X-Mailer, List-Id and the words
+// of the body lines. Each token appears once, in lower case, with a prefix
+// that says where it was found ("from:", "domain:", "subject:", "received:",
+// "replyto:", "type:", "mailer:", "list:"); body words have none. A word of
+// the subject and the same word in the body are different evidence.
+QStringList MessageTokens(QStringView topReply, HeaderTextDecoder& decoder);
+
+// What identifies a message to the filter across listings, accounts and
+// servers: a digest of its header section as it came. (A POP3 unique id is
+// only unique within its mailbox, and many servers send none.)
+QByteArray LearningKey(QByteArrayView topReply);
