@@ -215,7 +215,7 @@ bool TokenStore::ApplyTokenChanges(const QHash<QString, TokenCounts>& changes)
     return true;
 }
 
-TokenStore::Outcome TokenStore::Learn(const QList<MessageToLearn>& messages, bool spam)
+TokenStore::Outcome TokenStore::InTransaction(const std::function<bool(QSqlDatabase&, Changes&)>& work)
 {
     lastFailure_.reset();
     if (!open_)
@@ -225,52 +225,8 @@ TokenStore::Outcome TokenStore::Learn(const QList<MessageToLearn>& messages, boo
         Fail(database.lastError().text());
         return std::nullopt;
     }
-    const auto failed = [&](const QSqlQuery& query) -> Outcome {
-        Fail(query.lastError().text());
-        database.rollback();
-        return std::nullopt;
-    };
-    const int step = LastStep() + 1;
-    QSqlQuery find(database);
-    find.prepare(QStringLiteral("SELECT spam, tokens, step FROM learned WHERE message = ?"));
-    QSqlQuery journal(database);
-    journal.prepare(QStringLiteral(
-        "INSERT OR IGNORE INTO journal(step, message, spam, tokens, previous_step) VALUES(?, ?, ?, ?, ?)"));
-    QSqlQuery keep(database);
-    keep.prepare(QStringLiteral("INSERT OR REPLACE INTO learned(message, spam, tokens, step) VALUES(?, ?, ?, ?)"));
-
     Changes changes;
-    for (const MessageToLearn& message : messages) {
-        const QString key = QString::fromLatin1(message.key);
-        find.addBindValue(key);
-        if (!find.exec())
-            return failed(find);
-        const bool known = find.next();
-        if (known && find.value(0).toBool() == spam)
-            continue; // learned so already: counts once
-        journal.addBindValue(step);
-        journal.addBindValue(key);
-        journal.addBindValue(known ? find.value(0) : QVariant());
-        journal.addBindValue(known ? find.value(1) : QVariant());
-        journal.addBindValue(known ? find.value(2) : QVariant());
-        if (!journal.exec())
-            return failed(journal);
-        if (known) {
-            // Learned the other way before: that is taken back.
-            Count(changes.tokens, SplitTokens(find.value(1).toString()), !spam, -1);
-            CountMessage(changes.messages, !spam, -1);
-        }
-        find.finish();
-        Count(changes.tokens, message.tokens, spam, +1);
-        CountMessage(changes.messages, spam, +1);
-        keep.addBindValue(key);
-        keep.addBindValue(int(spam));
-        keep.addBindValue(message.tokens.join(TokenSeparator));
-        keep.addBindValue(step);
-        if (!keep.exec())
-            return failed(keep);
-    }
-    if (!ApplyTokenChanges(changes.tokens) || !database.commit()) {
+    if (!work(database, changes) || !ApplyTokenChanges(changes.tokens) || !database.commit()) {
         if (!lastFailure_)
             Fail(database.lastError().text());
         database.rollback();
@@ -279,67 +235,92 @@ TokenStore::Outcome TokenStore::Learn(const QList<MessageToLearn>& messages, boo
     return changes;
 }
 
+TokenStore::Outcome TokenStore::Learn(const QList<MessageToLearn>& messages, bool spam)
+{
+    return InTransaction([&](QSqlDatabase& database, Changes& changes) {
+        const int step = LastStep() + 1;
+        QSqlQuery find(database);
+        find.prepare(QStringLiteral("SELECT spam, tokens, step FROM learned WHERE message = ?"));
+        QSqlQuery journal(database);
+        journal.prepare(QStringLiteral(
+            "INSERT OR IGNORE INTO journal(step, message, spam, tokens, previous_step) VALUES(?, ?, ?, ?, ?)"));
+        QSqlQuery keep(database);
+        keep.prepare(
+            QStringLiteral("INSERT OR REPLACE INTO learned(message, spam, tokens, step) VALUES(?, ?, ?, ?)"));
+        for (const MessageToLearn& message : messages) {
+            const QString key = QString::fromLatin1(message.key);
+            find.addBindValue(key);
+            if (!find.exec())
+                return Fail(find.lastError().text());
+            const bool known = find.next();
+            if (known && find.value(0).toBool() == spam)
+                continue; // learned so already: counts once
+            journal.addBindValue(step);
+            journal.addBindValue(key);
+            journal.addBindValue(known ? find.value(0) : QVariant());
+            journal.addBindValue(known ? find.value(1) : QVariant());
+            journal.addBindValue(known ? find.value(2) : QVariant());
+            if (!journal.exec())
+                return Fail(journal.lastError().text());
+            if (known) {
+                // Learned the other way before: that is taken back.
+                Count(changes.tokens, SplitTokens(find.value(1).toString()), !spam, -1);
+                CountMessage(changes.messages, !spam, -1);
+            }
+            find.finish();
+            Count(changes.tokens, message.tokens, spam, +1);
+            CountMessage(changes.messages, spam, +1);
+            keep.addBindValue(key);
+            keep.addBindValue(int(spam));
+            keep.addBindValue(message.tokens.join(TokenSeparator));
+            keep.addBindValue(step);
+            if (!keep.exec())
+                return Fail(keep.lastError().text());
+        }
+        return true;
+    });
+}
+
 TokenStore::Outcome TokenStore::UndoLastStep()
 {
-    lastFailure_.reset();
-    if (!open_)
-        return std::nullopt;
-    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
-    if (!database.transaction()) {
-        Fail(database.lastError().text());
-        return std::nullopt;
-    }
-    const auto failed = [&](const QSqlQuery& query) -> Outcome {
-        Fail(query.lastError().text());
-        database.rollback();
-        return std::nullopt;
-    };
-    const int step = LastStep();
-    QSqlQuery entries(database);
-    entries.prepare(QStringLiteral("SELECT j.message, j.spam, j.tokens, j.previous_step, l.spam, l.tokens"
-                                   " FROM journal j JOIN learned l ON l.message = j.message WHERE j.step = ?"));
-    entries.addBindValue(step);
-    if (!entries.exec())
-        return failed(entries);
-    QSqlQuery forget(database);
-    forget.prepare(QStringLiteral("DELETE FROM learned WHERE message = ?"));
-    QSqlQuery restore(database);
-    restore.prepare(QStringLiteral("UPDATE learned SET spam = ?, tokens = ?, step = ? WHERE message = ?"));
-
-    Changes changes;
-    while (entries.next()) {
-        const QString key = entries.value(0).toString();
-        const bool learnedSpam = entries.value(4).toBool();
-        Count(changes.tokens, SplitTokens(entries.value(5).toString()), learnedSpam, -1);
-        CountMessage(changes.messages, learnedSpam, -1);
-        if (entries.value(1).isNull()) {
-            forget.addBindValue(key);
-            if (!forget.exec())
-                return failed(forget);
-            continue;
+    return InTransaction([&](QSqlDatabase& database, Changes& changes) {
+        const int step = LastStep();
+        QSqlQuery entries(database);
+        entries.prepare(QStringLiteral("SELECT j.message, j.spam, j.tokens, j.previous_step, l.spam, l.tokens"
+                                       " FROM journal j JOIN learned l ON l.message = j.message WHERE j.step = ?"));
+        entries.addBindValue(step);
+        if (!entries.exec())
+            return Fail(entries.lastError().text());
+        QSqlQuery forget(database);
+        forget.prepare(QStringLiteral("DELETE FROM learned WHERE message = ?"));
+        QSqlQuery restore(database);
+        restore.prepare(QStringLiteral("UPDATE learned SET spam = ?, tokens = ?, step = ? WHERE message = ?"));
+        while (entries.next()) {
+            const QString key = entries.value(0).toString();
+            const bool learnedSpam = entries.value(4).toBool();
+            Count(changes.tokens, SplitTokens(entries.value(5).toString()), learnedSpam, -1);
+            CountMessage(changes.messages, learnedSpam, -1);
+            if (entries.value(1).isNull()) {
+                forget.addBindValue(key);
+                if (!forget.exec())
+                    return Fail(forget.lastError().text());
+                continue;
+            }
+            const bool earlierSpam = entries.value(1).toBool();
+            Count(changes.tokens, SplitTokens(entries.value(2).toString()), earlierSpam, +1);
+            CountMessage(changes.messages, earlierSpam, +1);
+            restore.addBindValue(int(earlierSpam));
+            restore.addBindValue(entries.value(2));
+            restore.addBindValue(entries.value(3));
+            restore.addBindValue(key);
+            if (!restore.exec())
+                return Fail(restore.lastError().text());
         }
-        const bool earlierSpam = entries.value(1).toBool();
-        Count(changes.tokens, SplitTokens(entries.value(2).toString()), earlierSpam, +1);
-        CountMessage(changes.messages, earlierSpam, +1);
-        restore.addBindValue(int(earlierSpam));
-        restore.addBindValue(entries.value(2));
-        restore.addBindValue(entries.value(3));
-        restore.addBindValue(key);
-        if (!restore.exec())
-            return failed(restore);
-    }
-    QSqlQuery drop(database);
-    drop.prepare(QStringLiteral("DELETE FROM journal WHERE step = ?"));
-    drop.addBindValue(step);
-    if (!drop.exec())
-        return failed(drop);
-    if (!ApplyTokenChanges(changes.tokens) || !database.commit()) {
-        if (!lastFailure_)
-            Fail(database.lastError().text());
-        database.rollback();
-        return std::nullopt;
-    }
-    return changes;
+        QSqlQuery drop(database);
+        drop.prepare(QStringLiteral("DELETE FROM journal WHERE step = ?"));
+        drop.addBindValue(step);
+        return drop.exec() || Fail(drop.lastError().text());
+    });
 }
 
 bool TokenStore::Reset()

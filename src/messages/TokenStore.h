@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class QSqlDatabase;
 
 // Why the learning filter's database cannot serve.
 struct TokenStoreFailure {
@@ -79,6 +82,9 @@ private:
     bool MakeTables();
     QString MoveDamagedFileAside(); // the new name, empty when it cannot be moved
     bool Fail(const QString& detail);
+    // Runs `work` in one transaction, then applies the token changes it
+    // counted; takes everything back when any of it fails.
+    Outcome InTransaction(const std::function<bool(QSqlDatabase&, Changes&)>& work);
     bool ApplyTokenChanges(const QHash<QString, TokenCounts>& changes);
     int LastStep() const;
 
