@@ -1,6 +1,7 @@
 #include "ProviderVerdict.h"
 
 #include "messages/HeaderExtraction.h"
+#include "messages/RowJudgement.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
@@ -169,12 +170,10 @@ bool ReadVerdictField(const NamedField& field, ProviderVerdict& verdict)
 
 QString ProviderVerdict::Text() const
 {
-    QStringList parts;
-    if (spam)
-        parts << QStringLiteral("Spam");
-    if (dmarcFailed)
-        parts << QStringLiteral("DMARC fehlgeschlagen");
-    return parts.join(QStringLiteral(", "));
+    RowJudgement judgement;
+    judgement.providerSpam = spam;
+    judgement.dmarcFailed = dmarcFailed;
+    return judgement.ProviderText();
 }
 
 void ProviderVerdictReader::PslDeleter::operator()(psl_ctx_st* context) const

@@ -135,10 +135,13 @@ QStringList MessageTokens(QStringView topReply, HeaderTextDecoder& decoder)
     return tokens.Take();
 }
 
-QByteArray LearningKey(QByteArrayView topReply)
+QByteArray LearningKey(QStringView topReply)
 {
     // Without the status line: servers word it differently each time.
-    const qsizetype statusEnd = topReply.indexOf("\r\n");
-    const QByteArrayView header = HeaderSection(topReply).sliced(statusEnd < 0 ? 0 : statusEnd + 2);
+    const qsizetype statusEnd = topReply.indexOf(u"\r\n");
+    const qsizetype headerEnd = topReply.indexOf(u"\r\n\r\n");
+    const qsizetype start = statusEnd < 0 ? 0 : statusEnd + 2;
+    const qsizetype end = headerEnd < 0 ? topReply.size() : headerEnd + 2;
+    const QByteArray header = topReply.mid(start, std::max<qsizetype>(end - start, 0)).toUtf8();
     return QCryptographicHash::hash(header, QCryptographicHash::Sha256).toBase64();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
 
@@ -17,6 +16,7 @@ class HeaderTextDecoder;
 QStringList MessageTokens(QStringView topReply, HeaderTextDecoder& decoder);
 
 // What identifies a message to the filter across listings, accounts and
-// servers: a digest of its header section as it came. (A POP3 unique id is
-// only unique within its mailbox, and many servers send none.)
-QByteArray LearningKey(QByteArrayView topReply);
+// servers: a digest of its header section (the TOP reply as the table keeps
+// it, without the status line). A POP3 unique id is only unique within its
+// mailbox, and many servers send none.
+QByteArray LearningKey(QStringView topReply);

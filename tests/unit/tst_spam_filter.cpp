@@ -30,7 +30,8 @@ QByteArray TopReply(const QString& from, const QString& subject, const QStringLi
 MessageToLearn ToLearn(const QByteArray& reply)
 {
     HeaderTextDecoder decoder;
-    return {LearningKey(reply), MessageTokens(QString::fromUtf8(reply), decoder)};
+    const QString text = QString::fromUtf8(reply);
+    return {LearningKey(text), MessageTokens(text, decoder)};
 }
 
 // Every row of every table, in order: the database's whole content.
@@ -146,11 +147,10 @@ private slots:
         const QByteArray reply = TopReply(QStringLiteral("a@b.example"), QStringLiteral("Hallo"), {"eins"});
         QByteArray otherStatus = reply;
         otherStatus.replace("+OK message follows", "+OK 812 octets");
-        QCOMPARE(LearningKey(otherStatus), LearningKey(reply));
-        QCOMPARE(LearningKey(TopReply(QStringLiteral("a@b.example"), QStringLiteral("Hallo"), {"zwei"})),
-                 LearningKey(reply));
-        QVERIFY(LearningKey(TopReply(QStringLiteral("a@b.example"), QStringLiteral("Hallo!"), {"eins"}))
-                != LearningKey(reply));
+        const auto key = [](const QByteArray& bytes) { return LearningKey(QString::fromUtf8(bytes)); };
+        QCOMPARE(key(otherStatus), key(reply));
+        QCOMPARE(key(TopReply(QStringLiteral("a@b.example"), QStringLiteral("Hallo"), {"zwei"})), key(reply));
+        QVERIFY(key(TopReply(QStringLiteral("a@b.example"), QStringLiteral("Hallo!"), {"eins"})) != key(reply));
     }
 
     void spamminess_data()
