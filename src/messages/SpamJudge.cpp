@@ -4,6 +4,8 @@
 #include "messages/MessageTable.h"
 #include "messages/SpamTokens.h"
 
+#include <cmath>
+
 SpamJudge::SpamJudge(SpamFilter& filter)
     : filter_(filter)
 {
@@ -23,6 +25,37 @@ RowJudgement SpamJudge::Judge(QStringView topReply)
 QList<TokenWeight> SpamJudge::Reasons(QStringView topReply)
 {
     return filter_.StrongestTokens(MessageTokens(topReply, decoder_));
+}
+
+QString SpamJudge::Explanation(QStringView topReply)
+{
+    QStringList lines;
+    const ProviderVerdict verdict = verdicts_.Read(topReply);
+    if (verdict.providerDomain.isEmpty()) {
+        lines << QStringLiteral("Anbieter: kein Urteil lesbar (keine Received-Zeile des Anbieters)");
+    } else {
+        const QString text = verdict.Text().isEmpty() ? QStringLiteral("kein Spam gemeldet") : verdict.Text();
+        lines << QStringLiteral("Anbieter (%1): %2").arg(verdict.providerDomain, text);
+        for (const QString& field : verdict.trustedFields)
+            lines << QStringLiteral("    ") + field;
+    }
+    const QStringList tokens = MessageTokens(topReply, decoder_);
+    const std::optional<int> score = filter_.Score(tokens);
+    if (!score) {
+        const TokenCounts learned = filter_.LearnedMessages();
+        lines << QStringLiteral("Spam-Wert: noch keiner (gelernt: %1 Spam, %2 erwünscht; nötig sind je %3)")
+                     .arg(learned.spam)
+                     .arg(learned.wanted)
+                     .arg(SpamFilter::MessagesBeforeScoring);
+        return lines.join(QLatin1Char('\n'));
+    }
+    lines << QStringLiteral("Spam-Wert: %1").arg(*score);
+    QStringList reasons;
+    for (const TokenWeight& weight : filter_.StrongestTokens(tokens))
+        reasons << QStringLiteral("%1 (%2 %)").arg(weight.token).arg(std::lround(weight.spamminess * 100));
+    lines << QStringLiteral("Warum? ")
+            + (reasons.isEmpty() ? QStringLiteral("Kein Merkmal ist deutlich genug.") : reasons.join(QStringLiteral(", ")));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void SpamJudge::JudgeAll(MessageTable& table)

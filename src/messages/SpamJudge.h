@@ -28,6 +28,11 @@ public:
     // The tokens that weighed most in the row's score.
     QList<TokenWeight> Reasons(QStringView topReply);
 
+    // What the preview says of the judgement: the provider's verdict with the
+    // trusted fields it was read from, the score and, under "Warum?", the
+    // five tokens that weighed most. Plain text.
+    QString Explanation(QStringView topReply);
+
     // Every row judged anew, after learning, undo or reset.
     void JudgeAll(MessageTable& table);
 
