@@ -21,12 +21,19 @@ struct NamedField {
     QString whole;
 };
 
+// Only Received, Authentication-Results and the X- fields can matter; the
+// others are passed over without copying them apart.
 std::optional<NamedField> SplitField(const QString& field)
 {
     const qsizetype colon = field.indexOf(QLatin1Char(':'));
     if (colon <= 0)
         return std::nullopt;
-    return NamedField {field.left(colon).trimmed(), field.mid(colon + 1).trimmed(), field};
+    const QStringView name = QStringView(field).left(colon).trimmed();
+    if (!name.startsWith(QLatin1String("x-"), Qt::CaseInsensitive)
+        && name.compare(QLatin1String("Received"), Qt::CaseInsensitive) != 0
+        && name.compare(QLatin1String("Authentication-Results"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return NamedField {name.toString(), field.mid(colon + 1).trimmed(), field};
 }
 
 bool NameIs(const NamedField& field, QLatin1StringView name)

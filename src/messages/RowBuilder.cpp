@@ -25,6 +25,8 @@ void RowBuilder::AddTopReply(MessageTable& table, qint32 number, const QByteArra
     if (fields.date)
         cells.date = *fields.date;
     table.SetHeaderCells(number, cells);
-    if (SpamJudge* judge = table.Judge())
-        table.SetJudgement(number, judge->Judge(DecodeWireText(reply)));
+    if (SpamJudge* judge = table.Judge()) {
+        const DecodedHeader decoded {cells.from, cells.subject};
+        table.SetJudgement(number, judge->Judge(DecodeWireText(reply), &decoded));
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "util/ProgramInfo.h"
 
+#include "messages/SpamTokens.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -30,7 +32,10 @@ SpamFilter::SpamFilter(const QString& databasePath)
     : store_(databasePath)
     , unreported_(store_.OpeningFailure())
 {
-    tokens_ = store_.ReadTokens();
+    const QHash<QString, TokenCounts> stored = store_.ReadTokens();
+    tokens_.reserve(stored.size());
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        tokens_.insert(TokenHash(it.key()), *it);
     messages_ = store_.ReadMessageCounts();
 }
 
@@ -77,33 +82,43 @@ double SpamFilter::Combine(const QList<double>& spamminess)
     return (1.0 + spam - wanted) / 2.0;
 }
 
-QList<TokenWeight> SpamFilter::Significant(const QStringList& tokens) const
+std::optional<double> SpamFilter::Significance(quint64 tokenHash) const
 {
-    QList<TokenWeight> significant;
-    for (const QString& token : tokens) {
-        const auto counts = tokens_.constFind(token);
-        if (counts == tokens_.cend())
-            continue; // never learned: robx, too near the middle to count
-        const double f = Spamminess(*counts, messages_);
-        if (std::abs(f - 0.5) >= MinimumDeviation)
-            significant.append({token, f});
-    }
-    return significant;
+    const auto counts = tokens_.constFind(tokenHash);
+    if (counts == tokens_.cend())
+        return std::nullopt; // never learned: robx, too near the middle to count
+    const double f = Spamminess(*counts, messages_);
+    return std::abs(f - 0.5) >= MinimumDeviation ? std::optional<double>(f) : std::nullopt;
 }
 
 std::optional<int> SpamFilter::Score(const QStringList& tokens) const
 {
+    QList<quint64> hashes;
+    hashes.reserve(tokens.size());
+    for (const QString& token : tokens)
+        hashes.append(TokenHash(token));
+    return Score(hashes);
+}
+
+std::optional<int> SpamFilter::Score(const QList<quint64>& tokenHashes) const
+{
     if (!CanScore())
         return std::nullopt;
     QList<double> spamminess;
-    for (const TokenWeight& weight : Significant(tokens))
-        spamminess.append(weight.spamminess);
+    for (const quint64 hash : tokenHashes) {
+        if (const std::optional<double> f = Significance(hash))
+            spamminess.append(*f);
+    }
     return int(std::lround(Combine(spamminess) * 100.0));
 }
 
 QList<TokenWeight> SpamFilter::StrongestTokens(const QStringList& tokens, int count) const
 {
-    QList<TokenWeight> significant = Significant(tokens);
+    QList<TokenWeight> significant;
+    for (const QString& token : tokens) {
+        if (const std::optional<double> f = Significance(TokenHash(token)))
+            significant.append({token, *f});
+    }
     std::stable_sort(significant.begin(), significant.end(), [](const TokenWeight& a, const TokenWeight& b) {
         return std::abs(a.spamminess - 0.5) > std::abs(b.spamminess - 0.5);
     });
@@ -113,11 +128,12 @@ QList<TokenWeight> SpamFilter::StrongestTokens(const QStringList& tokens, int co
 void SpamFilter::Apply(const TokenStore::Changes& changes)
 {
     for (auto it = changes.tokens.cbegin(); it != changes.tokens.cend(); ++it) {
-        TokenCounts& counts = tokens_[it.key()];
+        const quint64 hash = TokenHash(it.key());
+        TokenCounts& counts = tokens_[hash];
         counts.spam += it->spam;
         counts.wanted += it->wanted;
         if (counts == TokenCounts {})
-            tokens_.remove(it.key());
+            tokens_.remove(hash);
     }
     messages_.spam += changes.messages.spam;
     messages_.wanted += changes.messages.wanted;

@@ -49,6 +49,8 @@ public:
 
     // 0 to 100; nothing before enough was learned.
     std::optional<int> Score(const QStringList& tokens) const;
+    // The same from the tokens' hashes (MessageTokenHashes), each once.
+    std::optional<int> Score(const QList<quint64>& tokenHashes) const;
     // The tokens that weighed most in the score, strongest first.
     QList<TokenWeight> StrongestTokens(const QStringList& tokens, int count = 5) const;
 
@@ -64,11 +66,14 @@ public:
     static double Combine(const QList<double>& spamminess);
 
 private:
-    QList<TokenWeight> Significant(const QStringList& tokens) const;
+    // The spamminess of the token, when it counts (far enough from 0.5).
+    std::optional<double> Significance(quint64 tokenHash) const;
     void Apply(const TokenStore::Changes& changes);
 
     TokenStore store_;
-    QHash<QString, TokenCounts> tokens_;
+    // The counts by TokenHash: a listing scores every row, and hashing a
+    // token costs less than making its text.
+    QHash<quint64, TokenCounts> tokens_;
     TokenCounts messages_;
     std::optional<TokenStoreFailure> unreported_;
 };

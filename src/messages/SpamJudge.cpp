@@ -11,14 +11,14 @@ SpamJudge::SpamJudge(SpamFilter& filter)
 {
 }
 
-RowJudgement SpamJudge::Judge(QStringView topReply)
+RowJudgement SpamJudge::Judge(QStringView topReply, const DecodedHeader* decoded)
 {
     const ProviderVerdict verdict = verdicts_.Read(topReply);
     RowJudgement judgement;
     judgement.providerSpam = verdict.spam;
     judgement.dmarcFailed = verdict.dmarcFailed;
     if (filter_.CanScore())
-        judgement.spamScore = filter_.Score(MessageTokens(topReply, decoder_));
+        judgement.spamScore = filter_.Score(MessageTokenHashes(topReply, decoder_, decoded));
     return judgement;
 }
 

@@ -4,6 +4,7 @@
 #include "messages/ProviderVerdict.h"
 #include "messages/RowJudgement.h"
 #include "messages/SpamFilter.h"
+#include "messages/SpamTokens.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +24,8 @@ public:
     SpamFilter& Filter() { return filter_; }
 
     // `topReply` as the table keeps it (MessageTable::StoredText).
-    RowJudgement Judge(QStringView topReply);
+    // `decoded`: sender and subject as the row's cells have them, if known.
+    RowJudgement Judge(QStringView topReply, const DecodedHeader* decoded = nullptr);
     ProviderVerdict Verdict(QStringView topReply) const { return verdicts_.Read(topReply); }
     // The tokens that weighed most in the row's score.
     QList<TokenWeight> Reasons(QStringView topReply);

@@ -20,7 +20,7 @@ struct MessageRequest {
     // A check box under the text when the caption is not empty; `checked`
     // holds its state when the box opens, and the box leaves the user's
     // choice there.
-    QString checkBoxText;
+    QString checkBoxText {};
     bool* checked = nullptr;
 };
 

@@ -142,6 +142,32 @@ private slots:
         QCOMPARE(tokens, expected); // each once, in the order found; no boundary, no status line
     }
 
+    // Scoring a listing hashes the tokens without making their texts; the
+    // hashes must be those of the texts that were learned.
+    void tokenHashesAreThoseOfTheTokens_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("generated") << Corpus(5).Message(true);
+        QTest::newRow("punctuation, long words, umlauts")
+            << TopReply(QStringLiteral("Zoë <ZOË@Beispiel.example>"), QStringLiteral("=?UTF-8?Q?=C3=84rger?= -- !!"),
+                        {QStringLiteral("..Anfang.. -x- _a_ 'b' $5 5€ ÄÖÜ straße İstanbul @@a@b.c@@"),
+                         QStringLiteral("a ") + QString(30, QLatin1Char('w')) + QStringLiteral(" ")
+                             + QString(31, QLatin1Char('v')) + QStringLiteral(" -.- ..."),
+                         QStringLiteral("Ende\tmit\x01Steuerzeichen")},
+                        {QStringLiteral("X-Mailer: Mail-Programm 2.0"), QStringLiteral("Reply-To: x@Antwort.example")});
+    }
+    void tokenHashesAreThoseOfTheTokens()
+    {
+        QFETCH(QByteArray, reply);
+        const QString text = QString::fromUtf8(reply);
+        HeaderTextDecoder decoder;
+        QList<quint64> expected;
+        for (const QString& token : MessageTokens(text, decoder))
+            expected.append(TokenHash(token));
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(MessageTokenHashes(text, decoder), expected);
+    }
+
     void learningKeyIgnoresStatusLineAndBody()
     {
         const QByteArray reply = TopReply(QStringLiteral("a@b.example"), QStringLiteral("Hallo"), {"eins"});
