@@ -200,6 +200,8 @@ int EngineRun(int argc, char** argv)
     qint64 listedMs = -1;
     QElapsedTimer deletion;
     view.onListed = [&] {
+        if (judge)
+            judge->JudgePending(); // as the window does at the listing's end
         if (!deleteAll || listedMs >= 0) {
             if (listedMs < 0)
                 listedMs = wall.elapsed();
@@ -630,6 +632,8 @@ int JudgingRun(int argc, char** argv)
                 builder.AddListed(table, {n, replies.at(n - 1).size(), QByteArray::number(n)});
                 builder.AddTopReply(table, n, replies.at(n - 1));
             }
+            if (judging)
+                judge.JudgePending();
             (judging ? judged : plain).push_back(ThreadCpuMilliseconds() - start);
         }
     }

@@ -25,8 +25,6 @@ void RowBuilder::AddTopReply(MessageTable& table, qint32 number, const QByteArra
     if (fields.date)
         cells.date = *fields.date;
     table.SetHeaderCells(number, cells);
-    if (SpamJudge* judge = table.Judge()) {
-        const DecodedHeader decoded {cells.from, cells.subject};
-        table.SetJudgement(number, judge->Judge(DecodeWireText(reply), &decoded));
-    }
+    if (SpamJudge* judge = table.Judge())
+        judge->Enqueue(table, number, reply, {cells.from, cells.subject});
 }

@@ -3,12 +3,58 @@
 #include "messages/MarkingRules.h"
 #include "messages/MessageTable.h"
 #include "messages/SpamTokens.h"
+#include "util/WireText.h"
+
+#include <QElapsedTimer>
 
 #include <cmath>
+
+namespace {
+
+// How long one turn of judging may keep the event loop from other work.
+constexpr qint64 IdleSliceNanoseconds = 2'000'000;
+
+} // namespace
 
 SpamJudge::SpamJudge(SpamFilter& filter)
     : filter_(filter)
 {
+    idleTimer_.setSingleShot(true);
+    idleTimer_.setInterval(0);
+    QObject::connect(&idleTimer_, &QTimer::timeout, [this] { JudgeWhileIdle(); });
+}
+
+void SpamJudge::Enqueue(MessageTable& table, int position, const QByteArray& reply, const DecodedHeader& decoded)
+{
+    pending_.push_back({&table, position, table.Identity(position), reply, decoded});
+    if (!idleTimer_.isActive())
+        idleTimer_.start();
+}
+
+void SpamJudge::JudgeFirstPending()
+{
+    const PendingRow row = std::move(pending_.front());
+    pending_.pop_front();
+    // The rows may have been read anew since.
+    if (row.table->Identity(row.position) == row.identity)
+        row.table->SetJudgement(row.position, Judge(DecodeWireText(row.reply), &row.decoded));
+}
+
+void SpamJudge::JudgeWhileIdle()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!pending_.empty() && slice.nsecsElapsed() < IdleSliceNanoseconds)
+        JudgeFirstPending();
+    if (!pending_.empty())
+        idleTimer_.start();
+}
+
+void SpamJudge::JudgePending()
+{
+    idleTimer_.stop();
+    while (!pending_.empty())
+        JudgeFirstPending();
 }
 
 RowJudgement SpamJudge::Judge(QStringView topReply, const DecodedHeader* decoded)
@@ -60,6 +106,7 @@ QString SpamJudge::Explanation(QStringView topReply)
 
 void SpamJudge::JudgeAll(MessageTable& table)
 {
+    JudgePending();
     for (int position = 1; position <= table.NumberOfRows(); ++position)
         table.SetJudgement(position, Judge(table.StoredText(position)));
 }

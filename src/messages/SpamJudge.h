@@ -6,8 +6,14 @@
 #include "messages/SpamFilter.h"
 #include "messages/SpamTokens.h"
 
+#include "messages/MessageIdentity.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTimer>
+
+#include <deque>
 
 class MessageTable;
 struct SenderLists;
@@ -35,6 +41,14 @@ public:
     // five tokens that weighed most. Plain text.
     QString Explanation(QStringView topReply);
 
+    // A row whose TOP reply came waits here, and is judged while the program
+    // waits for the server, a few milliseconds at a time: judging each reply
+    // as it comes would hold up the next. JudgePending judges the rest at
+    // once, at the end of the listing.
+    void Enqueue(MessageTable& table, int position, const QByteArray& reply, const DecodedHeader& decoded);
+    void JudgePending();
+    bool HasPending() const { return !pending_.empty(); }
+
     // Every row judged anew, after learning, undo or reset.
     void JudgeAll(MessageTable& table);
 
@@ -48,7 +62,19 @@ public:
     Learning LearnRows(MessageTable& table, const QList<int>& positions, bool spam, const SenderLists& lists);
 
 private:
+    struct PendingRow {
+        MessageTable* table = nullptr;
+        int position = 0;
+        MessageIdentity identity; // the row is still this message
+        QByteArray reply;
+        DecodedHeader decoded;
+    };
+    void JudgeFirstPending();
+    void JudgeWhileIdle();
+
     SpamFilter& filter_;
+    std::deque<PendingRow> pending_;
+    QTimer idleTimer_; // a zero timer: it runs when no other event waits
     ProviderVerdictReader verdicts_;
     HeaderTextDecoder decoder_;
 };

@@ -942,6 +942,8 @@ void MainWindow::ListingComplete()
         ShowSortIndicator();
     }
     FocusList();
+    if (spamJudge_)
+        spamJudge_->JudgePending(); // every row has its score before any marking by score
     TellOfSpamFilterFailure();
     if (senderLists_) {
         TellOfUnreadableLists();

@@ -66,6 +66,7 @@ void FillWithReplies(MessageTable& table)
         builder.AddListed(table, {n, 1000, QByteArray::number(n)});
         builder.AddTopReply(table, n, replies.at(n - 1));
     }
+    table.Judge()->JudgePending();
     table.ReportPendingRows();
 }
 

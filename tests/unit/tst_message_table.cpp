@@ -377,7 +377,8 @@ private slots:
         QCOMPARE(table.Judgement(3), (RowJudgement {true, true, 80}));
     }
 
-    // A table with a judge has each row judged as its TOP reply comes.
+    // A table with a judge has each row judged after its TOP reply came,
+    // while the program waits, or at once when asked.
     void rowsAreJudgedAsTheyCome()
     {
         QTemporaryDir folder;
@@ -387,11 +388,21 @@ private slots:
         table.SetJudge(&judge);
         RowBuilder builder;
         builder.AddListed(table, {1, 120, "uid-1"});
-        builder.AddTopReply(table, 1,
-                            "+OK\r\nReceived: from a by store with LMTP\r\nX-Spam-Flag: YES\r\n"
-                            "Received: from b.example by mx.provider.de with ESMTP\r\nSubject: x\r\n\r\n.\r\n");
-        QCOMPARE(table.SubItem(1, MessageTable::ProviderColumn), QStringLiteral("Spam"));
+        const QByteArray trustedSpam =
+            "+OK\r\nReceived: from a by store with LMTP\r\nX-Spam-Flag: YES\r\n"
+            "Received: from b.example by mx.provider.de with ESMTP\r\nSubject: x\r\n\r\n.\r\n";
+        builder.AddTopReply(table, 1, trustedSpam);
+        QTRY_COMPARE(table.SubItem(1, MessageTable::ProviderColumn), QStringLiteral("Spam"));
         QCOMPARE(table.SubItem(1, MessageTable::SpamColumn), QString()); // nothing learned yet
+
+        // A row read anew before its turn is not given an old judgement.
+        table.RemoveAllRows();
+        builder.AddListed(table, {1, 120, "uid-1"});
+        builder.AddTopReply(table, 1, trustedSpam);
+        table.RemoveAllRows();
+        builder.AddListed(table, {1, 120, "uid-other"});
+        judge.JudgePending();
+        QCOMPARE(table.Judgement(1), RowJudgement());
     }
 };
 
