@@ -20,6 +20,17 @@
 // A run of the program happens in a child process of its own (--engine-run),
 // so that its peak resident memory is its own.
 //
+// The spam judgement: learning 10,000 messages in one step, and listing with
+// every row judged (provider's verdict and learned score) against listing
+// without, alternating, on the same Dovecot mailbox:
+//
+//   mailvane-bench --spam [--sizes 10000] [--repeats 3]
+//
+// Without a server: the rows of 10,000 TOP replies built with and without
+// judging, to see what judging costs per row:
+//
+//   mailvane-bench --judging [--repeats 5]
+//
 // Marking by rule on a table of 10,000 rows (by sender, by domain, by a
 // condition, and the block list after a listing), without a server:
 //
@@ -31,6 +42,9 @@
 #include "TestCertificates.h"
 #include "messages/MarkingRules.h"
 #include "messages/MessageTable.h"
+#include "messages/RowBuilder.h"
+#include "messages/SpamJudge.h"
+#include "messages/SpamTokens.h"
 #include "session/Pop3Session.h"
 #include "session/TcpTransport.h"
 #include "settings/CommandLine.h"
@@ -43,10 +57,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <cstdio>
@@ -116,6 +132,14 @@ double SumMilliseconds(std::vector<qint64>::const_iterator from, std::vector<qin
     return sum / 1e6;
 }
 
+// User and system time of this process so far.
+double ProcessCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 int EngineRun(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -149,6 +173,15 @@ int EngineRun(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments().mid(2);
     const bool deleteAll = arguments.removeAll(QStringLiteral("--delete-all")) > 0;
+    // With --spam-filter DATABASE: every row judged as it comes.
+    std::unique_ptr<SpamFilter> filter;
+    std::unique_ptr<SpamJudge> judge;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--spam-filter")); at >= 0) {
+        filter = std::make_unique<SpamFilter>(arguments.value(at + 1));
+        judge = std::make_unique<SpamJudge>(*filter);
+        table.SetJudge(judge.get());
+        arguments.remove(at, 2);
+    }
     // With --tls CAFILE: TLS from the first byte, the test CA trusted as the
     // system's authorities are.
     QString caFile;
@@ -167,6 +200,8 @@ int EngineRun(int argc, char** argv)
     qint64 listedMs = -1;
     QElapsedTimer deletion;
     view.onListed = [&] {
+        if (judge)
+            judge->JudgePending(); // as the window does at the listing's end
         if (!deleteAll || listedMs >= 0) {
             if (listedMs < 0)
                 listedMs = wall.elapsed();
@@ -205,13 +240,16 @@ int EngineRun(int argc, char** argv)
     if (result != 0)
         return result;
 
+    int scored = 0;
+    for (int position = 1; position <= table.NumberOfRows(); ++position)
+        scored += table.Judgement(position).spamScore.has_value() ? 1 : 0;
     const auto& appends = view.appendNanoseconds;
     const size_t window1000 = std::min<size_t>(1000, appends.size() / 2);
     std::printf("RESULT rows=%d wall_ms=%lld delete_ms=%lld rss_kb=%ld stall_ms=%lld first1000_ms=%.3f "
-                "last1000_ms=%.3f\n",
+                "last1000_ms=%.3f scored=%d cpu_ms=%.0f\n",
                 deleteAll ? 0 : table.NumberOfRows(), listedMs, deleteMs, PeakResidentKilobytes(), worstStallMs,
                 SumMilliseconds(appends.begin(), appends.begin() + window1000),
-                SumMilliseconds(appends.end() - window1000, appends.end()));
+                SumMilliseconds(appends.end() - window1000, appends.end()), scored, ProcessCpuMilliseconds());
     return 0;
 }
 
@@ -238,11 +276,14 @@ struct ProgramRun {
     long long stallMs = 0;
     double first1000Ms = 0;
     double last1000Ms = 0;
+    int scored = 0;
+    double cpuMs = 0;
 };
 
 // One run of the program in a child process of its own, so that its peak
 // resident memory is its own.
-ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAll, const QString& caFile = {})
+ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAll, const QString& caFile = {},
+                      const QString& spamFilter = {})
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -255,6 +296,8 @@ ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAl
         arguments.append(QStringLiteral("--delete-all"));
     if (!caFile.isEmpty())
         arguments << QStringLiteral("--tls") << caFile;
+    if (!spamFilter.isEmpty())
+        arguments << QStringLiteral("--spam-filter") << spamFilter;
     child.start(QCoreApplication::applicationFilePath(), arguments);
     child.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
@@ -274,7 +317,109 @@ ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAl
     run.stallMs = match.captured(5).toLongLong();
     run.first1000Ms = match.captured(6).toDouble();
     run.last1000Ms = match.captured(7).toDouble();
+    const auto scored = QRegularExpression(QStringLiteral("scored=(\\d+)")).match(output);
+    run.scored = scored.hasMatch() ? scored.captured(1).toInt() : 0;
+    const auto cpu = QRegularExpression(QStringLiteral("cpu_ms=(\\d+)")).match(output);
+    run.cpuMs = cpu.hasMatch() ? cpu.captured(1).toDouble() : 0;
     return run;
+}
+
+// What TOP n 25 gives for a generated message: status line, header, the
+// first 25 body lines, CR LF line ends.
+QString TopReplyOf(const GeneratedMessage& message)
+{
+    const QList<QByteArray> lines = message.raw.split('\n');
+    QStringList reply {QStringLiteral("+OK")};
+    int bodyLines = -1; // counting starts after the empty line
+    for (const QByteArray& line : lines) {
+        if (bodyLines >= 25)
+            break;
+        reply << QString::fromUtf8(line);
+        if (bodyLines >= 0 || line.isEmpty())
+            ++bodyLines;
+    }
+    reply << QStringLiteral(".") << QString();
+    return reply.join(QStringLiteral("\r\n"));
+}
+
+// Learning a whole mailbox in one step, then listing it with and without
+// judging every row, alternating.
+int MeasureSpamJudgement(const QList<int>& sizes, int repeats)
+{
+    for (const int count : sizes) {
+        const auto messages = GenerateMessages(count, 40);
+        QTemporaryDir folder;
+        const QString database = folder.filePath(QStringLiteral("spamfilter.sqlite"));
+        {
+            HeaderTextDecoder decoder;
+            QElapsedTimer timer;
+            timer.start();
+            QList<MessageToLearn> spam;
+            QList<MessageToLearn> wanted;
+            for (const GeneratedMessage& message : messages) {
+                const QString reply = TopReplyOf(message);
+                (message.sequence % 2 ? spam : wanted).append({LearningKey(reply), MessageTokens(reply, decoder)});
+            }
+            const double tokensMs = timer.nsecsElapsed() / 1e6;
+            SpamFilter filter(database);
+            timer.restart();
+            const bool learnedSpam = filter.Learn(spam, true);
+            const double spamMs = timer.nsecsElapsed() / 1e6;
+            timer.restart();
+            const bool learnedWanted = filter.Learn(wanted, false);
+            const double wantedMs = timer.nsecsElapsed() / 1e6;
+            if (!learnedSpam || !learnedWanted) {
+                std::fprintf(stderr, "learning failed\n");
+                return 1;
+            }
+            // Once more, all as spam: the wanted half is corrected, the spam
+            // half counts once and is passed over.
+            timer.restart();
+            QList<MessageToLearn> all = spam + wanted;
+            filter.Learn(all, true);
+            const double correctMs = timer.nsecsElapsed() / 1e6;
+            filter.UndoLastStep();
+            std::printf("N=%d learning: tokens %.0f ms; %lld as spam in one step %.0f ms, %lld as wanted %.0f ms; "
+                        "all %lld again as spam (half corrected) %.0f ms\n",
+                        count, tokensMs, static_cast<long long>(spam.size()), spamMs,
+                        static_cast<long long>(wanted.size()), wantedMs, static_cast<long long>(all.size()), correctMs);
+            std::fflush(stdout);
+        }
+        DovecotFixture dovecot;
+        if (!dovecot.Start(messages)) {
+            std::fprintf(stderr, "dovecot: %s\n", qPrintable(dovecot.ErrorText()));
+            return 1;
+        }
+        RunMinimalClient(dovecot.Port(), dovecot.User().toStdString(), dovecot.Password().toStdString());
+        std::vector<double> plainMs, judgedMs, ratios, plainCpuMs, judgedCpuMs, cpuRatios;
+        for (int run = 0; run < repeats; ++run) {
+            const ProgramRun plain = RunProgram(dovecot.Port(), dovecot, false);
+            const ProgramRun judged = RunProgram(dovecot.Port(), dovecot, false, {}, database);
+            if (plain.rows != count || judged.rows != count || judged.scored != count) {
+                std::fprintf(stderr, "run failed: %d rows, %d rows with %d scored\n", plain.rows, judged.rows,
+                             judged.scored);
+                return 1;
+            }
+            plainMs.push_back(plain.listMs);
+            judgedMs.push_back(judged.listMs);
+            ratios.push_back(judged.listMs / std::max(1.0, plain.listMs));
+            plainCpuMs.push_back(plain.cpuMs);
+            judgedCpuMs.push_back(judged.cpuMs);
+            cpuRatios.push_back(judged.cpuMs / std::max(1.0, plain.cpuMs));
+            std::printf("  N=%d run %d: without judging %.0f ms (CPU %.0f ms), every row judged %.0f ms (CPU %.0f ms)\n",
+                        count, run + 1, plain.listMs, plain.cpuMs, judged.listMs, judged.cpuMs);
+            std::fflush(stdout);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::sort(cpuRatios.begin(), cpuRatios.end());
+        std::printf("N=%d: without judging %s, every row judged %s, ratio %.2f (%.2f to %.2f); the program's CPU "
+                    "time %s and %s, ratio %.2f (%.2f to %.2f)\n",
+                    count, Spread(plainMs).c_str(), Spread(judgedMs).c_str(), Median(ratios), ratios.front(),
+                    ratios.back(), Spread(plainCpuMs).c_str(), Spread(judgedCpuMs).c_str(), Median(cpuRatios),
+                    cpuRatios.front(), cpuRatios.back());
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 // Listing on loopback against listing through the delay proxy, then deleting
@@ -387,6 +532,8 @@ int Orchestrate(int argc, char** argv)
             roundTripMs = arguments.at(i + 1).toInt();
         }
     }
+    if (arguments.contains(QStringLiteral("--spam")))
+        return MeasureSpamJudgement(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {10000} : sizes, repeats);
     if (arguments.contains(QStringLiteral("--tls")))
         return MeasureTls(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {10000} : sizes, repeats);
     if (roundTripMs > 0)
@@ -441,6 +588,57 @@ int Orchestrate(int argc, char** argv)
                     Median(ratios), ratios.front(), ratios.back(), peakKb / 1024.0, worstStall, Median(appendRatios));
         std::fflush(stdout);
     }
+    return 0;
+}
+
+// CPU time of this thread: other work on a shared machine does not count.
+double ThreadCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+int JudgingRun(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    int repeats = 5;
+    const QStringList arguments = QCoreApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--repeats")); at >= 0)
+        repeats = std::max(1, arguments.value(at + 1).toInt());
+    constexpr int Rows = 10000;
+    const auto messages = GenerateMessages(Rows, 40);
+    QList<QByteArray> replies;
+    QList<MessageToLearn> learned;
+    HeaderTextDecoder decoder;
+    for (const GeneratedMessage& message : messages) {
+        const QString reply = TopReplyOf(message);
+        replies.append(reply.toUtf8());
+        learned.append({LearningKey(reply), MessageTokens(reply, decoder)});
+    }
+    QTemporaryDir folder;
+    SpamFilter filter(folder.filePath(QStringLiteral("spamfilter.sqlite")));
+    filter.Learn(learned.mid(0, Rows / 2), true);
+    filter.Learn(learned.mid(Rows / 2), false);
+    SpamJudge judge(filter);
+    std::vector<double> plain, judged;
+    for (int run = 0; run < repeats; ++run) {
+        for (const bool judging : {false, true}) {
+            MessageTable table;
+            table.SetJudge(judging ? &judge : nullptr);
+            RowBuilder builder;
+            const double start = ThreadCpuMilliseconds();
+            for (int n = 1; n <= Rows; ++n) {
+                builder.AddListed(table, {n, replies.at(n - 1).size(), QByteArray::number(n)});
+                builder.AddTopReply(table, n, replies.at(n - 1));
+            }
+            if (judging)
+                judge.JudgePending();
+            (judging ? judged : plain).push_back(ThreadCpuMilliseconds() - start);
+        }
+    }
+    std::printf("Rows of %d TOP replies: built %.0f ms, built and judged %.0f ms (CPU time, medians of %d)\n", Rows,
+                Median(plain), Median(judged), repeats);
     return 0;
 }
 
@@ -515,6 +713,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--engine-run")
         return EngineRun(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--judging")
+        return JudgingRun(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--marking")
         return MarkingRun(argc, argv);
     return Orchestrate(argc, argv);

@@ -65,9 +65,8 @@ void Offer(const QString& field, HeaderFields& fields)
 
 } // namespace
 
-HeaderFields ReadHeaderFields(QStringView topReply)
+void ForEachHeaderField(QStringView topReply, const std::function<void(const QString& field)>& visit)
 {
-    HeaderFields fields;
     QString field; // the field being unfolded
     bool statusLine = true;
     bool inHeader = true;
@@ -92,10 +91,18 @@ HeaderFields ReadHeaderFields(QStringView topReply)
             field += line;
             return;
         }
-        Offer(field, fields);
+        if (!field.isEmpty())
+            visit(field);
         field = line.toString();
     });
-    Offer(field, fields);
+    if (!field.isEmpty())
+        visit(field);
+}
+
+HeaderFields ReadHeaderFields(QStringView topReply)
+{
+    HeaderFields fields;
+    ForEachHeaderField(topReply, [&fields](const QString& field) { Offer(field, fields); });
     return fields;
 }
 

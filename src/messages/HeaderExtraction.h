@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 // Header fields of a complete TOP reply, as the table's columns take them.
@@ -20,6 +21,10 @@ struct HeaderFields {
     std::optional<QString> messageId;
 };
 HeaderFields ReadHeaderFields(QStringView topReply);
+
+// Calls `visit` with every field of the header section, top first, unfolded
+// as ReadHeaderFields unfolds them ("Name: value" as one text).
+void ForEachHeaderField(QStringView topReply, const std::function<void(const QString& field)>& visit);
 
 // The value of an unfolded header field if it is `name` + ": " (name compared
 // without regard to case), blanks trimmed; otherwise nothing.

@@ -120,6 +120,11 @@ QString SenderListEntry(const QString& text)
     return CheckSenderListEntry(text).entry;
 }
 
+bool IsTrustedSender(const SenderLists& lists, const QString& sender)
+{
+    return SetHolds(QSet<QString>(lists.trusted.begin(), lists.trusted.end()), sender);
+}
+
 int MarkBlockedSenders(MessageTable& table, const SenderLists& lists)
 {
     if (lists.blocked.isEmpty())
@@ -141,7 +146,7 @@ int MarkBlockedSenders(MessageTable& table, const SenderLists& lists)
 bool MarkingCondition::IsEmpty() const
 {
     return fromContains.isEmpty() && toContains.isEmpty() && subjectContains.isEmpty() && !minimumKilobytes
-        && !receivedBefore;
+        && !receivedBefore && !minimumSpamScore && !providerSaysSpam;
 }
 
 bool Matches(const MessageTable& table, int position, const MarkingCondition& condition)
@@ -163,7 +168,10 @@ bool Matches(const MessageTable& table, int position, const MarkingCondition& co
         if (!moment || *moment >= dayStart)
             return false;
     }
-    return true;
+    const RowJudgement judgement = table.Judgement(position);
+    if (condition.minimumSpamScore && judgement.spamScore.value_or(-1) < *condition.minimumSpamScore)
+        return false;
+    return !condition.providerSaysSpam || judgement.providerSpam;
 }
 
 int CountMatching(const MessageTable& table, const MarkingCondition& condition)
@@ -184,4 +192,11 @@ int MarkMatching(MessageTable& table, const MarkingCondition& condition)
         }
     }
     return matching;
+}
+
+int MarkSpamScoresFrom(MessageTable& table, int minimumScore)
+{
+    MarkingCondition condition;
+    condition.minimumSpamScore = minimumScore;
+    return MarkMatching(table, condition);
 }

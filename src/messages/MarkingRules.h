@@ -42,6 +42,8 @@ struct SenderListEntryCheck {
 SenderListEntryCheck CheckSenderListEntry(const QString& text);
 // The entry, or empty when the text is none.
 QString SenderListEntry(const QString& text);
+// True when the trust list holds the sender's address or its domain.
+bool IsTrustedSender(const SenderLists& lists, const QString& sender);
 // Marks every row whose sender is on the block list and not on the trust
 // list (which always wins); returns how many rows it marked.
 int MarkBlockedSenders(MessageTable& table, const SenderLists& lists);
@@ -54,9 +56,15 @@ struct MarkingCondition {
     QString subjectContains;
     std::optional<qint64> minimumKilobytes; // size at least this many times 1024 bytes
     std::optional<QDate> receivedBefore;    // a readable date before this day began (local time)
+    std::optional<int> minimumSpamScore;    // a learned score at least this (rows without one do not match)
+    bool providerSaysSpam = false;          // the provider's trusted verdict is spam
     bool IsEmpty() const;
 };
 bool Matches(const MessageTable& table, int position, const MarkingCondition& condition);
 int CountMatching(const MessageTable& table, const MarkingCondition& condition);
 // Adds the matching rows to the marks; returns how many rows match.
 int MarkMatching(MessageTable& table, const MarkingCondition& condition);
+
+// After a listing, when the user asked for it: every row whose learned score
+// is at least `minimumScore`, marked; returns how many rows match.
+int MarkSpamScoresFrom(MessageTable& table, int minimumScore);

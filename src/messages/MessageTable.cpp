@@ -9,10 +9,10 @@ namespace {
 
 // Header captions and widths in twips (15 twips are one pixel at 96 dpi).
 constexpr const char* Captions[MessageTable::ColumnCount] = {
-    "Nr.:", "Von:", "An:", "Betreff:", "Erhalten", "Größe:",
+    "Nr.:", "Von:", "An:", "Betreff:", "Erhalten", "Größe:", "Anbieter:", "Spam:",
 };
 constexpr int WidthsTwips[MessageTable::ColumnCount] = {
-    1058, 2540, 2540, 5292, 2540, 1411,
+    1058, 2540, 2540, 5292, 2540, 1411, 1800, 900,
 };
 
 // What a text of this length takes on the heap: its characters and about
@@ -31,7 +31,7 @@ bool IsHeaderColumn(int column)
 bool SortsByNumber(int column)
 {
     return column == MessageTable::NumberColumn || column == MessageTable::SizeColumn
-        || column == MessageTable::DateColumn;
+        || column == MessageTable::DateColumn || column == MessageTable::SpamColumn;
 }
 
 } // namespace
@@ -135,9 +135,39 @@ QString MessageTable::Cell(const Row& row, int column)
         return QString::number(row.number);
     case SizeColumn:
         return QString::number(row.size);
+    case ProviderColumn:
+        return JudgementOf(row).ProviderText();
+    case SpamColumn:
+        return row.spamScore < 0 ? QString() : QString::number(row.spamScore);
     default:
         return HeaderCellOf(row, column).toString();
     }
+}
+
+RowJudgement MessageTable::JudgementOf(const Row& row)
+{
+    RowJudgement judgement;
+    judgement.providerSpam = row.providerSpam;
+    judgement.dmarcFailed = row.dmarcFailed;
+    if (row.spamScore >= 0)
+        judgement.spamScore = row.spamScore;
+    return judgement;
+}
+
+void MessageTable::SetJudgement(int position, const RowJudgement& judgement)
+{
+    if (!IsValidPosition(position))
+        return;
+    Row& row = rows_[position - 1];
+    row.providerSpam = judgement.providerSpam;
+    row.dmarcFailed = judgement.dmarcFailed;
+    row.spamScore = judgement.spamScore ? qint8(qBound(0, *judgement.spamScore, 100)) : qint8(-1);
+    EmitRowChanged(position - 1, ProviderColumn, SpamColumn);
+}
+
+RowJudgement MessageTable::Judgement(int position) const
+{
+    return IsValidPosition(position) ? JudgementOf(rows_[position - 1]) : RowJudgement();
 }
 
 QStringView MessageTable::HeaderCellOf(const Row& row, int column)
@@ -249,6 +279,8 @@ qint64 MessageTable::SortNumber(const Row& row, int column)
         return row.number;
     case SizeColumn:
         return row.size;
+    case SpamColumn:
+        return row.spamScore;
     default:
         return row.dateMoment;
     }

@@ -3,6 +3,7 @@
 #include "messages/ListedMessage.h"
 #include "messages/MessageIdentity.h"
 #include "messages/PackedText.h"
+#include "messages/RowJudgement.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -12,6 +13,8 @@
 #include <limits>
 #include <optional>
 #include <vector>
+
+class SpamJudge;
 
 // The header cells of a row, as the columns show them.
 struct HeaderCells {
@@ -38,7 +41,9 @@ class MessageTable : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    static constexpr int ColumnCount = 6;
+    static constexpr int ColumnCount = 8;
+    // The columns of the message itself, before those of its spam judgement.
+    static constexpr int MessageColumnCount = 6;
     enum Column {
         NumberColumn = 0,
         FromColumn = 1,
@@ -46,12 +51,15 @@ public:
         SubjectColumn = 3,
         DateColumn = 4,
         SizeColumn = 5,
+        ProviderColumn = 6, // the provider's trusted verdict ("Spam", "DMARC fehlgeschlagen")
+        SpamColumn = 7,     // the learned score, 0 to 100, empty before the filter can score
     };
     // The selection flag as a model role, for the view that mirrors it.
     static constexpr int SelectedRole = Qt::UserRole + 1;
-    // What a column sorts by: for number and size the value (qint64), for
-    // "Erhalten" the moment its Date text names (seconds since 1970; a date
-    // that cannot be read is the smallest value), for the others the text.
+    // What a column sorts by: for number, size and spam score the value
+    // (qint64; no score is -1), for "Erhalten" the moment its Date text names
+    // (seconds since 1970; a date that cannot be read is the smallest value),
+    // for the others the text.
     static constexpr int SortRole = Qt::UserRole + 2;
 
     static QString ColumnCaption(int column);
@@ -84,6 +92,13 @@ public:
     // The stored reply as text, each line decoded as UTF-8 or Windows-1252.
     QString StoredText(int position) const;
     MessageIdentity Identity(int position) const;
+    // The spam judgement of a row: what the provider's filters said, and the
+    // learned score when the filter gave one.
+    void SetJudgement(int position, const RowJudgement& judgement);
+    RowJudgement Judgement(int position) const;
+    // What judges each row as its TOP reply comes (not owned); none at first.
+    void SetJudge(SpamJudge* judge) { judge_ = judge; }
+    SpamJudge* Judge() const { return judge_; }
     // The moment the date column names (seconds since 1970), if it can be read.
     std::optional<qint64> DateMoment(int position) const;
     bool IsMarked(int position) const;
@@ -128,6 +143,9 @@ private:
         qint32 textLength = 0; // of the TOP reply before compression
         bool marked = false;
         bool selected = false;
+        bool providerSpam = false;
+        bool dmarcFailed = false;
+        qint8 spamScore = -1; // none
     };
 
     bool IsValidPosition(int position) const { return position >= 1 && position <= NumberOfRows(); }
@@ -137,7 +155,10 @@ private:
     void SortRows();
     void EmitRowChanged(int row, int firstColumn, int lastColumn);
 
+    static RowJudgement JudgementOf(const Row& row);
+
     std::vector<Row> rows_;
+    SpamJudge* judge_ = nullptr;
     TextPacker packer_;
     qsizetype textBytes_ = 0;
     int reportedRows_ = 0; // rows the views know of

@@ -2,6 +2,7 @@
 
 #include "messages/HeaderExtraction.h"
 #include "messages/MessageTable.h"
+#include "messages/SpamJudge.h"
 #include "util/WireText.h"
 
 void RowBuilder::AddListed(MessageTable& table, const ListedMessage& message)
@@ -24,4 +25,6 @@ void RowBuilder::AddTopReply(MessageTable& table, qint32 number, const QByteArra
     if (fields.date)
         cells.date = *fields.date;
     table.SetHeaderCells(number, cells);
+    if (SpamJudge* judge = table.Judge())
+        judge->Enqueue(table, number, reply, {cells.from, cells.subject});
 }

@@ -20,6 +20,13 @@ BodyForm::BodyForm(QWidget* owner)
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->setPlainText(QStringLiteral("( - leer - )\n"));
 
+    judgement_ = new QPlainTextEdit(this);
+    judgement_->setObjectName(QStringLiteral("JudgementText"));
+    judgement_->setAccessibleName(QStringLiteral("Spam-Urteil"));
+    judgement_->setGeometry(8, 262, 577, 79);
+    judgement_->setReadOnly(true);
+    judgement_->hide();
+
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setGeometry(256, 352, 81, 25);
@@ -40,4 +47,11 @@ void BodyForm::ShowMessageText(const QString& caption, const QString& storedText
     raise();
     activateWindow();
     text_->setFocus();
+}
+
+void BodyForm::ShowJudgement(const QString& judgement)
+{
+    judgement_->setPlainText(PrintableText(judgement));
+    judgement_->setVisible(!judgement.isEmpty());
+    text_->setGeometry(8, 8, 577, judgement.isEmpty() ? 333 : 249);
 }

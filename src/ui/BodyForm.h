@@ -14,7 +14,10 @@ public:
     explicit BodyForm(QWidget* owner);
 
     void ShowMessageText(const QString& caption, const QString& storedText);
+    // The spam judgement below the message, as plain text; none when empty.
+    void ShowJudgement(const QString& judgement);
 
 private:
     QPlainTextEdit* text_ = nullptr;
+    QPlainTextEdit* judgement_ = nullptr;
 };

@@ -54,6 +54,13 @@ ConditionForm::ConditionForm(MessageTable& table, QWidget* parent)
     });
     connect(dateBox_, &QDateEdit::dateChanged, this, &ConditionForm::UpdateCount);
 
+    scoreBox_ = addBox(QStringLiteral("Spam-Wert ab:"), QStringLiteral("SpamScoreBox"));
+    scoreBox_->setValidator(new QIntValidator(0, 100, scoreBox_));
+    providerSpam_ = new QCheckBox(QStringLiteral("Vom An&bieter als Spam markiert"), this);
+    providerSpam_->setObjectName(QStringLiteral("ProviderSpam"));
+    form->addRow(QString(), providerSpam_);
+    connect(providerSpam_, &QCheckBox::toggled, this, &ConditionForm::UpdateCount);
+
     countLabel_ = new QLabel(this);
     countLabel_->setObjectName(QStringLiteral("CountLabel"));
 
@@ -85,6 +92,10 @@ MarkingCondition ConditionForm::Condition() const
         condition.minimumKilobytes = kilobytes;
     if (useDate_->isChecked())
         condition.receivedBefore = dateBox_->date();
+    const int score = scoreBox_->text().trimmed().toInt(&isNumber);
+    if (isNumber)
+        condition.minimumSpamScore = score;
+    condition.providerSaysSpam = providerSpam_->isChecked();
     return condition;
 }
 

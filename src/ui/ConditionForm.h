@@ -11,8 +11,9 @@ class QLabel;
 class QLineEdit;
 
 // "Mailvane: Markieren nach Bedingung": text boxes for sender, recipient and
-// subject (parts of the decoded text), a least size in KB and a date before
-// which the message was received; the count of matching rows follows every
+// subject (parts of the decoded text), a least size in KB, a date before
+// which the message was received, a least spam score and the provider's spam
+// verdict; the count of matching rows follows every
 // change. "&Markieren" adds them to the marks and closes.
 class ConditionForm : public QDialog
 {
@@ -34,5 +35,7 @@ private:
     QLineEdit* sizeBox_ = nullptr;
     QCheckBox* useDate_ = nullptr;
     QDateEdit* dateBox_ = nullptr;
+    QLineEdit* scoreBox_ = nullptr;
+    QCheckBox* providerSpam_ = nullptr;
     QLabel* countLabel_ = nullptr;
 };

@@ -18,4 +18,6 @@ MailvaneApp::MailvaneApp(std::unique_ptr<Transport> transport, std::unique_ptr<P
     window_.AttachSignIn(&access_, &providers_);
     window_.AttachSenderLists(&senderLists_);
     window_.AttachLayoutSettings(&layouts_);
+    table_.SetJudge(&spamJudge_);
+    window_.AttachSpamJudge(&spamJudge_, &spamSettings_);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "messages/MessageTable.h"
+#include "messages/SpamJudge.h"
 #include "session/Pop3Session.h"
 #include "session/Transport.h"
 #include "settings/AccountSettings.h"
 #include "settings/AppSettings.h"
 #include "settings/PasswordStore.h"
 #include "settings/SenderListSettings.h"
+#include "settings/SpamSettings.h"
 #include "settings/ServerTrustSettings.h"
 #include "settings/WindowLayoutSettings.h"
 #include "signin/BrowserSignIn.h"
@@ -38,6 +40,7 @@ public:
     OAuth2Providers& Providers() { return providers_; }
     BrowserSignIn& Browser() { return browser_; }
     OAuth2Access& Access() { return access_; }
+    SpamFilter& Filter() { return spamFilter_; }
 
 private:
     MessageTable table_;
@@ -46,6 +49,9 @@ private:
     ServerTrustSettings trust_ {settings_};
     SenderListSettings senderLists_ {settings_};
     WindowLayoutSettings layouts_ {settings_};
+    SpamSettings spamSettings_ {settings_};
+    SpamFilter spamFilter_ {SpamFilter::DefaultDatabasePath()};
+    SpamJudge spamJudge_ {spamFilter_};
     std::unique_ptr<PasswordStore> passwords_;
     AccountSettings account_;
     OAuth2Providers providers_;

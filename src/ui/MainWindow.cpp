@@ -12,6 +12,9 @@
 #include "util/Addresses.h"
 #include "util/DesktopShell.h"
 #include "messages/MarkingRules.h"
+#include "messages/SpamJudge.h"
+#include "settings/SpamSettings.h"
+#include "ui/SpamOptionsForm.h"
 #include "settings/SenderListSettings.h"
 #include "settings/WindowLayoutSettings.h"
 #include "ui/Accessibility.h"
@@ -533,10 +536,28 @@ void MainWindow::OnButtonClicked(int index)
             question += hidden == 1 ? QStringLiteral("\n\n1 markierte Nachricht ist durch den Filter ausgeblendet.")
                                     : QStringLiteral("\n\n%1 markierte Nachrichten sind durch den Filter ausgeblendet.")
                                           .arg(hidden);
-        if (ShowMessage({MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question}) == MessageAnswer::Yes
-            && session_) {
-            session_->DeleteMarkedMessages();
+        MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question};
+        SpamOptions spamOptions = spamSettings_ ? spamSettings_->Load() : SpamOptions();
+        if (spamJudge_ && spamJudge_->Filter().IsAvailable() && spamSettings_) {
+            request.checkBoxText = QStringLiteral("Gelöschte Nachrichten als &Spam lernen");
+            request.checked = &spamOptions.learnDeletedAsSpam;
         }
+        const bool confirmed = ShowMessage(request) == MessageAnswer::Yes;
+        if (request.checked && spamOptions.learnDeletedAsSpam != spamSettings_->Load().learnDeletedAsSpam)
+            spamSettings_->Save(spamOptions);
+        if (!confirmed || !session_)
+            break;
+        // Learned before the rows go; the filter decides nothing about what
+        // is deleted.
+        if (request.checked && spamOptions.learnDeletedAsSpam) {
+            QList<int> marked;
+            for (int position = 1; position <= table_.NumberOfRows(); ++position) {
+                if (table_.IsMarked(position))
+                    marked.append(position);
+            }
+            LearnRows(marked, true);
+        }
+        session_->DeleteMarkedMessages();
         break;
     }
     case 2:
@@ -714,8 +735,9 @@ void MainWindow::ShowPreview()
     const int position = current.row() + 1;
     if (!preview_)
         preview_ = new BodyForm(this);
-    preview_->ShowMessageText(windowTitle() + QStringLiteral(", Nachricht ") + QString::number(position),
-                              table_.StoredText(position));
+    const QString text = table_.StoredText(position);
+    preview_->ShowMessageText(windowTitle() + QStringLiteral(", Nachricht ") + QString::number(position), text);
+    preview_->ShowJudgement(spamJudge_ && !text.isEmpty() ? spamJudge_->Explanation(text) : QString());
 }
 
 void MainWindow::OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -878,7 +900,119 @@ QMenu* MainWindow::CreateRowMenu(int position)
         form.exec();
     });
     menu->addAction(QStringLiteral("&Listen bearbeiten …"), this, [this] { EditLists(); })->setEnabled(senderLists_);
+    if (spamJudge_)
+        AddSpamFilterMenu(menu, position);
     return menu;
+}
+
+void MainWindow::AddSpamFilterMenu(QMenu* menu, int position)
+{
+    QMenu* spamMenu = menu->addMenu(QStringLiteral("Spam&filter"));
+    spamMenu->setObjectName(QStringLiteral("SpamFilterMenu"));
+    const bool available = spamJudge_->Filter().IsAvailable();
+    // The selection, or the row the menu was opened on.
+    QList<int> positions;
+    for (int row = 1; row <= table_.NumberOfRows(); ++row) {
+        if (table_.IsSelected(row))
+            positions.append(row);
+    }
+    if (positions.isEmpty())
+        positions.append(position);
+    spamMenu->addAction(QStringLiteral("Als &Spam lernen"), this, [=, this] { LearnRows(positions, true); })
+        ->setEnabled(available);
+    spamMenu->addAction(QStringLiteral("Als &erwünscht lernen"), this, [=, this] { LearnRows(positions, false); })
+        ->setEnabled(available);
+    spamMenu->addSeparator();
+    spamMenu->addAction(QStringLiteral("Zuletzt Gelerntes &rückgängig"), this, [this] { UndoLearning(); })
+        ->setEnabled(available && spamJudge_->Filter().CanUndo());
+    const TokenCounts learned = spamJudge_->Filter().LearnedMessages();
+    spamMenu->addAction(QStringLiteral("Gelerntes &zurücksetzen …"), this, [this] { ResetLearning(); })
+        ->setEnabled(available && (learned.spam > 0 || learned.wanted > 0));
+    spamMenu->addSeparator();
+    spamMenu->addAction(QStringLiteral("Automatisch &markieren …"), this, [this] { EditSpamOptions(); })
+        ->setEnabled(spamSettings_);
+}
+
+void MainWindow::LearnRows(QList<int> positions, bool spam)
+{
+    if (!spamJudge_)
+        return;
+    const SenderLists lists = senderLists_ ? senderLists_->Load() : SenderLists();
+    const SpamJudge::Learning learning = spamJudge_->LearnRows(table_, positions, spam, lists);
+    if (!learning.succeeded) {
+        TellOfSpamFilterFailure();
+        return;
+    }
+    QString text = QStringLiteral(" %1 als %2 gelernt")
+                       .arg(MessageCount(learning.learned), spam ? QStringLiteral("Spam") : QStringLiteral("erwünscht"));
+    if (learning.trustedSkipped > 0)
+        text += QStringLiteral("; %1 von Absendern der Vertrauensliste nicht als Spam gelernt")
+                    .arg(MessageCount(learning.trustedSkipped));
+    ShowStatusText(text);
+}
+
+void MainWindow::UndoLearning()
+{
+    if (!spamJudge_)
+        return;
+    if (!spamJudge_->Filter().UndoLastStep()) {
+        TellOfSpamFilterFailure();
+        return;
+    }
+    spamJudge_->JudgeAll(table_);
+    ShowStatusText(QStringLiteral(" Zuletzt Gelerntes rückgängig gemacht"));
+}
+
+void MainWindow::ResetLearning()
+{
+    if (!spamJudge_)
+        return;
+    MessageRequest question {MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
+                             QStringLiteral("Alles Gelernte des Spamfilters vergessen? Die Spam-Werte werden erst "
+                                            "wieder angezeigt, wenn je %1 Nachrichten als Spam und als erwünscht "
+                                            "gelernt sind.")
+                                 .arg(SpamFilter::MessagesBeforeScoring)};
+    question.defaultAnswer = MessageAnswer::No;
+    if (ShowMessage(question) != MessageAnswer::Yes)
+        return;
+    if (!spamJudge_->Filter().Reset()) {
+        TellOfSpamFilterFailure();
+        return;
+    }
+    spamJudge_->JudgeAll(table_);
+    ShowStatusText(QStringLiteral(" Gelerntes zurückgesetzt"));
+}
+
+void MainWindow::EditSpamOptions()
+{
+    if (!spamSettings_)
+        return;
+    SpamOptionsForm form(spamSettings_->Load(), this);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    if (!spamSettings_->Save(form.Options()))
+        ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
+                     QStringLiteral("Die Einstellung konnte nicht gespeichert werden.")});
+}
+
+void MainWindow::TellOfSpamFilterFailure()
+{
+    if (!spamJudge_)
+        return;
+    if (const std::optional<TokenStoreFailure> failure = spamJudge_->Filter().TakeFailure())
+        ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), SpamFilterFailureText(*failure)});
+}
+
+void MainWindow::MarkBySpamScore()
+{
+    if (!spamJudge_ || !spamSettings_ || !spamJudge_->Filter().CanScore())
+        return;
+    const std::optional<int> from = spamSettings_->Load().autoMarkFrom;
+    if (!from)
+        return;
+    ShowStatusText(QStringLiteral(" Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert")
+                       .arg(MessageCount(MarkSpamScoresFrom(table_, *from)))
+                       .arg(*from));
 }
 
 void MainWindow::PutOnList(const QString& entry, bool blocked)
@@ -938,12 +1072,15 @@ void MainWindow::ListingComplete()
         ShowSortIndicator();
     }
     FocusList();
-    if (!senderLists_)
-        return;
-    TellOfUnreadableLists();
-    const SenderLists& lists = senderLists_->Load();
-    if (lists.blocked.isEmpty())
-        return;
-    ShowStatusText(QStringLiteral(" Konto komplett eingelesen; %1 nach der Sperrliste markiert")
-                       .arg(MessageCount(MarkBlockedSenders(table_, lists))));
+    if (spamJudge_)
+        spamJudge_->JudgePending(); // every row has its score before any marking by score
+    TellOfSpamFilterFailure();
+    if (senderLists_) {
+        TellOfUnreadableLists();
+        const SenderLists& lists = senderLists_->Load();
+        if (!lists.blocked.isEmpty())
+            ShowStatusText(QStringLiteral(" Konto komplett eingelesen; %1 nach der Sperrliste markiert")
+                               .arg(MessageCount(MarkBlockedSenders(table_, lists))));
+    }
+    MarkBySpamScore();
 }

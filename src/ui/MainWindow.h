@@ -18,6 +18,8 @@ class OAuth2Providers;
 class ListColumnFitter;
 class QMenu;
 class SenderListSettings;
+class SpamJudge;
+class SpamSettings;
 class DesktopShell;
 class Picture;
 class QItemSelection;
@@ -61,6 +63,13 @@ public:
     }
     // Where the block list and the trust list are kept.
     void AttachSenderLists(SenderListSettings* lists) { senderLists_ = lists; }
+    // What judges the rows and learns from the user (not owned), and where
+    // the spam options are kept.
+    void AttachSpamJudge(SpamJudge* judge, SpamSettings* settings)
+    {
+        spamJudge_ = judge;
+        spamSettings_ = settings;
+    }
     // Where the window's size and place, the list's columns and the sort
     // order are kept for the present screens. Puts the window as it was left
     // on these screens; before the window is first shown.
@@ -119,6 +128,18 @@ private:
     void EditLists();
     // Once for each list in the settings file that could not be read in full.
     void TellOfUnreadableLists();
+    // The spam filter's submenu of the row menu.
+    void AddSpamFilterMenu(QMenu* menu, int position);
+    // The selected rows (or the row at `position` when none is) learned as
+    // spam or as wanted, in one step.
+    void LearnRows(QList<int> positions, bool spam);
+    void UndoLearning();
+    void ResetLearning();
+    void EditSpamOptions();
+    // A failure of the filter's database, once.
+    void TellOfSpamFilterFailure();
+    // After a listing, when the user asked for it.
+    void MarkBySpamScore();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -165,6 +186,8 @@ private:
     bool tokenRetried_ = false; // the one new token after a refusal was fetched
     QShortcut* cancelSignIn_ = nullptr;
     SenderListSettings* senderLists_ = nullptr;
+    SpamJudge* spamJudge_ = nullptr;
+    SpamSettings* spamSettings_ = nullptr;
     WindowLayoutSettings* layouts_ = nullptr;
     MessageBoxSeam messageBox_;
     ColumnSorter sorter_;

@@ -1,6 +1,7 @@
 #include "WidgetMessageBox.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -26,6 +27,14 @@ MessageBoxSeam WidgetMessageBox(QWidget* owner)
         case MessageIcon::Question:
             box.setIcon(QMessageBox::Question);
             break;
+        }
+        QCheckBox* checkBox = nullptr;
+        if (!request.checkBoxText.isEmpty() && request.checked) {
+            checkBox = new QCheckBox(request.checkBoxText, &box);
+            checkBox->setObjectName(QStringLiteral("MessageCheckBox"));
+            checkBox->setChecked(*request.checked);
+            box.setCheckBox(checkBox);
+            QObject::connect(checkBox, &QCheckBox::toggled, [checked = request.checked](bool on) { *checked = on; });
         }
         if (request.buttons == MessageButtons::YesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

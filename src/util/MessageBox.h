@@ -17,6 +17,11 @@ struct MessageRequest {
     // The answer of Enter; Escape gives No. Questions whose Yes is risky
     // default to No.
     MessageAnswer defaultAnswer = MessageAnswer::Yes;
+    // A check box under the text when the caption is not empty; `checked`
+    // holds its state when the box opens, and the box leaves the user's
+    // choice there.
+    QString checkBoxText {};
+    bool* checked = nullptr;
 };
 
 using MessageBoxSeam = std::function<MessageAnswer(const MessageRequest&)>;

@@ -114,7 +114,7 @@ private slots:
         const QStringList row2 = {"2", "carla@example.org", "", "Zweite",
                                   "Tue, 8 Dec 2026 11:00:00 +0100", "2000"};
         QCOMPARE(rig.table.NumberOfRows(), 2);
-        for (int column = 0; column < MessageTable::ColumnCount; ++column) {
+        for (int column = 0; column < MessageTable::MessageColumnCount; ++column) {
             QCOMPARE(rig.table.SubItem(1, column), row1.at(column));
             QCOMPARE(rig.table.SubItem(2, column), row2.at(column));
         }

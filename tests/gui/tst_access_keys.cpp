@@ -72,13 +72,18 @@ void WhenModalOpens(std::function<void(QWidget*)> check)
     });
 }
 
-void TriggerRowMenuEntry(WindowRig& rig, const QString& caption)
+void TriggerEntry(QMenu* menu, const QString& caption)
 {
-    std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(1));
     for (QAction* action : menu->actions()) {
         if (action->text().remove(QLatin1Char('&')) == caption)
             action->trigger();
     }
+}
+
+void TriggerRowMenuEntry(WindowRig& rig, const QString& caption)
+{
+    std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(1));
+    TriggerEntry(menu.get(), caption);
 }
 
 const std::map<QString, Opener>& Openers()
@@ -99,6 +104,23 @@ const std::map<QString, Opener>& Openers()
          [](WindowRig& rig, auto check) {
              WhenModalOpens(check);
              TriggerRowMenuEntry(rig, QStringLiteral("Markieren nach Bedingung …"));
+         }},
+        {"Spamfilter-Menü",
+         [](WindowRig& rig, auto check) {
+             std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(1));
+             for (QAction* action : menu->actions()) {
+                 if (action->menu())
+                     check(action->menu());
+             }
+         }},
+        {"Automatisch markieren",
+         [](WindowRig& rig, auto check) {
+             WhenModalOpens(check);
+             std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(1));
+             for (QAction* action : menu->actions()) {
+                 if (action->menu())
+                     TriggerEntry(action->menu(), QStringLiteral("Automatisch markieren …"));
+             }
          }},
         {"Listen bearbeiten",
          [](WindowRig& rig, auto check) {

@@ -7,6 +7,7 @@
 #include "TableTexts.h"
 #include "WindowRig.h"
 #include "session/TcpTransport.h"
+#include "settings/SpamSettings.h"
 #include "ui/BodyForm.h"
 #include "ui/LoginForm.h"
 #include "signin/RedirectListener.h"
@@ -223,6 +224,45 @@ private slots:
         QVERIFY(rig.app.Session().SessionIdle());
     }
 
+    // The deletion question offers to learn the deleted as spam: off at
+    // first, remembered, and learned only when the user says Yes.
+    void deletionQuestionCanLearnTheDeletedAsSpam()
+    {
+        auto* transport = new FakeTransport;
+        WindowRig rig {std::unique_ptr<Transport>(transport)};
+        QVERIFY(rig.app.Filter().Reset());
+        QVERIFY(SpamSettings(rig.app.Settings()).Save({}));
+        QList<bool> offered; // the box's state as each question opened
+        bool tick = false;
+        QString caption;
+        rig.app.Window().SetMessageBoxSeam([&](const MessageRequest& request) {
+            if (request.checked) {
+                caption = request.checkBoxText;
+                offered.append(*request.checked);
+                *request.checked = tick;
+            }
+            return rig.Answer(request);
+        });
+        rig.Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
+        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n.\r\n", "+OK 1 10\r\n",
+                                  "+OK\r\nFrom: a@spam.example\r\nSubject: Gewinn\r\n\r\njackpot\r\n.\r\n",
+                                  "-ERR\r\n"})
+            transport->Feed(reply);
+        QCOMPARE(rig.app.Table().NumberOfRows(), 1);
+        rig.app.Table().SetMarked(1, true);
+
+        tick = true;
+        rig.answers.push_back(MessageAnswer::No); // ticked, but nothing is deleted: nothing learned
+        rig.Button(1)->click();
+        QCOMPARE(rig.app.Filter().LearnedMessages(), TokenCounts {});
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QCOMPARE(offered, (QList<bool> {false, true}));
+        QCOMPARE(caption.remove(QLatin1Char('&')), QStringLiteral("Gelöschte Nachrichten als Spam lernen"));
+        QCOMPARE(rig.app.Filter().LearnedMessages(), (TokenCounts {1, 0}));
+        QVERIFY(SpamSettings(rig.app.Settings()).Load().learnDeletedAsSpam);
+    }
+
     void markingButtonsAndEnterFollowTheSelection()
     {
         ListedRig rig;
@@ -337,13 +377,13 @@ private slots:
         rig.SelectRows({2});
         rig.List()->selectionModel()->setCurrentIndex(rig.app.Table().index(1, 0), QItemSelectionModel::NoUpdate);
         QList<int> columns;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 8; ++i) {
             QTest::keyClick(rig.List(), Qt::Key_Right);
             columns.append(rig.List()->currentIndex().column());
         }
-        QCOMPARE(columns, (QList<int> {1, 2, 3, 4, 5, 5}));
+        QCOMPARE(columns, (QList<int> {1, 2, 3, 4, 5, 6, 7, 7}));
         QTest::keyClick(rig.List(), Qt::Key_Left);
-        QCOMPARE(rig.List()->currentIndex().column(), 4);
+        QCOMPARE(rig.List()->currentIndex().column(), 6);
         QCOMPARE(rig.List()->currentIndex().row(), 1);
         QCOMPARE(rig.List()->selectionModel()->selectedRows().size(), 1);
         QVERIFY(rig.app.Table().IsSelected(2));
@@ -503,10 +543,10 @@ private slots:
         }
         QCOMPARE(controls, 13); // ten buttons, the list, the log, the time-out bar
 
-        // The list shows exactly its six columns, at their widths in pixels.
+        // The list shows exactly its eight columns, at their widths in pixels.
         QHeaderView* header = rig.List()->header();
-        QCOMPARE(header->count(), 6);
-        const QList<int> widths = {70, 169, 169, 352, 169, 94};
+        QCOMPARE(header->count(), 8);
+        const QList<int> widths = {70, 169, 169, 352, 169, 94, 120, 60};
         for (int column = 0; column < header->count(); ++column)
             QCOMPARE(header->sectionSize(column), widths.at(column));
     }

@@ -2,8 +2,14 @@
 // Bedingung" with its live count, and the list editor.
 #include "FakeTransport.h"
 #include "TableTexts.h"
+#include "WhenDialogOpens.h"
 #include "WindowRig.h"
+#include "messages/RowBuilder.h"
+#include "messages/SpamJudge.h"
 #include "settings/SenderListSettings.h"
+#include "settings/SpamSettings.h"
+#include "ui/BodyForm.h"
+#include "ui/SpamOptionsForm.h"
 #include "ui/ConditionForm.h"
 #include "ui/SenderListsForm.h"
 
@@ -18,7 +24,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -39,6 +47,40 @@ void Fill(MessageTable& table)
                                  QStringLiteral("Mon, 7 Dec 2026 10:00:00 +0100")});
     }
     table.ReportPendingRows();
+}
+
+// Rows built from TOP replies, as a listing builds them (and so judged):
+// two offers, one of them with the provider's verdict inside its zone, and
+// a note from a friend.
+void FillWithReplies(MessageTable& table)
+{
+    const QList<QByteArray> replies = {
+        "+OK\r\nReceived: from x by store with LMTP\r\nX-Spam-Flag: YES\r\n"
+        "Received: from out.shop.example by mx.provider.de with ESMTP\r\nFrom: news@shop.example\r\n"
+        "Subject: Jackpot Gewinn\r\n\r\ncasino bonus jackpot\r\n.\r\n",
+        "+OK\r\nFrom: info@shop.example\r\nSubject: Gewinn\r\n\r\ncasino jackpot gratis\r\n.\r\n",
+        "+OK\r\nFrom: freund@example.net\r\nSubject: Termin\r\n\r\nprotokoll termin morgen\r\n.\r\n",
+    };
+    RowBuilder builder;
+    for (int n = 1; n <= replies.size(); ++n) {
+        builder.AddListed(table, {n, 1000, QByteArray::number(n)});
+        builder.AddTopReply(table, n, replies.at(n - 1));
+    }
+    table.Judge()->JudgePending();
+    table.ReportPendingRows();
+}
+
+// Enough learned that the filter scores: offers as spam, notes as wanted.
+void TeachEnough(SpamFilter& filter)
+{
+    QList<MessageToLearn> spam;
+    QList<MessageToLearn> wanted;
+    for (int i = 0; i < SpamFilter::MessagesBeforeScoring; ++i) {
+        spam.append({"spam" + QByteArray::number(i), {"casino", "jackpot", "subject:gewinn"}});
+        wanted.append({"wanted" + QByteArray::number(i), {"protokoll", "termin", "subject:termin"}});
+    }
+    QVERIFY(filter.Learn(spam, true));
+    QVERIFY(filter.Learn(wanted, false));
 }
 
 QString Count(ConditionForm& form)
@@ -228,7 +270,7 @@ private slots:
                  (QStringList {"Alle von diesem Absender markieren", "Alle von dieser Domain markieren",
                                "Alle mit diesem Betreff markieren", "Absender auf die Sperrliste setzen",
                                "Domain auf die Sperrliste setzen", "Absender auf die Vertrauensliste setzen",
-                               "Markieren nach Bedingung …", "Listen bearbeiten …"}));
+                               "Markieren nach Bedingung …", "Listen bearbeiten …", "Spamfilter"}));
         Action(menu.get(), "Alle mit diesem Betreff markieren")->trigger();
         QCOMPARE(MarkedPositions(table), (QList<int> {1, 2}));
         Action(menu.get(), "Alle von dieser Domain markieren")->trigger();
@@ -246,6 +288,109 @@ private slots:
         QCOMPARE(stored.Load().blocked, QStringList {"shop.example"});
         QCOMPARE(stored.Load().trusted, QStringList {"news@shop.example"});
         QVERIFY(rig.messages.isEmpty());
+    }
+
+    // The spam filter's submenu: the selection learned (never a trusted
+    // sender as spam), the last step undone, everything forgotten.
+    void spamFilterMenuLearnsUndoesAndResets()
+    {
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        SpamFilter& filter = rig.app.Filter();
+        QVERIFY(filter.Reset()); // whatever an earlier run left
+        SenderListSettings stored(rig.app.Settings());
+        QVERIFY(stored.Save({{}, {"info@shop.example"}}));
+        MessageTable& table = rig.app.Table();
+        FillWithReplies(table);
+        QCOMPARE(table.SubItem(1, MessageTable::ProviderColumn), QStringLiteral("Spam"));
+        QCOMPARE(table.SubItem(2, MessageTable::ProviderColumn), QString());
+
+        std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(1));
+        QMenu* spamMenu = Action(menu.get(), "Spamfilter")->menu();
+        QCOMPARE(ActionTexts(spamMenu), (QStringList {"Als Spam lernen", "Als erwünscht lernen",
+                                                      "Zuletzt Gelerntes rückgängig", "Gelerntes zurücksetzen …",
+                                                      "Automatisch markieren …"}));
+        QVERIFY(!Action(spamMenu, "Zuletzt Gelerntes rückgängig")->isEnabled());
+        rig.SelectRows({1, 2});
+        menu.reset(rig.app.Window().CreateRowMenu(1));
+        Action(Action(menu.get(), "Spamfilter")->menu(), "Als Spam lernen")->trigger();
+        QCOMPARE(filter.LearnedMessages(), (TokenCounts {1, 0}));
+        QCOMPARE(rig.Status(), QStringLiteral(" 1 Nachricht als Spam gelernt; 1 Nachricht von Absendern der "
+                                              "Vertrauensliste nicht als Spam gelernt"));
+
+        rig.SelectRows({3});
+        menu.reset(rig.app.Window().CreateRowMenu(3));
+        Action(Action(menu.get(), "Spamfilter")->menu(), "Als erwünscht lernen")->trigger();
+        QCOMPARE(filter.LearnedMessages(), (TokenCounts {1, 1}));
+        menu.reset(rig.app.Window().CreateRowMenu(3));
+        Action(Action(menu.get(), "Spamfilter")->menu(), "Zuletzt Gelerntes rückgängig")->trigger();
+        QCOMPARE(filter.LearnedMessages(), (TokenCounts {1, 0}));
+
+        rig.answers.push_back(MessageAnswer::No);
+        menu.reset(rig.app.Window().CreateRowMenu(3));
+        Action(Action(menu.get(), "Spamfilter")->menu(), "Gelerntes zurücksetzen …")->trigger();
+        QCOMPARE(filter.LearnedMessages(), (TokenCounts {1, 0}));
+        QCOMPARE(rig.messages.last().defaultAnswer, MessageAnswer::No);
+        rig.answers.push_back(MessageAnswer::Yes);
+        Action(Action(menu.get(), "Spamfilter")->menu(), "Gelerntes zurücksetzen …")->trigger();
+        QCOMPARE(filter.LearnedMessages(), TokenCounts {});
+    }
+
+    // Scores show once enough was learned; the condition dialog and the
+    // marking after a listing use them, and the provider's verdict.
+    void spamScoresMarkByConditionAndAfterListing()
+    {
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        SpamFilter& filter = rig.app.Filter();
+        QVERIFY(filter.Reset());
+        SpamSettings settings(rig.app.Settings());
+        QVERIFY(settings.Save({}));
+        MessageTable& table = rig.app.Table();
+        FillWithReplies(table);
+        QCOMPARE(table.SubItem(1, MessageTable::SpamColumn), QString()); // nothing learned yet
+        TeachEnough(filter);
+        table.RemoveAllRows(); // listed again
+        FillWithReplies(table);
+        QVERIFY(table.SubItem(1, MessageTable::SpamColumn).toInt() >= 90);
+        QVERIFY(table.SubItem(3, MessageTable::SpamColumn).toInt() <= 10);
+        rig.app.Window().ListingComplete();
+        QVERIFY(MarkedPositions(table).isEmpty()); // marking by score is off at first
+
+        ConditionForm form(table);
+        QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("SpamScoreBox")), QStringLiteral("90"));
+        QCOMPARE(Count(form), QStringLiteral("Passende Nachrichten: 2"));
+        form.findChild<QCheckBox*>(QStringLiteral("ProviderSpam"))->setChecked(true);
+        QCOMPARE(Count(form), QStringLiteral("Passende Nachrichten: 1"));
+
+        WhenDialogOpens<SpamOptionsForm>([](SpamOptionsForm* options) {
+            QVERIFY(!options->findChild<QCheckBox*>(QStringLiteral("AutoMark"))->isChecked());
+            options->findChild<QCheckBox*>(QStringLiteral("AutoMark"))->setChecked(true);
+            options->findChild<QSpinBox*>(QStringLiteral("AutoMarkScore"))->setValue(90);
+            options->accept();
+        });
+        std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(1));
+        Action(Action(menu.get(), "Spamfilter")->menu(), "Automatisch markieren …")->trigger();
+        QCOMPARE(settings.Load().autoMarkFrom, std::optional<int>(90));
+        rig.app.Window().ListingComplete();
+        QCOMPARE(MarkedPositions(table), (QList<int> {1, 2}));
+        QCOMPARE(rig.Status(), QStringLiteral(" Konto komplett eingelesen; 2 Nachrichten ab Spam-Wert 90 markiert"));
+        QVERIFY(rig.messages.isEmpty());
+    }
+
+    // The preview says what the provider said and why the score is what it is.
+    void previewExplainsTheJudgement()
+    {
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        QVERIFY(rig.app.Filter().Reset());
+        TeachEnough(rig.app.Filter());
+        FillWithReplies(rig.app.Table());
+        rig.List()->setCurrentIndex(rig.app.Table().index(0, 1));
+        emit rig.List()->doubleClicked(rig.List()->currentIndex());
+        const QString judgement =
+            rig.app.Window().Preview()->findChild<QPlainTextEdit*>(QStringLiteral("JudgementText"))->toPlainText();
+        QVERIFY2(judgement.startsWith(QStringLiteral("Anbieter (provider.de): Spam\n    X-Spam-Flag: YES\n")),
+                 qPrintable(judgement));
+        QVERIFY2(judgement.contains(QStringLiteral("\nWarum? ")) && judgement.contains(QStringLiteral("jackpot (")),
+                 qPrintable(judgement));
     }
 
     // The menu key and Shift+F10 open the menu of the current row, and an

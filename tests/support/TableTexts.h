@@ -13,11 +13,11 @@ inline QStringList RowTexts(const MessageTable& table)
     return texts;
 }
 
-// All cells of the row at a position.
+// The message's own cells of the row at a position (not its spam judgement).
 inline QStringList RowCells(const MessageTable& table, int position)
 {
     QStringList cells;
-    for (int column = 0; column < MessageTable::ColumnCount; ++column)
+    for (int column = 0; column < MessageTable::MessageColumnCount; ++column)
         cells.append(table.SubItem(position, column));
     return cells;
 }

@@ -2,9 +2,11 @@
 #include "messages/MessageTable.h"
 #include "messages/PackedText.h"
 #include "messages/RowBuilder.h"
+#include "messages/SpamJudge.h"
 #include "util/WireText.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
@@ -32,7 +34,7 @@ private slots:
     void columnsHaveTheirCaptionsAndWidths()
     {
         MessageTable table;
-        QCOMPARE(table.columnCount(), 6);
+        QCOMPARE(table.columnCount(), 8);
         const QStringList captions = {"Nr.:", "Von:", "An:", "Betreff:", "Erhalten", "Größe:"};
         const QList<int> twips = {1058, 2540, 2540, 5292, 2540, 1411};
         for (int column = 0; column < 6; ++column) {
@@ -348,6 +350,59 @@ private slots:
         QCOMPARE(RowCells(table, 2), QStringList {"2"} + cells + QStringList {"5000000000"});
         QCOMPARE(table.Identity(2), (MessageIdentity {"uid-2", 5000000000LL}));
         QCOMPARE(table.StoredText(2), DecodeWireText(reply));
+    }
+
+    // "Anbieter:" shows the trusted verdict, "Spam:" the score or nothing;
+    // the score sorts by value, rows without one first.
+    void judgementColumns()
+    {
+        MessageTable table;
+        for (int number = 1; number <= 3; ++number)
+            AddListedRow(table, number, 100);
+        table.SetJudgement(1, {true, true, 80});
+        table.SetJudgement(2, {false, false, 7});
+        table.SetJudgement(3, {false, true, std::nullopt});
+        QCOMPARE(table.SubItem(1, MessageTable::ProviderColumn), QStringLiteral("Spam, DMARC fehlgeschlagen"));
+        QCOMPARE(table.SubItem(2, MessageTable::ProviderColumn), QString());
+        QCOMPARE(table.SubItem(3, MessageTable::ProviderColumn), QStringLiteral("DMARC fehlgeschlagen"));
+        QCOMPARE(table.SubItem(1, MessageTable::SpamColumn), QStringLiteral("80"));
+        QCOMPARE(table.SubItem(3, MessageTable::SpamColumn), QString());
+        table.ReportPendingRows();
+        table.SetSortColumn(MessageTable::SpamColumn);
+        table.SetSorted(true);
+        QCOMPARE(RowTexts(table), (QStringList {"3", "2", "1"}));
+        QCOMPARE(SortValue(table, 1, MessageTable::SpamColumn), -1);
+        table.SetSortColumn(MessageTable::ProviderColumn);
+        QCOMPARE(RowTexts(table), (QStringList {"2", "3", "1"}));
+        QCOMPARE(table.Judgement(3), (RowJudgement {true, true, 80}));
+    }
+
+    // A table with a judge has each row judged after its TOP reply came,
+    // while the program waits, or at once when asked.
+    void rowsAreJudgedAsTheyCome()
+    {
+        QTemporaryDir folder;
+        SpamFilter filter(folder.filePath(QStringLiteral("filter.sqlite")));
+        SpamJudge judge(filter);
+        MessageTable table;
+        table.SetJudge(&judge);
+        RowBuilder builder;
+        builder.AddListed(table, {1, 120, "uid-1"});
+        const QByteArray trustedSpam =
+            "+OK\r\nReceived: from a by store with LMTP\r\nX-Spam-Flag: YES\r\n"
+            "Received: from b.example by mx.provider.de with ESMTP\r\nSubject: x\r\n\r\n.\r\n";
+        builder.AddTopReply(table, 1, trustedSpam);
+        QTRY_COMPARE(table.SubItem(1, MessageTable::ProviderColumn), QStringLiteral("Spam"));
+        QCOMPARE(table.SubItem(1, MessageTable::SpamColumn), QString()); // nothing learned yet
+
+        // A row read anew before its turn is not given an old judgement.
+        table.RemoveAllRows();
+        builder.AddListed(table, {1, 120, "uid-1"});
+        builder.AddTopReply(table, 1, trustedSpam);
+        table.RemoveAllRows();
+        builder.AddListed(table, {1, 120, "uid-other"});
+        judge.JudgePending();
+        QCOMPARE(table.Judgement(1), RowJudgement());
     }
 };
 

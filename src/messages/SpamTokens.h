@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class HeaderTextDecoder;
+
+// What the learning filter looks at in a TOP reply: the decoded sender and
+// its domain, the words of the subject, the host names of the Received
+// fields, the Reply-To domain, Content-Type, X-Mailer, List-Id and the words
+// of the body lines. Each token appears once, in lower case, with a prefix
+// that says where it was found ("from:", "domain:", "subject:", "received:",
+// "replyto:", "type:", "mailer:", "list:"); body words have none. A word of
+// the subject and the same word in the body are different evidence.
+QStringList MessageTokens(QStringView topReply, HeaderTextDecoder& decoder);
+
+// The sender's address and the subject, decoded as the table's cells show
+// them, so that they are not decoded twice.
+struct DecodedHeader {
+    QString sender;
+    QString subject;
+};
+
+// The same tokens as 64-bit hashes (TokenHash of each), each once, without
+// making a text of any: what scoring a whole listing needs.
+QList<quint64> MessageTokenHashes(QStringView topReply, HeaderTextDecoder& decoder,
+                                  const DecodedHeader* decoded = nullptr);
+quint64 TokenHash(QStringView token);
+
+// What identifies a message to the filter across listings, accounts and
+// servers: a digest of its header section (the TOP reply as the table keeps
+// it, without the status line). A POP3 unique id is only unique within its
+// mailbox, and many servers send none.
+QByteArray LearningKey(QStringView topReply);
