@@ -19,13 +19,13 @@ public:
 
     static QString DovecotBinary();
 
-    // Writes the maildir and the configuration, starts Dovecot and waits until
-    // it accepts connections. On failure ErrorText() says why.
-    bool Start(const QList<GeneratedMessage>& messages, const QString& directory = {});
-    void Stop();
-    // Before Start or Restart: TLS with this certificate and key (PEM files),
-    // STLS on Port() and TLS from the first byte on TlsPort().
-    void UseTls(const QString& certificateFile, const QString& keyFile);
+    QString Name() const override { return QStringLiteral("Dovecot"); }
+    bool Start(const QList<GeneratedMessage>& messages) override { return Start(messages, {}); }
+    // With the configuration and maildir in `directory` (a temporary one when empty).
+    bool Start(const QList<GeneratedMessage>& messages, const QString& directory);
+    void Stop() override;
+    void UseTls(const QString& certificateFile, const QString& keyFile) override;
+    bool Restart() override;
     // Before Start: bearer tokens too (AUTH XOAUTH2 and OAUTHBEARER), checked
     // by Dovecot itself as JWTs signed with HS256 and `key`, for the user
     // named in their "sub". See SignedToken.
@@ -34,9 +34,6 @@ public:
     // reaches the one maildir); `padding` lengthens it (a claim of that many
     // characters).
     QString SignedToken(const QString& user, const QDateTime& expires, int padding = 0) const;
-    // Stops and starts again on the same ports and maildir, for instance with
-    // another certificate.
-    bool Restart();
 
     quint16 Port() const override { return port_; }
     quint16 TlsPort() const override { return tlsPort_; }
