@@ -2,6 +2,7 @@
 
 #include "session/ConnectionSecurity.h"
 #include "session/LogonJob.h"
+#include "session/LogonMethod.h"
 #include "session/Pop3Connection.h"
 #include "session/Pop3Job.h"
 #include "session/SessionFailure.h"
@@ -19,11 +20,6 @@ class ServerTrust;
 class MessageTable;
 class SessionView;
 struct MessageRequest;
-
-// How the account proves who it is: with its password (USER and PASS, or
-// AUTH PLAIN where the server takes no USER), or with an OAuth2 bearer
-// token (AUTH OAUTHBEARER or XOAUTH2, as the server offers).
-enum class LogonMethod { Password, OAuth2 };
 
 // The account of the next session: written by the login dialog or the
 // command-line start, read by StartSession.

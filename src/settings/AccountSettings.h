@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/ConnectionSecurity.h"
-#include "session/Pop3Session.h"
+#include "session/LogonMethod.h"
 
 #include <QString>
 
