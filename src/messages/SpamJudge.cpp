@@ -68,11 +68,6 @@ RowJudgement SpamJudge::Judge(QStringView topReply, const DecodedHeader* decoded
     return judgement;
 }
 
-QList<TokenWeight> SpamJudge::Reasons(QStringView topReply)
-{
-    return filter_.StrongestTokens(MessageTokens(topReply, decoder_));
-}
-
 QString SpamJudge::Explanation(QStringView topReply)
 {
     QStringList lines;

@@ -32,9 +32,6 @@ public:
     // `topReply` as the table keeps it (MessageTable::StoredText).
     // `decoded`: sender and subject as the row's cells have them, if known.
     RowJudgement Judge(QStringView topReply, const DecodedHeader* decoded = nullptr);
-    ProviderVerdict Verdict(QStringView topReply) const { return verdicts_.Read(topReply); }
-    // The tokens that weighed most in the row's score.
-    QList<TokenWeight> Reasons(QStringView topReply);
 
     // What the preview says of the judgement: the provider's verdict with the
     // trusted fields it was read from, the score and, under "Warum?", the

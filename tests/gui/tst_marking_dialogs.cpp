@@ -376,6 +376,31 @@ private slots:
         QVERIFY(rig.messages.isEmpty());
     }
 
+    // A damaged database is moved aside and told once, after the listing;
+    // the rows are listed all the same.
+    void damagedSpamFilterDatabaseIsToldOnce()
+    {
+        const QString path = SpamFilter::DefaultDatabasePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\xa5'));
+        file.close();
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        const auto removeAside = qScopeGuard([&path] {
+            for (const QFileInfo& aside : QFileInfo(path).dir().entryInfoList({QStringLiteral("*.beschaedigt-*")}))
+                QFile::remove(aside.filePath());
+        });
+        FillWithReplies(rig.app.Table());
+        rig.app.Window().ListingComplete();
+        rig.app.Window().ListingComplete();
+        QCOMPARE(rig.messages.size(), 1);
+        QCOMPARE(rig.messages.first().icon, MessageIcon::Error);
+        QVERIFY2(rig.messages.first().text.contains(QStringLiteral("beschädigt")), qPrintable(rig.messages.first().text));
+        QCOMPARE(rig.app.Table().SubItem(1, MessageTable::ProviderColumn), QStringLiteral("Spam"));
+        QVERIFY(rig.app.Filter().IsAvailable()); // a new one
+    }
+
     // The preview says what the provider said and why the score is what it is.
     void previewExplainsTheJudgement()
     {

@@ -119,8 +119,8 @@ private slots:
 
         // Wider still, the visible columns fill the list, each in proportion;
         // the key columns stay hidden.
-        window.resize(1200, 760);
-        QTRY_COMPARE(window.size(), QSize(1200, 760));
+        window.resize(1270, 760);
+        QTRY_COMPARE(window.size(), QSize(1270, 760));
         const QList<int> grown = SectionSizes(rig.Header());
         int total = 0;
         for (int column = 0; column < columns.size(); ++column) {

@@ -593,6 +593,104 @@ private slots:
         QCOMPARE(rig.ListCaption(), QStringLiteral("Nachrichtenübersicht (0)")); // the rows shown
         QCOMPARE(rig.messages.size(), 1);
     }
+
+    // Verdicts inside the provider's zone show in "Anbieter:", forged copies
+    // below it do not. Wanted mail learned from the row menu and spam learned
+    // from a deletion run: the copies of the spam left in the mailbox score
+    // high when it is read anew, the wanted mail low.
+    void providerVerdictsAndLearningFromADeletion()
+    {
+        const QByteArray handOver = "Received: from out.sender.example (out.sender.example [203.0.113.7])\n"
+                                    "\tby mx01.mail.provider.de (Postfix) with ESMTPS id 4Xyz;\n"
+                                    "\tMon, 7 Dec 2026 10:00:01 +0100\n";
+        const QByteArray lmtp = "Received: from mx01.mail.provider.de by mailstore3 with LMTP id kFq2;"
+                                " Mon, 7 Dec 2026 10:00:02 +0100\n";
+        QList<GeneratedMessage> messages;
+        const auto add = [&](const QByteArray& trace, const QByteArray& from, const QByteArray& subject,
+                             const QByteArray& body) {
+            GeneratedMessage message;
+            message.sequence = int(messages.size()) + 1;
+            message.raw = trace + "From: " + from + "\nTo: bert@provider.de\nSubject: " + subject
+                + "\nDate: Mon, 7 Dec 2026 10:00:00 +0100\nMessage-ID: <" + QByteArray::number(message.sequence)
+                + "@sender.example>\nX-Mailvane-Seq: " + QByteArray::number(message.sequence) + "\n\n" + body + "\n";
+            messages.append(message);
+        };
+        add(lmtp + "X-Spam-Flag: YES\nX-Spam-Status: Yes, score=9.1 required=5.0\n" + handOver, "a@verdict.example",
+            "Eins", "Text");
+        add(lmtp + handOver + "X-Spam-Flag: YES\nAuthentication-Results: mx01.mail.provider.de; dmarc=fail\n",
+            "b@forged.example", "Zwei", "Text");
+        add(lmtp + "Authentication-Results: mx01.mail.provider.de; dkim=none; dmarc=fail header.from=bank.example\n"
+                + handOver,
+            "c@bank.example", "Drei", "Text");
+        add(lmtp + "X-Spamd-Result: default: False [-2.16 / 15.00]\n" + handOver + "X-Spam: Yes\n",
+            "d@clean.example", "Vier", "Text");
+        // Spam twice (the first of each to delete, the second left as the
+        // copy sent again) and wanted mail, with words of their own.
+        const QList<QByteArray> spamWords = {"casino", "jackpot", "gewinn", "bonus", "gratis", "millionen"};
+        const QList<QByteArray> wantedWords = {"protokoll", "termin", "projekt", "bericht", "agenda", "budget"};
+        for (int copy = 0; copy < 2; ++copy) {
+            for (int i = 0; i < 10; ++i)
+                add(handOver, "angebot" + QByteArray::number(i) + "@deals.example",
+                    "Ihr " + spamWords.at(i % 6) + " " + spamWords.at((i + 1) % 6),
+                    spamWords.at(i % 6) + " " + spamWords.at((i + 2) % 6) + " " + spamWords.at((i + 3) % 6));
+        }
+        for (int i = 0; i < 10; ++i)
+            add(handOver, "kollege" + QByteArray::number(i) + "@firma.example",
+                "Zum " + wantedWords.at(i % 6) + " " + wantedWords.at((i + 1) % 6),
+                wantedWords.at(i % 6) + " " + wantedWords.at((i + 2) % 6) + " " + wantedWords.at((i + 3) % 6));
+
+        DovecotFixture dovecot;
+        QVERIFY2(dovecot.Start(messages), qPrintable(dovecot.ErrorText()));
+        DovecotRig rig;
+        QVERIFY(rig.app.Filter().Reset()); // the other tests of this program share the database
+        QVERIFY(SenderListSettings(rig.app.Settings()).Save({}));
+        rig.app.Window().SetMessageBoxSeam([&rig](const MessageRequest& request) {
+            if (request.checked)
+                *request.checked = true; // "Gelöschte Nachrichten als Spam lernen"
+            return rig.Answer(request);
+        });
+        rig.Start(dovecot);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        MessageTable& table = rig.app.Table();
+        QStringList shown;
+        for (int position = 1; position <= 4; ++position)
+            shown << table.SubItem(position, MessageTable::ProviderColumn);
+        QCOMPARE(shown, (QStringList {"Spam", "", "DMARC fehlgeschlagen", ""}));
+        for (int position = 5; position <= table.NumberOfRows(); ++position)
+            QCOMPARE(table.SubItem(position, MessageTable::SpamColumn), QString()); // nothing learned yet
+
+        QList<int> wanted;
+        for (int position = 25; position <= 34; ++position)
+            wanted << position;
+        rig.SelectRows(wanted);
+        std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(25));
+        for (QAction* action : menu->actions()) {
+            if (action->menu()) {
+                for (QAction* entry : action->menu()->actions()) {
+                    if (entry->text().remove(QLatin1Char('&')) == QStringLiteral("Als erwünscht lernen"))
+                        entry->trigger();
+                }
+            }
+        }
+        for (int position = 5; position <= 14; ++position)
+            table.SetMarked(position, true);
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(24), 20000);
+        QCOMPARE(rig.app.Filter().LearnedMessages(), (TokenCounts {10, 10}));
+        for (int position = 5; position <= 14; ++position) { // the copies
+            const int score = table.SubItem(position, MessageTable::SpamColumn).toInt();
+            QVERIFY2(score >= 90, qPrintable(QString::number(score)));
+        }
+        for (int position = 15; position <= 24; ++position) {
+            const int score = table.SubItem(position, MessageTable::SpamColumn).toInt();
+            QVERIFY2(score <= 10 && !table.SubItem(position, MessageTable::SpamColumn).isEmpty(),
+                     qPrintable(QString::number(score)));
+        }
+        QCOMPARE(table.SubItem(1, MessageTable::ProviderColumn), QStringLiteral("Spam"));
+        QVERIFY2(rig.MessageTexts() == QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")},
+                 qPrintable(rig.MessageTexts().join(QLatin1Char('|'))));
+    }
 };
 
 QTEST_MAIN(RealServersTest)

@@ -143,8 +143,8 @@ private slots:
         sorter.HeaderClicked(2, true);
         QVERIFY(table.IsSorted());
         QCOMPARE(table.SortColumn(), int(MessageTable::FromColumn));
-        // There are six headers; a seventh is none.
-        sorter.HeaderClicked(7, true);
+        // There are eight headers; a ninth is none.
+        sorter.HeaderClicked(9, true);
         QCOMPARE(sorter.LastClickedColumn(), 1); // still "Von"
     }
 };
