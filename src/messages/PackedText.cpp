@@ -2,17 +2,32 @@
 
 #include <lz4.h>
 
+TextPacker::TextPacker()
+    : stream_(LZ4_createStream())
+{
+}
+
+TextPacker::~TextPacker() = default;
+
+void TextPacker::StreamFree::operator()(LZ4_stream_u* stream) const
+{
+    LZ4_freeStream(stream);
+}
+
 QByteArray TextPacker::Pack(QByteArrayView text)
 {
     // LZ4 counts in int; a TOP reply is far below that, and the rows' memory
     // bound stops a listing long before.
-    if (text.isEmpty() || text.size() > LZ4_MAX_INPUT_SIZE)
+    if (text.isEmpty() || text.size() > LZ4_MAX_INPUT_SIZE || !stream_)
         return {};
     const int size = int(text.size());
     const int bound = LZ4_compressBound(size);
     if (buffer_.size() < bound)
         buffer_.resize(bound);
-    const int packedSize = LZ4_compress_default(text.data(), buffer_.data(), size, bound);
+    // Each text starts a stream of its own, so its block refers to nothing
+    // packed before and unpacks alone.
+    LZ4_resetStream_fast(stream_.get());
+    const int packedSize = LZ4_compress_fast_continue(stream_.get(), text.data(), buffer_.data(), size, bound, 1);
     if (packedSize <= 0)
         return {};
     return buffer_.left(packedSize);
