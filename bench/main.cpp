@@ -46,6 +46,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -108,6 +110,15 @@ long PeakResidentKilobytes()
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
+// The processor time this process has used so far, user and system.
+double ProcessorMilliseconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double SumMilliseconds(std::vector<qint64>::const_iterator from, std::vector<qint64>::const_iterator to)
 {
     qint64 sum = 0;
@@ -162,18 +173,23 @@ int EngineRun(int argc, char** argv)
     if (const QString server = arguments.value(0); server.contains(QLatin1Char(':')))
         trust.AllowClearText(server.section(QLatin1Char(':'), 0, 0), quint16(server.section(QLatin1Char(':'), 1).toUInt()));
     QElapsedTimer wall;
+    double processorAtStartMs = 0;
+    double listedProcessorMs = 0;
     // With --delete-all: every row marked and deleted once listed, timed
     // until the mailbox is read anew.
     qint64 listedMs = -1;
     QElapsedTimer deletion;
     view.onListed = [&] {
         if (!deleteAll || listedMs >= 0) {
-            if (listedMs < 0)
+            if (listedMs < 0) {
                 listedMs = wall.elapsed();
+                listedProcessorMs = ProcessorMilliseconds() - processorAtStartMs;
+            }
             QCoreApplication::exit(0);
             return;
         }
         listedMs = wall.elapsed();
+        listedProcessorMs = ProcessorMilliseconds() - processorAtStartMs;
         for (int position = 1; position <= table.NumberOfRows(); ++position)
             table.SetMarked(position, true);
         deletion.start();
@@ -181,6 +197,7 @@ int EngineRun(int argc, char** argv)
     };
     QTimer::singleShot(0, [&] {
         wall.start();
+        processorAtStartMs = ProcessorMilliseconds();
         sinceTick.start();
         probe.start();
         if (!caFile.isEmpty()) {
@@ -207,9 +224,10 @@ int EngineRun(int argc, char** argv)
 
     const auto& appends = view.appendNanoseconds;
     const size_t window1000 = std::min<size_t>(1000, appends.size() / 2);
-    std::printf("RESULT rows=%d wall_ms=%lld delete_ms=%lld rss_kb=%ld stall_ms=%lld first1000_ms=%.3f "
+    std::printf("RESULT rows=%d wall_ms=%lld cpu_ms=%.0f delete_ms=%lld rss_kb=%ld stall_ms=%lld first1000_ms=%.3f "
                 "last1000_ms=%.3f\n",
-                deleteAll ? 0 : table.NumberOfRows(), listedMs, deleteMs, PeakResidentKilobytes(), worstStallMs,
+                deleteAll ? 0 : table.NumberOfRows(), listedMs, listedProcessorMs, deleteMs, PeakResidentKilobytes(),
+                worstStallMs,
                 SumMilliseconds(appends.begin(), appends.begin() + window1000),
                 SumMilliseconds(appends.end() - window1000, appends.end()));
     return 0;
@@ -233,6 +251,7 @@ std::string Spread(const std::vector<double>& values)
 struct ProgramRun {
     int rows = -1;
     double listMs = 0;
+    double processorMs = 0; // the program's own, during the listing
     double deleteMs = 0;
     long rssKb = 0;
     long long stallMs = 0;
@@ -258,7 +277,7 @@ ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAl
     child.start(QCoreApplication::applicationFilePath(), arguments);
     child.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-    const QRegularExpression pattern(QStringLiteral("rows=(\\d+) wall_ms=(\\d+) delete_ms=(\\d+) rss_kb=(\\d+) "
+    const QRegularExpression pattern(QStringLiteral("rows=(\\d+) wall_ms=(\\d+) cpu_ms=(\\d+) delete_ms=(\\d+) rss_kb=(\\d+) "
                                                     "stall_ms=(-?\\d+) first1000_ms=([\\d.]+) last1000_ms=([\\d.]+)"));
     const auto match = pattern.match(output);
     ProgramRun run;
@@ -269,11 +288,12 @@ ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAl
     }
     run.rows = match.captured(1).toInt();
     run.listMs = match.captured(2).toDouble();
-    run.deleteMs = match.captured(3).toDouble();
-    run.rssKb = match.captured(4).toLong();
-    run.stallMs = match.captured(5).toLongLong();
-    run.first1000Ms = match.captured(6).toDouble();
-    run.last1000Ms = match.captured(7).toDouble();
+    run.processorMs = match.captured(3).toDouble();
+    run.deleteMs = match.captured(4).toDouble();
+    run.rssKb = match.captured(5).toLong();
+    run.stallMs = match.captured(6).toLongLong();
+    run.first1000Ms = match.captured(7).toDouble();
+    run.last1000Ms = match.captured(8).toDouble();
     return run;
 }
 
@@ -356,8 +376,9 @@ int MeasureTls(const QList<int>& sizes, int repeats)
             ratios.push_back(tls.listMs / std::max(1.0, plain.listMs));
             clearKb = std::max(clearKb, plain.rssKb);
             tlsKb = std::max(tlsKb, tls.rssKb);
-            std::printf("  N=%d run %d: in the clear %.0f ms, over TLS %.0f ms\n", count, run + 1, plain.listMs,
-                        tls.listMs);
+            std::printf("  N=%d run %d: in the clear %.0f ms (processor %.0f ms), over TLS %.0f ms (processor %.0f "
+                        "ms)\n",
+                        count, run + 1, plain.listMs, plain.processorMs, tls.listMs, tls.processorMs);
             std::fflush(stdout);
         }
         std::sort(ratios.begin(), ratios.end());
@@ -425,9 +446,10 @@ int Orchestrate(int argc, char** argv)
             peakKb = std::max(peakKb, program.rssKb);
             worstStall = std::max(worstStall, program.stallMs);
             appendRatios.push_back(program.last1000Ms / std::max(1e-9, program.first1000Ms));
-            std::printf("  N=%d run %d: lock-step client %.0f ms, pipelined client %.0f ms, Mailvane %.0f ms, %.1f MB, "
-                        "stall %lld ms, appends %.3f / %.3f ms\n",
-                        count, run + 1, clientMs.back(), pipelinedMs.back(), engineMs.back(), program.rssKb / 1024.0,
+            std::printf("  N=%d run %d: lock-step client %.0f ms, pipelined client %.0f ms, Mailvane %.0f ms "
+                        "(processor %.0f ms), %.1f MB, stall %lld ms, appends %.3f / %.3f ms\n",
+                        count, run + 1, clientMs.back(), pipelinedMs.back(), engineMs.back(), program.processorMs,
+                        program.rssKb / 1024.0,
                         program.stallMs, program.first1000Ms, program.last1000Ms);
             std::fflush(stdout);
         }
