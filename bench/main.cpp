@@ -3,7 +3,7 @@
 // that keeps the whole mailbox in flight), all reading the same Dovecot
 // mailbox, alternating.
 //
-//   mailvane-bench [--sizes 1000,10000] [--repeats 3]
+//   mailvane-bench [--sizes 1000,10000] [--repeats 3] [--without-lock-step]
 //
 // With a round trip, through a delay proxy on loopback: listing through the
 // proxy against listing without it, and deleting every message and reading
@@ -408,6 +408,8 @@ int Orchestrate(int argc, char** argv)
             roundTripMs = arguments.at(i + 1).toInt();
         }
     }
+    // The lock-step client takes longer than all else at 100,000 messages.
+    const bool withLockStep = !arguments.contains(QStringLiteral("--without-lock-step"));
     if (arguments.contains(QStringLiteral("--tls")))
         return MeasureTls(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {10000} : sizes, repeats);
     if (roundTripMs > 0)
@@ -430,7 +432,7 @@ int Orchestrate(int argc, char** argv)
         for (int run = 0; run < repeats; ++run) {
             QElapsedTimer timer;
             timer.start();
-            const int listed = RunMinimalClient(dovecot.Port(), user, password);
+            const int listed = withLockStep ? RunMinimalClient(dovecot.Port(), user, password) : count;
             clientMs.push_back(timer.elapsed());
             timer.restart();
             const int listedPipelined = RunPipelinedClient(dovecot.Port(), user, password);
