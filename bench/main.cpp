@@ -3,7 +3,11 @@
 // that keeps the whole mailbox in flight), all reading the same Dovecot
 // mailbox, alternating.
 //
-//   mailvane-bench [--sizes 1000,10000] [--repeats 3] [--without-lock-step]
+//   mailvane-bench [--sizes 1000,10000] [--repeats 3] [--without-lock-step] [--compare-with OTHER]
+//
+// With --compare-with, each run of the program is followed by one of another
+// build of this benchmark (say, of the sources before a change), against the
+// same server, so that both meet the same load.
 //
 // With a round trip, through a delay proxy on loopback: listing through the
 // proxy against listing without it, and deleting every message and reading
@@ -261,8 +265,13 @@ struct ProgramRun {
 
 // One run of the program in a child process of its own, so that its peak
 // resident memory is its own.
-ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAll, const QString& caFile = {})
+// `program` is this benchmark's own file unless another build of it is
+// compared (its result line may lack the processor time).
+ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAll, const QString& caFile = {},
+                      QString program = {})
 {
+    if (program.isEmpty())
+        program = QCoreApplication::applicationFilePath();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -274,10 +283,10 @@ ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAl
         arguments.append(QStringLiteral("--delete-all"));
     if (!caFile.isEmpty())
         arguments << QStringLiteral("--tls") << caFile;
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.start(program, arguments);
     child.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-    const QRegularExpression pattern(QStringLiteral("rows=(\\d+) wall_ms=(\\d+) cpu_ms=(\\d+) delete_ms=(\\d+) rss_kb=(\\d+) "
+    const QRegularExpression pattern(QStringLiteral("rows=(\\d+) wall_ms=(\\d+)(?: cpu_ms=(\\d+))? delete_ms=(\\d+) rss_kb=(\\d+) "
                                                     "stall_ms=(-?\\d+) first1000_ms=([\\d.]+) last1000_ms=([\\d.]+)"));
     const auto match = pattern.match(output);
     ProgramRun run;
@@ -410,6 +419,8 @@ int Orchestrate(int argc, char** argv)
     }
     // The lock-step client takes longer than all else at 100,000 messages.
     const bool withLockStep = !arguments.contains(QStringLiteral("--without-lock-step"));
+    const QString other = arguments.value(arguments.indexOf(QStringLiteral("--compare-with")) + 1);
+    const bool comparing = arguments.contains(QStringLiteral("--compare-with"));
     if (arguments.contains(QStringLiteral("--tls")))
         return MeasureTls(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {10000} : sizes, repeats);
     if (roundTripMs > 0)
@@ -426,7 +437,8 @@ int Orchestrate(int argc, char** argv)
         const std::string password = dovecot.Password().toStdString();
         RunMinimalClient(dovecot.Port(), user, password); // Dovecot builds its index on first access
 
-        std::vector<double> clientMs, pipelinedMs, engineMs, appendRatios;
+        std::vector<double> clientMs, pipelinedMs, engineMs, appendRatios, otherMs, otherRatios;
+        long otherPeakKb = 0;
         long peakKb = 0;
         long long worstStall = 0;
         for (int run = 0; run < repeats; ++run) {
@@ -448,6 +460,16 @@ int Orchestrate(int argc, char** argv)
             peakKb = std::max(peakKb, program.rssKb);
             worstStall = std::max(worstStall, program.stallMs);
             appendRatios.push_back(program.last1000Ms / std::max(1e-9, program.first1000Ms));
+            if (comparing) {
+                const ProgramRun compared = RunProgram(dovecot.Port(), dovecot, false, {}, other);
+                if (compared.rows != count)
+                    return 1;
+                otherMs.push_back(compared.listMs);
+                otherRatios.push_back(compared.listMs / std::max(1.0, pipelinedMs.back()));
+                otherPeakKb = std::max(otherPeakKb, compared.rssKb);
+                std::printf("  N=%d run %d: the other build %.0f ms, %.1f MB\n", count, run + 1, compared.listMs,
+                            compared.rssKb / 1024.0);
+            }
             std::printf("  N=%d run %d: lock-step client %.0f ms, pipelined client %.0f ms, Mailvane %.0f ms "
                         "(processor %.0f ms), %.1f MB, stall %lld ms, appends %.3f / %.3f ms\n",
                         count, run + 1, clientMs.back(), pipelinedMs.back(), engineMs.back(), program.processorMs,
@@ -463,6 +485,12 @@ int Orchestrate(int argc, char** argv)
                     "%.2f), peak RSS %.1f MB, worst stall %lld ms, last/first 1000 appends %.2f\n",
                     count, Spread(clientMs).c_str(), Spread(pipelinedMs).c_str(), Spread(engineMs).c_str(),
                     Median(ratios), ratios.front(), ratios.back(), peakKb / 1024.0, worstStall, Median(appendRatios));
+        if (comparing) {
+            std::sort(otherRatios.begin(), otherRatios.end());
+            std::printf("N=%d: the other build %s, ratio to pipelined %.2f (%.2f to %.2f), peak RSS %.1f MB\n", count,
+                        Spread(otherMs).c_str(), Median(otherRatios), otherRatios.front(), otherRatios.back(),
+                        otherPeakKb / 1024.0);
+        }
         std::fflush(stdout);
     }
     return 0;
