@@ -10,7 +10,7 @@ union LZ4_stream_u;
 // Text kept compressed: the TOP replies of a large mailbox are most of the
 // rows' memory. Mail repeats itself within a message (header names, quoted
 // lines, signatures, generated text), and LZ4 shrinks it to a half or less
-// at a cost of a few microseconds per reply. (A general compressor such as
+// at a cost of a microsecond or two per reply. (A general compressor such as
 // deflate packs tighter but costs ten times as much, on every row of a
 // listing that should take no longer than its protocol exchange.)
 //

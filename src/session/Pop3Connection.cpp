@@ -3,8 +3,6 @@
 #include "session/ReplyText.h"
 #include "session/SessionView.h"
 
-#include <algorithm>
-
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");

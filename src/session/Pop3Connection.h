@@ -33,8 +33,8 @@ public:
     // However the server trickles, one reply must be whole within this time.
     static constexpr int ReplyLimitSeconds = 300;
     // Commands in flight when pipelining: enough that the server still has
-    // work while this program waits for the processor on a busy machine (a
-    // window of 256 ran dry within a few milliseconds), and bounded: some
+    // work while this program waits for the processor on a busy machine (256
+    // commands are a few milliseconds of a server's work), and bounded: some
     // 30 KB of command text for the server to read as it goes, and at the
     // usual size of a TOP reply about 4 MB of replies on the way, which the
     // socket buffers hold until they are read.
