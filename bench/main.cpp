@@ -460,6 +460,10 @@ int Orchestrate(int argc, char** argv)
             peakKb = std::max(peakKb, program.rssKb);
             worstStall = std::max(worstStall, program.stallMs);
             appendRatios.push_back(program.last1000Ms / std::max(1e-9, program.first1000Ms));
+            std::printf("  N=%d run %d: lock-step client %.0f ms, pipelined client %.0f ms, Mailvane %.0f ms "
+                        "(processor %.0f ms), %.1f MB, stall %lld ms, appends %.3f / %.3f ms\n",
+                        count, run + 1, clientMs.back(), pipelinedMs.back(), engineMs.back(), program.processorMs,
+                        program.rssKb / 1024.0, program.stallMs, program.first1000Ms, program.last1000Ms);
             if (comparing) {
                 const ProgramRun compared = RunProgram(dovecot.Port(), dovecot, false, {}, other);
                 if (compared.rows != count)
@@ -470,11 +474,6 @@ int Orchestrate(int argc, char** argv)
                 std::printf("  N=%d run %d: the other build %.0f ms, %.1f MB\n", count, run + 1, compared.listMs,
                             compared.rssKb / 1024.0);
             }
-            std::printf("  N=%d run %d: lock-step client %.0f ms, pipelined client %.0f ms, Mailvane %.0f ms "
-                        "(processor %.0f ms), %.1f MB, stall %lld ms, appends %.3f / %.3f ms\n",
-                        count, run + 1, clientMs.back(), pipelinedMs.back(), engineMs.back(), program.processorMs,
-                        program.rssKb / 1024.0,
-                        program.stallMs, program.first1000Ms, program.last1000Ms);
             std::fflush(stdout);
         }
         std::vector<double> ratios;
