@@ -3,7 +3,11 @@
 // that keeps the whole mailbox in flight), all reading the same Dovecot
 // mailbox, alternating.
 //
-//   mailvane-bench [--sizes 1000,10000] [--repeats 3]
+//   mailvane-bench [--sizes 1000,10000] [--repeats 3] [--without-lock-step] [--compare-with OTHER]
+//
+// With --compare-with, each run of the program is followed by one of another
+// build of this benchmark (say, of the sources before a change), against the
+// same server, so that both meet the same load.
 //
 // With a round trip, through a delay proxy on loopback: listing through the
 // proxy against listing without it, and deleting every message and reading
@@ -61,8 +65,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <sys/resource.h>
+
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <cstdio>
@@ -124,20 +129,21 @@ long PeakResidentKilobytes()
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
+// The processor time this process has used so far, user and system.
+double ProcessorMilliseconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double SumMilliseconds(std::vector<qint64>::const_iterator from, std::vector<qint64>::const_iterator to)
 {
     qint64 sum = 0;
     for (auto it = from; it != to; ++it)
         sum += *it;
     return sum / 1e6;
-}
-
-// User and system time of this process so far.
-double ProcessCpuMilliseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 int EngineRun(int argc, char** argv)
@@ -195,6 +201,8 @@ int EngineRun(int argc, char** argv)
     if (const QString server = arguments.value(0); server.contains(QLatin1Char(':')))
         trust.AllowClearText(server.section(QLatin1Char(':'), 0, 0), quint16(server.section(QLatin1Char(':'), 1).toUInt()));
     QElapsedTimer wall;
+    double processorAtStartMs = 0;
+    double listedProcessorMs = 0;
     // With --delete-all: every row marked and deleted once listed, timed
     // until the mailbox is read anew.
     qint64 listedMs = -1;
@@ -203,12 +211,15 @@ int EngineRun(int argc, char** argv)
         if (judge)
             judge->JudgePending(); // as the window does at the listing's end
         if (!deleteAll || listedMs >= 0) {
-            if (listedMs < 0)
+            if (listedMs < 0) {
                 listedMs = wall.elapsed();
+                listedProcessorMs = ProcessorMilliseconds() - processorAtStartMs;
+            }
             QCoreApplication::exit(0);
             return;
         }
         listedMs = wall.elapsed();
+        listedProcessorMs = ProcessorMilliseconds() - processorAtStartMs;
         for (int position = 1; position <= table.NumberOfRows(); ++position)
             table.SetMarked(position, true);
         deletion.start();
@@ -216,6 +227,7 @@ int EngineRun(int argc, char** argv)
     };
     QTimer::singleShot(0, [&] {
         wall.start();
+        processorAtStartMs = ProcessorMilliseconds();
         sinceTick.start();
         probe.start();
         if (!caFile.isEmpty()) {
@@ -245,11 +257,12 @@ int EngineRun(int argc, char** argv)
         scored += table.Judgement(position).spamScore.has_value() ? 1 : 0;
     const auto& appends = view.appendNanoseconds;
     const size_t window1000 = std::min<size_t>(1000, appends.size() / 2);
-    std::printf("RESULT rows=%d wall_ms=%lld delete_ms=%lld rss_kb=%ld stall_ms=%lld first1000_ms=%.3f "
-                "last1000_ms=%.3f scored=%d cpu_ms=%.0f\n",
-                deleteAll ? 0 : table.NumberOfRows(), listedMs, deleteMs, PeakResidentKilobytes(), worstStallMs,
+    std::printf("RESULT rows=%d wall_ms=%lld cpu_ms=%.0f delete_ms=%lld rss_kb=%ld stall_ms=%lld first1000_ms=%.3f "
+                "last1000_ms=%.3f scored=%d\n",
+                deleteAll ? 0 : table.NumberOfRows(), listedMs, listedProcessorMs, deleteMs, PeakResidentKilobytes(),
+                worstStallMs,
                 SumMilliseconds(appends.begin(), appends.begin() + window1000),
-                SumMilliseconds(appends.end() - window1000, appends.end()), scored, ProcessCpuMilliseconds());
+                SumMilliseconds(appends.end() - window1000, appends.end()), scored);
     return 0;
 }
 
@@ -271,6 +284,7 @@ std::string Spread(const std::vector<double>& values)
 struct ProgramRun {
     int rows = -1;
     double listMs = 0;
+    double processorMs = 0; // the program's own, during the listing
     double deleteMs = 0;
     long rssKb = 0;
     long long stallMs = 0;
@@ -282,9 +296,13 @@ struct ProgramRun {
 
 // One run of the program in a child process of its own, so that its peak
 // resident memory is its own.
+// `program` is this benchmark's own file unless another build of it is
+// compared (its result line may lack the processor time).
 ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAll, const QString& caFile = {},
-                      const QString& spamFilter = {})
+                      const QString& spamFilter = {}, QString program = {})
 {
+    if (program.isEmpty())
+        program = QCoreApplication::applicationFilePath();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -298,10 +316,10 @@ ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAl
         arguments << QStringLiteral("--tls") << caFile;
     if (!spamFilter.isEmpty())
         arguments << QStringLiteral("--spam-filter") << spamFilter;
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.start(program, arguments);
     child.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-    const QRegularExpression pattern(QStringLiteral("rows=(\\d+) wall_ms=(\\d+) delete_ms=(\\d+) rss_kb=(\\d+) "
+    const QRegularExpression pattern(QStringLiteral("rows=(\\d+) wall_ms=(\\d+)(?: cpu_ms=(\\d+))? delete_ms=(\\d+) rss_kb=(\\d+) "
                                                     "stall_ms=(-?\\d+) first1000_ms=([\\d.]+) last1000_ms=([\\d.]+)"));
     const auto match = pattern.match(output);
     ProgramRun run;
@@ -312,15 +330,15 @@ ProgramRun RunProgram(quint16 port, const DovecotFixture& dovecot, bool deleteAl
     }
     run.rows = match.captured(1).toInt();
     run.listMs = match.captured(2).toDouble();
-    run.deleteMs = match.captured(3).toDouble();
-    run.rssKb = match.captured(4).toLong();
-    run.stallMs = match.captured(5).toLongLong();
-    run.first1000Ms = match.captured(6).toDouble();
-    run.last1000Ms = match.captured(7).toDouble();
+    run.processorMs = match.captured(3).toDouble();
+    run.deleteMs = match.captured(4).toDouble();
+    run.rssKb = match.captured(5).toLong();
+    run.stallMs = match.captured(6).toLongLong();
+    run.first1000Ms = match.captured(7).toDouble();
+    run.last1000Ms = match.captured(8).toDouble();
     const auto scored = QRegularExpression(QStringLiteral("scored=(\\d+)")).match(output);
     run.scored = scored.hasMatch() ? scored.captured(1).toInt() : 0;
-    const auto cpu = QRegularExpression(QStringLiteral("cpu_ms=(\\d+)")).match(output);
-    run.cpuMs = cpu.hasMatch() ? cpu.captured(1).toDouble() : 0;
+    run.cpuMs = run.processorMs;
     return run;
 }
 
@@ -501,8 +519,9 @@ int MeasureTls(const QList<int>& sizes, int repeats)
             ratios.push_back(tls.listMs / std::max(1.0, plain.listMs));
             clearKb = std::max(clearKb, plain.rssKb);
             tlsKb = std::max(tlsKb, tls.rssKb);
-            std::printf("  N=%d run %d: in the clear %.0f ms, over TLS %.0f ms\n", count, run + 1, plain.listMs,
-                        tls.listMs);
+            std::printf("  N=%d run %d: in the clear %.0f ms (processor %.0f ms), over TLS %.0f ms (processor %.0f "
+                        "ms)\n",
+                        count, run + 1, plain.listMs, plain.processorMs, tls.listMs, tls.processorMs);
             std::fflush(stdout);
         }
         std::sort(ratios.begin(), ratios.end());
@@ -534,6 +553,10 @@ int Orchestrate(int argc, char** argv)
     }
     if (arguments.contains(QStringLiteral("--spam")))
         return MeasureSpamJudgement(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {10000} : sizes, repeats);
+    // The lock-step client takes longer than all else at 100,000 messages.
+    const bool withLockStep = !arguments.contains(QStringLiteral("--without-lock-step"));
+    const QString other = arguments.value(arguments.indexOf(QStringLiteral("--compare-with")) + 1);
+    const bool comparing = arguments.contains(QStringLiteral("--compare-with"));
     if (arguments.contains(QStringLiteral("--tls")))
         return MeasureTls(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {10000} : sizes, repeats);
     if (roundTripMs > 0)
@@ -550,13 +573,14 @@ int Orchestrate(int argc, char** argv)
         const std::string password = dovecot.Password().toStdString();
         RunMinimalClient(dovecot.Port(), user, password); // Dovecot builds its index on first access
 
-        std::vector<double> clientMs, pipelinedMs, engineMs, appendRatios;
+        std::vector<double> clientMs, pipelinedMs, engineMs, appendRatios, otherMs, otherRatios;
+        long otherPeakKb = 0;
         long peakKb = 0;
         long long worstStall = 0;
         for (int run = 0; run < repeats; ++run) {
             QElapsedTimer timer;
             timer.start();
-            const int listed = RunMinimalClient(dovecot.Port(), user, password);
+            const int listed = withLockStep ? RunMinimalClient(dovecot.Port(), user, password) : count;
             clientMs.push_back(timer.elapsed());
             timer.restart();
             const int listedPipelined = RunPipelinedClient(dovecot.Port(), user, password);
@@ -572,10 +596,20 @@ int Orchestrate(int argc, char** argv)
             peakKb = std::max(peakKb, program.rssKb);
             worstStall = std::max(worstStall, program.stallMs);
             appendRatios.push_back(program.last1000Ms / std::max(1e-9, program.first1000Ms));
-            std::printf("  N=%d run %d: lock-step client %.0f ms, pipelined client %.0f ms, Mailvane %.0f ms, %.1f MB, "
-                        "stall %lld ms, appends %.3f / %.3f ms\n",
-                        count, run + 1, clientMs.back(), pipelinedMs.back(), engineMs.back(), program.rssKb / 1024.0,
-                        program.stallMs, program.first1000Ms, program.last1000Ms);
+            std::printf("  N=%d run %d: lock-step client %.0f ms, pipelined client %.0f ms, Mailvane %.0f ms "
+                        "(processor %.0f ms), %.1f MB, stall %lld ms, appends %.3f / %.3f ms\n",
+                        count, run + 1, clientMs.back(), pipelinedMs.back(), engineMs.back(), program.processorMs,
+                        program.rssKb / 1024.0, program.stallMs, program.first1000Ms, program.last1000Ms);
+            if (comparing) {
+                const ProgramRun compared = RunProgram(dovecot.Port(), dovecot, false, {}, {}, other);
+                if (compared.rows != count)
+                    return 1;
+                otherMs.push_back(compared.listMs);
+                otherRatios.push_back(compared.listMs / std::max(1.0, pipelinedMs.back()));
+                otherPeakKb = std::max(otherPeakKb, compared.rssKb);
+                std::printf("  N=%d run %d: the other build %.0f ms, %.1f MB\n", count, run + 1, compared.listMs,
+                            compared.rssKb / 1024.0);
+            }
             std::fflush(stdout);
         }
         std::vector<double> ratios;
@@ -586,6 +620,12 @@ int Orchestrate(int argc, char** argv)
                     "%.2f), peak RSS %.1f MB, worst stall %lld ms, last/first 1000 appends %.2f\n",
                     count, Spread(clientMs).c_str(), Spread(pipelinedMs).c_str(), Spread(engineMs).c_str(),
                     Median(ratios), ratios.front(), ratios.back(), peakKb / 1024.0, worstStall, Median(appendRatios));
+        if (comparing) {
+            std::sort(otherRatios.begin(), otherRatios.end());
+            std::printf("N=%d: the other build %s, ratio to pipelined %.2f (%.2f to %.2f), peak RSS %.1f MB\n", count,
+                        Spread(otherMs).c_str(), Median(otherRatios), otherRatios.front(), otherRatios.back(),
+                        otherPeakKb / 1024.0);
+        }
         std::fflush(stdout);
     }
     return 0;

@@ -1,131 +1,47 @@
 #include "PackedText.h"
 
-#include <algorithm>
-#include <cstring>
+#include <lz4.h>
 
-namespace {
-
-constexpr qsizetype MinimumCopy = 4;
-constexpr qsizetype FarthestCopy = 65535;
-constexpr int MoreFollows = 15;
-
-quint32 FourBytes(const uchar* at)
+TextPacker::TextPacker()
+    : stream_(LZ4_createStream())
 {
-    quint32 value;
-    std::memcpy(&value, at, 4);
-    return value;
 }
 
-// Appends the part of a count beyond 15: bytes of 255, then the rest.
-uchar* PutCount(uchar* out, qsizetype count)
-{
-    for (; count >= 255; count -= 255)
-        *out++ = 255;
-    *out++ = uchar(count);
-    return out;
-}
+TextPacker::~TextPacker() = default;
 
-// Reads the part of a count beyond 15; false when the packed text ends first.
-bool TakeCount(const uchar*& in, const uchar* end, qsizetype& count)
+void TextPacker::StreamFree::operator()(LZ4_stream_u* stream) const
 {
-    for (;;) {
-        if (in == end)
-            return false;
-        const uchar part = *in++;
-        count += part;
-        if (part != 255)
-            return true;
-    }
+    LZ4_freeStream(stream);
 }
-
-} // namespace
 
 QByteArray TextPacker::Pack(QByteArrayView text)
 {
-    const qsizetype size = text.size();
-    if (size == 0)
+    // LZ4 counts in int; a TOP reply is far below that, and the rows' memory
+    // bound stops a listing long before.
+    if (text.isEmpty() || text.size() > LZ4_MAX_INPUT_SIZE || !stream_)
         return {};
-    const qsizetype bound = size + size / 255 + 16;
+    const int size = int(text.size());
+    const int bound = LZ4_compressBound(size);
     if (buffer_.size() < bound)
         buffer_.resize(bound);
-    lastSeen_.fill(-1);
-    const auto* in = reinterpret_cast<const uchar*>(text.data());
-    auto* const start = reinterpret_cast<uchar*>(buffer_.data());
-    uchar* out = start;
-    qsizetype literalsFrom = 0;
-
-    const auto putSequence = [&](qsizetype literalsEnd, qsizetype offset, qsizetype copyLength) {
-        const qsizetype literals = literalsEnd - literalsFrom;
-        const qsizetype copyPart = copyLength > 0 ? copyLength - MinimumCopy : 0;
-        *out++ = uchar(std::min<qsizetype>(literals, MoreFollows) << 4 | std::min<qsizetype>(copyPart, MoreFollows));
-        if (literals >= MoreFollows)
-            out = PutCount(out, literals - MoreFollows);
-        std::memcpy(out, in + literalsFrom, size_t(literals));
-        out += literals;
-        if (copyLength == 0)
-            return;
-        *out++ = uchar(offset & 0xFF);
-        *out++ = uchar(offset >> 8);
-        if (copyPart >= MoreFollows)
-            out = PutCount(out, copyPart - MoreFollows);
-    };
-
-    qsizetype at = 0;
-    while (at + MinimumCopy <= size) {
-        const quint32 four = FourBytes(in + at);
-        const quint32 hash = (four * 2654435761u) >> (32 - HashBits);
-        const qsizetype seen = lastSeen_[hash];
-        lastSeen_[hash] = qint32(at);
-        if (seen < 0 || at - seen > FarthestCopy || FourBytes(in + seen) != four) {
-            ++at;
-            continue;
-        }
-        qsizetype length = MinimumCopy;
-        while (at + length < size && in[seen + length] == in[at + length])
-            ++length;
-        putSequence(at, at - seen, length);
-        at += length;
-        literalsFrom = at;
-    }
-    putSequence(size, 0, 0);
-    return QByteArray(reinterpret_cast<const char*>(start), out - start);
+    // Each text starts a stream of its own, so its block refers to nothing
+    // packed before and unpacks alone.
+    LZ4_resetStream_fast(stream_.get());
+    const int packedSize = LZ4_compress_fast_continue(stream_.get(), text.data(), buffer_.data(), size, bound, 1);
+    if (packedSize <= 0)
+        return {};
+    return buffer_.left(packedSize);
 }
 
 QByteArray TextPacker::Unpack(QByteArrayView packed, qsizetype length)
 {
-    if (length <= 0)
+    if (length <= 0 || length > LZ4_MAX_INPUT_SIZE || packed.isEmpty() || packed.size() > LZ4_MAX_INPUT_SIZE)
         return {};
     QByteArray text(length, Qt::Uninitialized);
-    auto* const start = reinterpret_cast<uchar*>(text.data());
-    const uchar* const outEnd = start + length;
-    uchar* out = start;
-    const auto* in = reinterpret_cast<const uchar*>(packed.data());
-    const uchar* const end = in + packed.size();
-    for (;;) {
-        if (in == end)
-            return {}; // the last sequence, of literals only, is missing
-        const uchar token = *in++;
-        qsizetype literals = token >> 4;
-        if (literals == MoreFollows && !TakeCount(in, end, literals))
-            return {};
-        if (literals > end - in || literals > outEnd - out)
-            return {};
-        std::memcpy(out, in, size_t(literals));
-        in += literals;
-        out += literals;
-        if (in == end)
-            return out == outEnd ? text : QByteArray(); // the last sequence
-        if (end - in < 2)
-            return {};
-        const qsizetype offset = qsizetype(in[0]) | qsizetype(in[1]) << 8;
-        in += 2;
-        qsizetype copyLength = (token & 0x0F) + MinimumCopy;
-        if ((token & 0x0F) == MoreFollows && !TakeCount(in, end, copyLength))
-            return {};
-        if (offset == 0 || offset > out - start || copyLength > outEnd - out)
-            return {};
-        // Byte by byte: a copy may repeat bytes it has just made.
-        for (const uchar* from = out - offset; copyLength > 0; --copyLength)
-            *out++ = *from++;
-    }
+    // The safe decoder never reads past the packed bytes nor writes past
+    // `length`; damaged input gives a negative count.
+    const int made = LZ4_decompress_safe(packed.data(), text.data(), int(packed.size()), int(length));
+    if (made != length)
+        return {};
+    return text;
 }

@@ -3,35 +3,36 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <array>
+#include <memory>
+
+union LZ4_stream_u;
 
 // Text kept compressed: the TOP replies of a large mailbox are most of the
 // rows' memory. Mail repeats itself within a message (header names, quoted
-// lines, signatures, generated text), so replacing every repeat of four or
-// more bytes by a reference to where it came before shrinks it to a half or
-// less, at a cost of a microsecond or two per reply. (A general compressor
-// such as deflate packs tighter but costs ten times as much, on every row
-// of a listing that should take no longer than its protocol exchange.)
+// lines, signatures, generated text), and LZ4 shrinks it to a half or less
+// at a cost of a microsecond or two per reply. (A general compressor such as
+// deflate packs tighter but costs ten times as much, on every row of a
+// listing that should take no longer than its protocol exchange.)
 //
-// The packed form is a list of sequences, each a run of literal bytes
-// followed by a copy of earlier bytes:
-//   token   one byte: literal count (high four bits) and copy length minus
-//           four (low four bits); 15 in either means more follows, in
-//           bytes of 255 ended by a smaller one
-//   literals
-//   offset  two bytes, little-endian: how far back the copy starts (1 ..
-//           65535); the copy may overlap what it makes
-// The last sequence has literals only and ends the packed text.
+// The packed form is one LZ4 block without a frame: the caller keeps the
+// text's length beside it, which bounds the unpacking.
 class TextPacker
 {
 public:
+    TextPacker();
+    ~TextPacker();
+
     QByteArray Pack(QByteArrayView text);
     // The text again; `length` is the size it had. Empty if the packed bytes
     // do not make exactly that many.
     static QByteArray Unpack(QByteArrayView packed, qsizetype length);
 
 private:
-    static constexpr int HashBits = 12;
-    std::array<qint32, 1 << HashBits> lastSeen_; // where four bytes of each hash were seen last
-    QByteArray buffer_;                           // room for the largest text packed so far
+    struct StreamFree {
+        void operator()(LZ4_stream_u* stream) const;
+    };
+    // Kept from text to text: LZ4's one-call compression clears 16 KB of
+    // tables for every reply, more work than packing a 2 KB reply itself.
+    std::unique_ptr<LZ4_stream_u, StreamFree> stream_;
+    QByteArray buffer_; // room for the largest text packed so far
 };

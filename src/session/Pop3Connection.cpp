@@ -3,8 +3,6 @@
 #include "session/ReplyText.h"
 #include "session/SessionView.h"
 
-#include <algorithm>
-
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -150,8 +148,9 @@ void Pop3Connection::Flush()
 
 int Pop3Connection::CommandsInFlight() const
 {
-    return int(std::count_if(inFlight_.begin(), inFlight_.end(),
-                             [](const Command& command) { return command.kind != CommandKind::Greeting; }));
+    // The greeting is awaited only before anything else, so only at the head.
+    const bool greeting = !inFlight_.empty() && inFlight_.front().kind == CommandKind::Greeting;
+    return int(inFlight_.size()) - (greeting ? 1 : 0);
 }
 
 void Pop3Connection::StartHandshake()

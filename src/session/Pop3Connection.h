@@ -32,10 +32,13 @@ public:
     static constexpr int TimeoutSeconds = 120;
     // However the server trickles, one reply must be whole within this time.
     static constexpr int ReplyLimitSeconds = 300;
-    // Commands in flight when pipelining: a few kilobytes of command text for
-    // the server to hold, and for the replies a few hundred kilobytes on the
-    // way at the usual size of a TOP reply.
-    static constexpr int MaxCommandsInFlight = 256;
+    // Commands in flight when pipelining: enough that the server still has
+    // work while this program waits for the processor on a busy machine (256
+    // commands are a few milliseconds of a server's work), and bounded: some
+    // 30 KB of command text for the server to read as it goes, and at the
+    // usual size of a TOP reply about 4 MB of replies on the way, which the
+    // socket buffers hold until they are read.
+    static constexpr int MaxCommandsInFlight = 2048;
 
     struct Listener {
         std::function<void()> replyHandled;

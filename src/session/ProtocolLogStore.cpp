@@ -1,6 +1,7 @@
 #include "ProtocolLogStore.h"
 
 #include <algorithm>
+#include <cstring>
 
 ProtocolLogStore::ProtocolLogStore(qsizetype maxBytes)
     : maxBytes_(std::max(maxBytes, ChunkSize))
@@ -24,14 +25,19 @@ void ProtocolLogStore::Append(const QString& text, LogColour colour)
     chunks_.back().append(bytes);
     size_ += bytes.size();
     // UTF-8 keeps every LF where it was in order, so the n-th LF of the bytes
-    // is the n-th LF of the text.
-    qsizetype charLineFeed = text.indexOf(QLatin1Char('\n'));
-    for (qsizetype i = bytes.indexOf('\n'); i >= 0; i = bytes.indexOf('\n', i + 1)) {
+    // is the n-th LF of the text; where every character is one byte (most of
+    // a protocol), it is also at the same place.
+    const bool oneBytePerCharacter = bytes.size() == text.size();
+    qsizetype charLineFeed = -1;
+    const char* const data = bytes.constData();
+    for (const char* found = static_cast<const char*>(std::memchr(data, '\n', size_t(bytes.size()))); found;
+         found = static_cast<const char*>(std::memchr(found + 1, '\n', size_t(data + bytes.size() - found - 1)))) {
+        const qsizetype i = found - data;
+        charLineFeed = oneBytePerCharacter ? i : text.indexOf(QLatin1Char('\n'), charLineFeed + 1);
         const qsizetype lineEnd = start + i;
         longestLine_ = std::max(longestLine_, lineEnd - lineStarts_.back());
         lineStarts_.push_back(lineEnd + 1);
         lineCharStarts_.push_back(charSize_ + charLineFeed + 1);
-        charLineFeed = text.indexOf(QLatin1Char('\n'), charLineFeed + 1);
     }
     charSize_ += text.size();
     longestLine_ = std::max(longestLine_, size_ - lineStarts_.back());

@@ -34,6 +34,10 @@ void TcpTransport::ConnectToHost(const QString& host, quint16 port, bool encrypt
 void TcpTransport::Watch(QTcpSocket* socket)
 {
     connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        // Commands are gathered into one write per arrival already; a write
+        // held back until the last one is acknowledged would only leave the
+        // server without work. (A later STLS keeps the same socket.)
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         if (socket == socket_)
             peerAddress_ = socket->peerAddress();
     });

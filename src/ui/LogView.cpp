@@ -81,7 +81,7 @@ void LogView::Refresh()
     bar->setValue(atEnd ? bar->maximum() : int(std::max<qsizetype>(0, bar->value() - dropped)));
     viewport()->update();
     // Announced the way a text box announces inserted text.
-    if (store_.CharEnd() > announcedEnd_) {
+    if (store_.CharEnd() > announcedEnd_ && listening_()) {
         const qsizetype from = std::max(announcedEnd_, store_.CharBase());
         QAccessibleTextInsertEvent event(this, int(from - store_.CharBase()), store_.TextBetween(from, store_.CharEnd()));
         notify_(&event);

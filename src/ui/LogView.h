@@ -43,8 +43,13 @@ public:
     void SaveAs();
     void SetSaveFileChooser(std::function<QString()> chooser) { saveFileChooser_ = std::move(chooser); }
     void SetErrorReporter(std::function<void(const QString&)> reporter) { reportError_ = std::move(reporter); }
-    // Where the events for assistive technology go; tests record them.
-    void SetAccessibilityNotifier(std::function<void(QAccessibleEvent*)> notify) { notify_ = std::move(notify); }
+    // Where the events for assistive technology go; tests record them, and
+    // so always listen.
+    void SetAccessibilityNotifier(std::function<void(QAccessibleEvent*)> notify)
+    {
+        notify_ = std::move(notify);
+        listening_ = [] { return true; };
+    }
     // The context menu, built on demand (tests trigger its actions).
     QMenu* CreateContextMenu();
 
@@ -81,6 +86,9 @@ private:
     qsizetype announcedEnd_ = 0; // new text up to here was announced to assistive technology
     std::function<QString()> saveFileChooser_;
     std::function<void(const QString&)> reportError_;
+    // Whether anyone hears the events: announcing new text decodes all of
+    // it once more, which a large listing should not pay for nobody.
+    std::function<bool()> listening_ = [] { return QAccessible::isActive(); };
     std::function<void(QAccessibleEvent*)> notify_ = [](QAccessibleEvent* event) {
         if (QAccessible::isActive())
             QAccessible::updateAccessibility(event);

@@ -135,7 +135,7 @@ private slots:
         EngineRig rig;
         rig.LogOnPipelined();
         rig.ForgetSent();
-        rig.Server(ScanListing(1000));
+        rig.Server(ScanListing(Pop3Session::MaxCommandsInFlight + 100));
         QCOMPARE(rig.transport.sent.size(), Pop3Session::MaxCommandsInFlight);
         QCOMPARE(rig.session.CommandsInFlight(), Pop3Session::MaxCommandsInFlight);
         rig.Server(Top(1) + Top(2));

@@ -94,6 +94,27 @@ private slots:
                                                                   {QAccessible::TextSelectionChanged, end2}}));
     }
 
+    // New text is told as a text box tells an insertion: once, all of it,
+    // at the position where it starts.
+    void insertedTextIsAnnounced()
+    {
+        Shown shown;
+        LogView& view = shown.view;
+        QList<QPair<int, QString>> inserted;
+        view.SetAccessibilityNotifier([&inserted](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::TextInserted) {
+                const auto* insertion = static_cast<QAccessibleTextInsertEvent*>(event);
+                inserted.append({insertion->changePosition(), insertion->textInserted()});
+            }
+        });
+        view.Append(QStringLiteral("--> SEND(1002): PASS ****\r\n"), LogColour::Red);
+        view.Append(QStringLiteral("<-- RECEIVED: +OK Ölpost\r\n"), LogColour::Blue);
+        QTest::qWait(150); // the gathered refresh
+        QCOMPARE(inserted, (QList<QPair<int, QString>> {
+                               {int(KnownLog.size()),
+                                QStringLiteral("--> SEND(1002): PASS ****\r\n<-- RECEIVED: +OK Ölpost\r\n")}}));
+    }
+
     void selectionByMouse()
     {
         Shown shown;

@@ -470,18 +470,21 @@ private slots:
         QVERIFY(MarkedPositions(table).isEmpty());
     }
 
-    // A screen reader counts the columns the list shows, six, and names them.
-    void accessibleTableHasTheSixColumns()
+    // A screen reader counts the columns the list shows (the six of the
+    // message and the two of the spam judgement, no hidden ones) and names them.
+    void accessibleTableCountsTheShownColumns()
     {
         ListedRig rig;
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(rig.List());
         QAccessibleTableInterface* table = list->tableInterface();
         QVERIFY(table);
-        QCOMPARE(table->columnCount(), 6);
+        QCOMPARE(table->columnCount(), 8);
         QCOMPARE(table->rowCount(), 3);
-        QCOMPARE(list->childCount(), (1 + 3) * 6); // the header cells, then the rows
+        QCOMPARE(list->childCount(), (1 + 3) * 8); // the header cells, then the rows
         QCOMPARE(table->columnDescription(4), QStringLiteral("Erhalten"));
         QCOMPARE(table->columnDescription(5), QStringLiteral("Größe:"));
+        QCOMPARE(table->columnDescription(6), QStringLiteral("Anbieter:"));
+        QCOMPARE(table->columnDescription(7), QStringLiteral("Spam:"));
         QCOMPARE(table->cellAt(2, 5)->tableCellInterface()->columnIndex(), 5);
     }
 

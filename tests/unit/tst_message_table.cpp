@@ -257,11 +257,17 @@ private slots:
         packer.Pack("something else first, the packer is reused for every text");
         const QByteArray packed = packer.Pack(text);
         QCOMPARE(TextPacker::Unpack(packed, text.size()), text);
-        // Cut short or claimed longer, the packed bytes give nothing.
+        // Cut short, with bytes after the end, or claimed longer or shorter
+        // than it was, the packed bytes give nothing.
         QCOMPARE(TextPacker::Unpack(packed.chopped(1), text.size()), QByteArray());
+        QCOMPARE(TextPacker::Unpack(packed + "x", text.size()), QByteArray());
         QCOMPARE(TextPacker::Unpack(packed, text.size() + 1), QByteArray());
+        QCOMPARE(TextPacker::Unpack(packed, text.size() - 1), QByteArray());
     }
 
+    // Damaged LZ4 blocks (a token of literal count and copy length, the
+    // literals, a two-byte offset back) are refused, never read or written
+    // beyond their bounds.
     void brokenPackedTextGivesNothing_data()
     {
         QTest::addColumn<QByteArray>("packed");
@@ -271,6 +277,8 @@ private slots:
         QTest::newRow("offset cut short") << QByteArray("\x10" "a" "\x01", 3) << 5;
         QTest::newRow("literal count runs out") << QByteArray("\xF0\xFF", 2) << 300;
         QTest::newRow("more literals than said") << QByteArray("\x30" "abc", 4) << 2;
+        QTest::newRow("nothing packed") << QByteArray() << 5;
+        QTest::newRow("copy longer than the text") << QByteArray("\x1F" "a" "\x01\x00" "\xFF\xFF\x10" "b", 8) << 40;
     }
     void brokenPackedTextGivesNothing()
     {
