@@ -43,6 +43,7 @@
 #include "DovecotFixture.h"
 #include "MemoryServerTrust.h"
 #include "MinimalClient.h"
+#include "TlsClient.h"
 #include "TestCertificates.h"
 #include "messages/MarkingRules.h"
 #include "messages/MessageTable.h"
@@ -504,10 +505,24 @@ int MeasureTls(const QList<int>& sizes, int repeats)
         // Dovecot builds its index on first access.
         RunMinimalClient(clear.Port(), clear.User().toStdString(), clear.Password().toStdString());
         RunMinimalClient(encrypting.Port(), encrypting.User().toStdString(), encrypting.Password().toStdString());
-        std::vector<double> clearMs, tlsMs, ratios;
+        std::vector<double> clearMs, tlsMs, ratios, clientRatios;
         long clearKb = 0;
         long tlsKb = 0;
         for (int run = 0; run < repeats; ++run) {
+            // What TLS costs apart from the client's own work: the pipelined
+            // yardstick in the clear and over TLS.
+            QElapsedTimer timer;
+            timer.start();
+            const int listedClear = RunPipelinedClient(clear.Port(), clear.User().toStdString(),
+                                                       clear.Password().toStdString());
+            const double clientClearMs = timer.restart();
+            const int listedTls = RunPipelinedTlsClient(encrypting.TlsPort(), encrypting.User(), encrypting.Password());
+            const double clientTlsMs = timer.elapsed();
+            if (listedClear != count || listedTls != count) {
+                std::fprintf(stderr, "pipelined clients listed %d and %d of %d\n", listedClear, listedTls, count);
+                return 1;
+            }
+            clientRatios.push_back(clientTlsMs / std::max(1.0, clientClearMs));
             const ProgramRun plain = RunProgram(clear.Port(), clear, false);
             const ProgramRun tls = RunProgram(encrypting.TlsPort(), encrypting, false, certificates.CaFile());
             if (plain.rows != count || tls.rows != count) {
@@ -520,14 +535,18 @@ int MeasureTls(const QList<int>& sizes, int repeats)
             clearKb = std::max(clearKb, plain.rssKb);
             tlsKb = std::max(tlsKb, tls.rssKb);
             std::printf("  N=%d run %d: in the clear %.0f ms (processor %.0f ms), over TLS %.0f ms (processor %.0f "
-                        "ms)\n",
-                        count, run + 1, plain.listMs, plain.processorMs, tls.listMs, tls.processorMs);
+                        "ms); pipelined client %.0f ms in the clear, %.0f ms over TLS\n",
+                        count, run + 1, plain.listMs, plain.processorMs, tls.listMs, tls.processorMs, clientClearMs,
+                        clientTlsMs);
             std::fflush(stdout);
         }
         std::sort(ratios.begin(), ratios.end());
-        std::printf("N=%d: in the clear %s, over TLS %s, ratio %.2f (%.2f to %.2f), peak RSS %.1f MB and %.1f MB\n",
+        std::sort(clientRatios.begin(), clientRatios.end());
+        std::printf("N=%d: in the clear %s, over TLS %s, ratio %.2f (%.2f to %.2f), peak RSS %.1f MB and %.1f MB; "
+                    "the pipelined client's ratio over TLS to the clear %.2f (%.2f to %.2f)\n",
                     count, Spread(clearMs).c_str(), Spread(tlsMs).c_str(), Median(ratios), ratios.front(),
-                    ratios.back(), clearKb / 1024.0, tlsKb / 1024.0);
+                    ratios.back(), clearKb / 1024.0, tlsKb / 1024.0, Median(clientRatios), clientRatios.front(),
+                    clientRatios.back());
         std::fflush(stdout);
     }
     return 0;
