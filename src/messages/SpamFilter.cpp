@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -50,7 +51,19 @@ std::optional<TokenStoreFailure> SpamFilter::TakeFailure()
     return std::exchange(unreported_, std::nullopt);
 }
 
+TokenCounts SpamFilter::LearnedMessages() const
+{
+    const std::shared_lock lock(countsLock_);
+    return messages_;
+}
+
 bool SpamFilter::CanScore() const
+{
+    const std::shared_lock lock(countsLock_);
+    return CanScoreLocked();
+}
+
+bool SpamFilter::CanScoreLocked() const
 {
     return IsAvailable() && messages_.spam >= MessagesBeforeScoring && messages_.wanted >= MessagesBeforeScoring;
 }
@@ -102,7 +115,8 @@ std::optional<int> SpamFilter::Score(const QStringList& tokens) const
 
 std::optional<int> SpamFilter::Score(const QList<quint64>& tokenHashes) const
 {
-    if (!CanScore())
+    const std::shared_lock lock(countsLock_);
+    if (!CanScoreLocked())
         return std::nullopt;
     QList<double> spamminess;
     for (const quint64 hash : tokenHashes) {
@@ -114,6 +128,7 @@ std::optional<int> SpamFilter::Score(const QList<quint64>& tokenHashes) const
 
 QList<TokenWeight> SpamFilter::StrongestTokens(const QStringList& tokens, int count) const
 {
+    const std::shared_lock lock(countsLock_);
     QList<TokenWeight> significant;
     for (const QString& token : tokens) {
         if (const std::optional<double> f = Significance(TokenHash(token)))
@@ -141,6 +156,7 @@ void SpamFilter::Apply(const TokenStore::Changes& changes)
 
 bool SpamFilter::Learn(const QList<MessageToLearn>& messages, bool spam)
 {
+    const std::unique_lock lock(countsLock_);
     const TokenStore::Outcome changes = store_.Learn(messages, spam);
     if (!changes) {
         unreported_ = store_.LastFailure();
@@ -152,6 +168,7 @@ bool SpamFilter::Learn(const QList<MessageToLearn>& messages, bool spam)
 
 bool SpamFilter::UndoLastStep()
 {
+    const std::unique_lock lock(countsLock_);
     const TokenStore::Outcome changes = store_.UndoLastStep();
     if (!changes) {
         unreported_ = store_.LastFailure();
@@ -163,6 +180,7 @@ bool SpamFilter::UndoLastStep()
 
 bool SpamFilter::Reset()
 {
+    const std::unique_lock lock(countsLock_);
     if (!store_.Reset()) {
         unreported_ = store_.LastFailure();
         return false;

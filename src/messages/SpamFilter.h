@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <shared_mutex>
 
 // A token and how strongly it speaks for spam (0 to 1).
 struct TokenWeight {
@@ -21,7 +22,8 @@ struct TokenWeight {
 // says, and only marks; it never deletes.
 //
 // The counts live in a TokenStore and, for scoring a whole listing without
-// asking the database, in memory as well.
+// asking the database, in memory as well. Scoring may run on another thread
+// than learning: the counts in memory are read and changed under a lock.
 class SpamFilter
 {
 public:
@@ -44,7 +46,7 @@ public:
     std::optional<TokenStoreFailure> TakeFailure();
 
     bool IsAvailable() const { return store_.IsOpen(); }
-    TokenCounts LearnedMessages() const { return messages_; }
+    TokenCounts LearnedMessages() const;
     bool CanScore() const;
 
     // 0 to 100; nothing before enough was learned.
@@ -68,6 +70,7 @@ public:
 private:
     // The spamminess of the token, when it counts (far enough from 0.5).
     std::optional<double> Significance(quint64 tokenHash) const;
+    bool CanScoreLocked() const;
     void Apply(const TokenStore::Changes& changes);
 
     TokenStore store_;
@@ -76,6 +79,7 @@ private:
     QHash<quint64, TokenCounts> tokens_;
     TokenCounts messages_;
     std::optional<TokenStoreFailure> unreported_;
+    mutable std::shared_mutex countsLock_; // over tokens_, messages_ and the store's state
 };
 
 // The failure in the words of the program's messages.

@@ -9,52 +9,91 @@
 
 #include <cmath>
 
-namespace {
-
-// How long one turn of judging may keep the event loop from other work.
-constexpr qint64 IdleSliceNanoseconds = 2'000'000;
-
-} // namespace
-
 SpamJudge::SpamJudge(SpamFilter& filter)
     : filter_(filter)
 {
-    idleTimer_.setSingleShot(true);
-    idleTimer_.setInterval(0);
-    QObject::connect(&idleTimer_, &QTimer::timeout, [this] { JudgeWhileIdle(); });
+}
+
+SpamJudge::~SpamJudge()
+{
+    {
+        const std::lock_guard guard(lock_);
+        stopping_ = true;
+    }
+    workArrived_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void SpamJudge::Enqueue(MessageTable& table, int position, const QByteArray& reply, const DecodedHeader& decoded)
 {
-    pending_.push_back({&table, position, table.Identity(position), reply, decoded});
-    if (!idleTimer_.isActive())
-        idleTimer_.start();
+    {
+        const std::lock_guard guard(lock_);
+        pending_.push_back({&table, position, table.Identity(position), reply, decoded});
+        if (!worker_.joinable())
+            worker_ = std::thread([this] { JudgeOnWorker(); });
+    }
+    workArrived_.notify_one();
 }
 
-void SpamJudge::JudgeFirstPending()
+bool SpamJudge::HasPending() const
 {
-    const PendingRow row = std::move(pending_.front());
-    pending_.pop_front();
+    const std::lock_guard guard(lock_);
+    return !pending_.empty() || judging_ || !judged_.empty();
+}
+
+void SpamJudge::JudgeOnWorker()
+{
+    std::unique_lock guard(lock_);
+    for (;;) {
+        workArrived_.wait(guard, [this] { return stopping_ || !pending_.empty(); });
+        if (stopping_)
+            return;
+        PendingRow row = std::move(pending_.front());
+        pending_.pop_front();
+        judging_ = true;
+        guard.unlock();
+
+        const QString text = DecodeWireText(row.reply);
+        RowJudgement judgement;
+        const ProviderVerdict verdict = workerVerdicts_.Read(text);
+        judgement.providerSpam = verdict.spam;
+        judgement.dmarcFailed = verdict.dmarcFailed;
+        if (filter_.CanScore())
+            judgement.spamScore = filter_.Score(MessageTokenHashes(text, workerDecoder_, &row.decoded));
+
+        guard.lock();
+        judging_ = false;
+        judged_.push_back({row.table, row.position, row.identity, judgement});
+        const bool first = judged_.size() == 1;
+        if (pending_.empty())
+            workDone_.notify_all();
+        if (first)
+            QMetaObject::invokeMethod(&receiver_, [this] { PutJudgedRows(); }, Qt::QueuedConnection);
+    }
+}
+
+void SpamJudge::PutJudgedRows()
+{
+    std::vector<JudgedRow> judged;
+    {
+        const std::lock_guard guard(lock_);
+        judged.swap(judged_);
+    }
     // The rows may have been read anew since.
-    if (row.table->Identity(row.position) == row.identity)
-        row.table->SetJudgement(row.position, Judge(DecodeWireText(row.reply), &row.decoded));
-}
-
-void SpamJudge::JudgeWhileIdle()
-{
-    QElapsedTimer slice;
-    slice.start();
-    while (!pending_.empty() && slice.nsecsElapsed() < IdleSliceNanoseconds)
-        JudgeFirstPending();
-    if (!pending_.empty())
-        idleTimer_.start();
+    for (const JudgedRow& row : judged) {
+        if (row.table->Identity(row.position) == row.identity)
+            row.table->SetJudgement(row.position, row.judgement);
+    }
 }
 
 void SpamJudge::JudgePending()
 {
-    idleTimer_.stop();
-    while (!pending_.empty())
-        JudgeFirstPending();
+    {
+        std::unique_lock guard(lock_);
+        workDone_.wait(guard, [this] { return pending_.empty() && !judging_; });
+    }
+    PutJudgedRows();
 }
 
 RowJudgement SpamJudge::Judge(QStringView topReply, const DecodedHeader* decoded)

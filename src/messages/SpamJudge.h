@@ -10,10 +10,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
-#include <QTimer>
 
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 class MessageTable;
 struct SenderLists;
@@ -26,6 +30,9 @@ class SpamJudge
 {
 public:
     explicit SpamJudge(SpamFilter& filter);
+    ~SpamJudge();
+    SpamJudge(const SpamJudge&) = delete;
+    SpamJudge& operator=(const SpamJudge&) = delete;
 
     SpamFilter& Filter() { return filter_; }
 
@@ -38,13 +45,14 @@ public:
     // five tokens that weighed most. Plain text.
     QString Explanation(QStringView topReply);
 
-    // A row whose TOP reply came waits here, and is judged while the program
-    // waits for the server, a few milliseconds at a time: judging each reply
-    // as it comes would hold up the next. JudgePending judges the rest at
-    // once, at the end of the listing.
+    // A row whose TOP reply came is judged on a thread of its own: judging
+    // costs about as much as making the row, and a pipelined listing leaves
+    // the program no time to wait in. The judgement reaches the row from the
+    // event loop, unless the row was read anew meanwhile. JudgePending waits
+    // for the rest and puts it in place, at the end of the listing.
     void Enqueue(MessageTable& table, int position, const QByteArray& reply, const DecodedHeader& decoded);
     void JudgePending();
-    bool HasPending() const { return !pending_.empty(); }
+    bool HasPending() const;
 
     // Every row judged anew, after learning, undo or reset.
     void JudgeAll(MessageTable& table);
@@ -66,12 +74,29 @@ private:
         QByteArray reply;
         DecodedHeader decoded;
     };
-    void JudgeFirstPending();
-    void JudgeWhileIdle();
+    struct JudgedRow {
+        MessageTable* table = nullptr;
+        int position = 0;
+        MessageIdentity identity;
+        RowJudgement judgement;
+    };
+    void JudgeOnWorker();
+    void PutJudgedRows();
 
     SpamFilter& filter_;
-    std::deque<PendingRow> pending_;
-    QTimer idleTimer_; // a zero timer: it runs when no other event waits
     ProviderVerdictReader verdicts_;
     HeaderTextDecoder decoder_;
+
+    // The worker's own readers, and what it shares with the program's thread.
+    ProviderVerdictReader workerVerdicts_;
+    HeaderTextDecoder workerDecoder_;
+    mutable std::mutex lock_;
+    std::condition_variable workArrived_;
+    std::condition_variable workDone_;
+    std::deque<PendingRow> pending_;
+    std::vector<JudgedRow> judged_;
+    bool judging_ = false; // the worker holds a row
+    bool stopping_ = false;
+    QObject receiver_; // on the program's thread: puts judged rows in place
+    std::thread worker_; // started with the first row
 };

@@ -385,8 +385,8 @@ private slots:
         QCOMPARE(table.Judgement(3), (RowJudgement {true, true, 80}));
     }
 
-    // A table with a judge has each row judged after its TOP reply came,
-    // while the program waits, or at once when asked.
+    // A table with a judge has each row judged after its TOP reply came, on
+    // the judge's own thread, or at once when asked.
     void rowsAreJudgedAsTheyCome()
     {
         QTemporaryDir folder;
