@@ -47,7 +47,8 @@ void MatchingJob::HandleList(const Reply& reply, const QString& text)
         session_.Abort({.kind = SessionFailure::Kind::ListRefused, .serverWords = ServerWords(reply)});
         return;
     }
-    const ListReply sizes = ReadListReply(text);
+    currentSizes_ = ReadListReply(text);
+    const ListReply& sizes = currentSizes_;
     match_ = MatchMarkedMessages(marked_, listed_, current_, sizes);
     const bool anyByHeader = std::any_of(match_.goneRows.begin(), match_.goneRows.end(),
                                          [this](int index) { return !marked_.at(index).headerKey.isEmpty(); });
@@ -108,12 +109,15 @@ void MatchingJob::HandleHeader(qint32 number, const Reply& reply, const QString&
 }
 
 // The rows still hold the listing the marks were made in.
-QHash<QString, int> MatchingJob::ListedHeaderKeys()
+std::optional<QHash<QString, int>> MatchingJob::ListedHeaderKeys()
 {
     QHash<QString, int> keys;
     const MessageTable& table = session_.Table();
     for (int position = 1; position <= table.NumberOfRows(); ++position) {
-        const QString key = HeaderIdentityKey(table.StoredText(position));
+        const QString text = table.StoredText(position);
+        if (text.isEmpty())
+            return std::nullopt; // its TOP never came: it may carry any identity
+        const QString key = HeaderIdentityKey(text);
         if (!key.isEmpty())
             ++keys[key];
     }
@@ -123,8 +127,11 @@ QHash<QString, int> MatchingJob::ListedHeaderKeys()
 void MatchingJob::Finish()
 {
     finished_ = true;
-    if (readingHeaders_)
-        MatchGoneRowsByHeader(match_, marked_, ListedHeaderKeys(), listed_, current_, currentKeys_, !headerRefused_);
+    if (readingHeaders_) {
+        const std::optional<QHash<QString, int>> listedKeys = ListedHeaderKeys();
+        MatchGoneRowsByHeader(match_, marked_, listedKeys.value_or(QHash<QString, int>()), listed_, current_,
+                              currentSizes_, currentKeys_, !headerRefused_ && listedKeys.has_value());
+    }
     connection_.LogNote(QStringLiteral("Markierte Nachrichten wiedergefunden: ") + QString::number(match_.deletions.size())
                         + QStringLiteral(" von ") + QString::number(marked_.size())
                         + (match_.foundByHeader > 0

@@ -5,6 +5,7 @@
 #include "session/UidlMatching.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct Reply;
@@ -31,12 +32,15 @@ public:
 private:
     void HandleList(const Reply& reply, const QString& text);
     void HandleHeader(qint32 number, const Reply& reply, const QString& text);
-    QHash<QString, int> ListedHeaderKeys();
+    // How often each header identity is among the listed rows; nothing when
+    // a row has no stored reply, so that no identity is known to be unique.
+    std::optional<QHash<QString, int>> ListedHeaderKeys();
     void Finish();
 
     std::vector<MarkedMessage> marked_;
     const UidlReply& listed_;
     UidlReply current_;
+    ListReply currentSizes_;
     DeletionMatch match_;
     Done done_;
 

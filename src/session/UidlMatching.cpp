@@ -149,7 +149,8 @@ DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, cons
 
 void MatchGoneRowsByHeader(DeletionMatch& match, const std::vector<MarkedMessage>& marked,
                            const QHash<QString, int>& listedKeys, const UidlReply& listed, const UidlReply& current,
-                           const QHash<qint32, QString>& currentKeys, bool headersComplete)
+                           const ListReply& currentSizes, const QHash<qint32, QString>& currentKeys,
+                           bool headersComplete)
 {
     QHash<QString, int> timesOnServer;
     QHash<QString, qint32> numberOf;
@@ -183,7 +184,8 @@ void MatchGoneRowsByHeader(DeletionMatch& match, const std::vector<MarkedMessage
         }
         const qint32 number = numberOf.value(key);
         if (listedKeys.value(key) != 1 || timesOnServer.value(key) != 1 || taken.contains(number)
-            || listedIds.contains(current.ids.value(number))) {
+            || listedIds.contains(current.ids.value(number))
+            || currentSizes.sizes.value(number, -1) != marked.at(index).identity.size) {
             ++match.headerAmbiguous;
             continue;
         }

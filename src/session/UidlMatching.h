@@ -77,9 +77,14 @@ DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, cons
 // another row nor named by id in the listing. Found rows move from `gone` to
 // the deletions; a row whose identity is there but not unique, and with
 // `headersComplete` false every row with a Message-ID, is left alone.
+//
+// The message found must also have the size the row was listed with: a
+// marked message deleted meanwhile and a copy of it delivered since (same
+// header, other trace fields) must not pass for each other.
 void MatchGoneRowsByHeader(DeletionMatch& match, const std::vector<MarkedMessage>& marked,
                            const QHash<QString, int>& listedKeys, const UidlReply& listed, const UidlReply& current,
-                           const QHash<qint32, QString>& currentKeys, bool headersComplete);
+                           const ListReply& currentSizes, const QHash<qint32, QString>& currentKeys,
+                           bool headersComplete);
 
 // The user's summary once the deletions are done: empty when every marked
 // message was deleted by its id.

@@ -37,8 +37,8 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
     }
     accountKey_ = key;
     providers_.Reload();
-    const OAuth2Provider* provider = providers_.ForServer(account.ServerName);
-    if (!provider) {
+    const OAuth2Provider* found = providers_.ForServer(account.ServerName);
+    if (!found) {
         report_.failed(QStringLiteral("Für den Server %1 ist kein Anbieter für die Anmeldung im Browser bekannt. "
                                       "Ein Anbieter wird mit seinen Servern (Schlüssel Servers) in der Datei "
                                       "oauth2-providers.ini eingetragen; Näheres steht in der Hilfe.")
@@ -46,7 +46,10 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
                        false);
         return;
     }
-    const QString missing = providers_.MissingClientIdText(*provider);
+    // A copy: reading the secret store below waits in an event loop, where
+    // another sign-in may read the providers anew.
+    const OAuth2Provider provider = *found;
+    const QString missing = providers_.MissingClientIdText(provider);
     if (!missing.isEmpty()) {
         report_.failed(missing, false);
         return;
@@ -57,10 +60,10 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
         report_.granted(accessToken_);
         return;
     }
-    if (!provider->TokenCommand.isEmpty()) {
+    if (!provider.TokenCommand.isEmpty()) {
         commandRunning_ = true;
         report_.status(QStringLiteral("Der Zugangsschlüssel wird vom TokenCommand geholt ..."));
-        command_.Run(provider->TokenCommand, [this](const TokenOutcome& outcome) {
+        command_.Run(provider.TokenCommand, [this](const TokenOutcome& outcome) {
             commandRunning_ = false;
             if (outcome.kind == TokenOutcome::Kind::Granted)
                 Granted(outcome, false);
@@ -71,10 +74,10 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
     }
     QString refreshToken;
     if (secrets_.Read(key, refreshToken) == PasswordStore::Result::Ok && !refreshToken.isEmpty()) {
-        Refresh(*provider, refreshToken);
+        Refresh(provider, refreshToken);
         return;
     }
-    SignInInBrowser(*provider);
+    SignInInBrowser(provider);
 }
 
 void OAuth2Access::Refresh(const OAuth2Provider& provider, const QString& refreshToken)

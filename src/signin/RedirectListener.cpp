@@ -77,7 +77,7 @@ void RedirectListener::OnReadable(QTcpSocket* socket)
     const QUrl target = requestLine.size() == 3 ? QUrl::fromEncoded(requestLine.at(1)) : QUrl();
     const QUrlQuery query(target);
     if (requestLine.value(0) != "GET" || target.path() != QLatin1String("/")
-        || (!query.hasQueryItem(QStringLiteral("code")) && !query.hasQueryItem(QStringLiteral("error")))) {
+        || (query.queryItemValue(QStringLiteral("code")).isEmpty() && !query.hasQueryItem(QStringLiteral("error")))) {
         Answer(socket, "404 Not Found", QStringLiteral("Nicht gefunden."));
         return;
     }

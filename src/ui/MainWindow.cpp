@@ -518,6 +518,39 @@ bool MainWindow::SaveLayout()
                                           sorter_.LastClickedColumn() + 1, table_.SortAscending()});
 }
 
+void MainWindow::AskAndDeleteMarked()
+{
+    // Marks stay on rows the filter hides; the question says so.
+    QString question = QStringLiteral("Alle markierten Nachrichten löschen?");
+    const int hidden = HiddenMarkedRows();
+    if (hidden > 0)
+        question += hidden == 1 ? QStringLiteral("\n\n1 markierte Nachricht ist durch den Filter ausgeblendet.")
+                                : QStringLiteral("\n\n%1 markierte Nachrichten sind durch den Filter ausgeblendet.")
+                                      .arg(hidden);
+    MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question};
+    SpamOptions spamOptions = spamSettings_ ? spamSettings_->Load() : SpamOptions();
+    if (spamJudge_ && spamJudge_->Filter().IsAvailable() && spamSettings_) {
+        request.checkBoxText = QStringLiteral("Gelöschte Nachrichten als &Spam lernen");
+        request.checked = &spamOptions.learnDeletedAsSpam;
+    }
+    const bool confirmed = ShowMessage(request) == MessageAnswer::Yes;
+    if (request.checked && spamOptions.learnDeletedAsSpam != spamSettings_->Load().learnDeletedAsSpam)
+        spamSettings_->Save(spamOptions);
+    if (!confirmed || !session_)
+        return;
+    // Learned before the rows go; the filter decides nothing about what
+    // is deleted.
+    if (request.checked && spamOptions.learnDeletedAsSpam) {
+        QList<int> marked;
+        for (int position = 1; position <= table_.NumberOfRows(); ++position) {
+            if (table_.IsMarked(position))
+                marked.append(position);
+        }
+        LearnRows(marked, true);
+    }
+    session_->DeleteMarkedMessages();
+}
+
 void MainWindow::OnButtonClicked(int index)
 {
     switch (index) {
@@ -528,38 +561,9 @@ void MainWindow::OnButtonClicked(int index)
                 StartAccount();
         }
         break;
-    case 1: {
-        // Marks stay on rows the filter hides; the question says so.
-        QString question = QStringLiteral("Alle markierten Nachrichten löschen?");
-        const int hidden = HiddenMarkedRows();
-        if (hidden > 0)
-            question += hidden == 1 ? QStringLiteral("\n\n1 markierte Nachricht ist durch den Filter ausgeblendet.")
-                                    : QStringLiteral("\n\n%1 markierte Nachrichten sind durch den Filter ausgeblendet.")
-                                          .arg(hidden);
-        MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question};
-        SpamOptions spamOptions = spamSettings_ ? spamSettings_->Load() : SpamOptions();
-        if (spamJudge_ && spamJudge_->Filter().IsAvailable() && spamSettings_) {
-            request.checkBoxText = QStringLiteral("Gelöschte Nachrichten als &Spam lernen");
-            request.checked = &spamOptions.learnDeletedAsSpam;
-        }
-        const bool confirmed = ShowMessage(request) == MessageAnswer::Yes;
-        if (request.checked && spamOptions.learnDeletedAsSpam != spamSettings_->Load().learnDeletedAsSpam)
-            spamSettings_->Save(spamOptions);
-        if (!confirmed || !session_)
-            break;
-        // Learned before the rows go; the filter decides nothing about what
-        // is deleted.
-        if (request.checked && spamOptions.learnDeletedAsSpam) {
-            QList<int> marked;
-            for (int position = 1; position <= table_.NumberOfRows(); ++position) {
-                if (table_.IsMarked(position))
-                    marked.append(position);
-            }
-            LearnRows(marked, true);
-        }
-        session_->DeleteMarkedMessages();
+    case 1:
+        AskAndDeleteMarked();
         break;
-    }
     case 2:
     case 3:
     case 4:
@@ -614,31 +618,44 @@ void MainWindow::StartAccount(bool refused)
         cancelSignIn_->setEnabled(false);
         SetLoginButtonEnabled(true);
     };
+    // The sign-in reports from inside socket, process and reply handlers;
+    // what may open a message box or start a connection runs from the event
+    // loop instead.
+    const auto later = [this](std::function<void()> step) {
+        QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+    };
     access_->Obtain(account, refused,
                     {.status = [this](const QString& text) { ShowStatusText(QStringLiteral(" ") + text); },
-                     .notice = [this](const QString& text) {
-                         ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
+                     .notice = [this, later](const QString& text) {
+                         later([this, text] {
+                             ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
+                         });
                      },
-                     .granted = [this, finished, refused](const QString& token) {
-                         finished();
-                         StartWithToken(token, refused);
+                     .granted = [finished, refused, later, this](const QString& token) {
+                         later([this, finished, token, refused] {
+                             finished();
+                             StartWithToken(token, refused);
+                         });
                      },
-                     .failed = [this, finished](const QString& reason, bool cancelled) {
-                         finished();
-                         ShowStatusText(cancelled ? QStringLiteral(" Anmeldung im Browser abgebrochen")
-                                                  : QStringLiteral(" Anmeldung beim Anbieter gescheitert"));
-                         if (!cancelled)
-                             ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), reason});
+                     .failed = [this, finished, later](const QString& reason, bool cancelled) {
+                         later([this, finished, reason, cancelled] {
+                             finished();
+                             ShowStatusText(cancelled ? QStringLiteral(" Anmeldung im Browser abgebrochen")
+                                                      : QStringLiteral(" Anmeldung beim Anbieter gescheitert"));
+                             if (!cancelled)
+                                 ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), reason});
+                         });
                      }});
 }
 
 void MainWindow::StartWithToken(const QString& token, bool refused)
 {
-    // The refused logon was to delete the marked rows of a listing: that
-    // deletion goes on, and the rows stay.
+    // The refused logon was to delete the marked rows of a listing: the rows
+    // stay, and the deletion goes on once the user confirms the marks as they
+    // are now (they may have changed during the sign-in).
     if (refused && session_->CurrentPhase() == SessionPhase::Disconnected) {
         session_->RenewAccessToken(token);
-        session_->DeleteMarkedMessages();
+        AskAndDeleteMarked();
         return;
     }
     SessionAccount& account = session_->Account();
@@ -1067,13 +1084,15 @@ void MainWindow::TellOfUnreadableLists()
 void MainWindow::ListingComplete()
 {
     tokenRetried_ = false;
+    // Every row has its score before the rows move (judgements are put in
+    // place by position) and before any marking by score.
+    if (spamJudge_)
+        spamJudge_->JudgePending();
     if (sorter_.LastClickedColumn() >= 0) {
         table_.SetSorted(true);
         ShowSortIndicator();
     }
     FocusList();
-    if (spamJudge_)
-        spamJudge_->JudgePending(); // every row has its score before any marking by score
     TellOfSpamFilterFailure();
     if (senderLists_) {
         TellOfUnreadableLists();

@@ -116,6 +116,8 @@ public:
 private:
     QPushButton* AddButton(int index, QWidget* parent, const QString& caption, const QRect& geometry);
     void OnButtonClicked(int index);
+    // "Markierte Mails löschen": the question, then the deletion.
+    void AskAndDeleteMarked();
     void UpdateClock();
     void OnHeaderClicked(int logicalIndex);
     void ShowPreview();

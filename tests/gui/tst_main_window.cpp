@@ -154,7 +154,7 @@ private slots:
         QVERIFY(rig.app.Browser().Listener());
         const quint16 port = rig.app.Browser().Listener()->Port();
         PressKey(rig, Qt::Key_Escape);
-        QCOMPARE(rig.Status(), QStringLiteral(" Anmeldung im Browser abgebrochen"));
+        QTRY_COMPARE(rig.Status(), QStringLiteral(" Anmeldung im Browser abgebrochen"));
         QVERIFY(rig.Button(0)->isEnabled());
         QVERIFY(rig.messages.isEmpty());
         QVERIFY(transport->connects.isEmpty());

@@ -4,6 +4,7 @@
 #include "LoopbackRig.h"
 #include "ScriptedPop3Server.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -62,15 +63,17 @@ QString ListingWithHeaders(const QStringList& headers)
 }
 
 // The new logon at a server that named new ids: UIDL, LIST with the sizes
-// grown where a new id was stored, and TOP n 0 for every message, with
-// these headers.
+// each message was listed with (the message of the header whose Date names
+// minute m was listed with m * 100; such a server counts the id it computes
+// into the size, the new one as the old), and TOP n 0 for every message,
+// with these headers.
 QString NewIds(const QStringList& ids, const QStringList& headers)
 {
     QString uidl, list, tops;
     for (int n = 1; n <= ids.size(); ++n) {
         uidl += QStringLiteral("%1 %2\\r\\n").arg(n).arg(ids.at(n - 1));
-        const bool idKept = QStringList {"a", "b", "c"}.contains(ids.at(n - 1));
-        list += QStringLiteral("%1 %2\\r\\n").arg(n).arg(n * 100 + (idKept ? 0 : 60)); // the new id stored in the message
+        const int minute = QRegularExpression(QStringLiteral("10:(\\d\\d):00")).match(headers.at(n - 1)).captured(1).toInt();
+        list += QStringLiteral("%1 %2\\r\\n").arg(n).arg(minute * 100);
         tops += QStringLiteral("C: TOP %1 0\nS: +OK\\r\\n%2X-UIDL: %3\\r\\n\\r\\n.\n")
                     .arg(n)
                     .arg(headers.at(n - 1), ids.at(n - 1));

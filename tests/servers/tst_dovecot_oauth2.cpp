@@ -206,7 +206,8 @@ private slots:
 
     // The connection ended after the listing, and the token has run out
     // when the user deletes: one refresh, and the deletion goes on with the
-    // marked rows, as it would have.
+    // marked rows once the user confirms them again (the sign-in may take
+    // minutes, and the marks may change meanwhile).
     void deletionAfterNewLogonWithARefusedToken()
     {
         OAuth2World world;
@@ -225,12 +226,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(run.Status().startsWith(QStringLiteral(" Die Verbindung zum Server wurde beendet")), 10000);
         QTest::qWait(4000); // the first token has run out
         run.answers.push_back(MessageAnswer::Yes);
+        run.answers.push_back(MessageAnswer::Yes);
         run.Button(1)->click();
         QVERIFY2(run.Listed(3), qPrintable(run.MessageTexts().join('\n') + run.Status()));
         QCOMPARE(world.dovecot.RemainingSequences(), (QList<int> {1, 3, 5}));
         QCOMPARE(world.provider.refreshes, 1);
         QCOMPARE(run.browser.opened, 1);
-        QCOMPARE(run.MessageTexts(), QStringList {QStringLiteral("Alle markierten Nachrichten löschen?")});
+        const QString question = QStringLiteral("Alle markierten Nachrichten löschen?");
+        QCOMPARE(run.MessageTexts(), (QStringList {question, question}));
     }
 
     // Both mechanisms, with the response on the AUTH line and, for a long

@@ -192,7 +192,7 @@ private slots:
     // its messages with these ids and header identities now.
     void matchGoneRowsByHeader_data()
     {
-        QTest::addColumn<QStringList>("now");      // "number id identity" of each message now
+        QTest::addColumn<QStringList>("now");      // "number id identity [size]" of each message now
         QTest::addColumn<QString>("deleted");      // "row:number"
         QTest::addColumn<QList<int>>("counts");    // found by header, gone, header ambiguous
         QTest::newRow("both with new ids") << QStringList {"1 x A", "2 y B"} << "1:1 2:2" << QList<int> {2, 0, 0};
@@ -201,6 +201,10 @@ private slots:
         // The message with A's header carries an id of the listing: it is that row's, or a copy.
         QTest::newRow("a header found under a listed id") << QStringList {"1 b A"} << "2:1" << QList<int> {0, 0, 1};
         QTest::newRow("a header twice now") << QStringList {"1 x A", "2 y A"} << "" << QList<int> {0, 1, 1};
+        // A was deleted elsewhere, and a copy of it delivered since (another
+        // trace, so another size) is no reason to delete anything.
+        QTest::newRow("a copy of a deleted message, other size")
+            << QStringList {"1 y B", "2 x A 130"} << "2:1" << QList<int> {1, 0, 1};
     }
     void matchGoneRowsByHeader()
     {
@@ -216,13 +220,17 @@ private slots:
         for (const QString& message : now) {
             const QStringList parts = message.split(QLatin1Char(' '));
             ids.append(parts.at(0) + QLatin1Char(' ') + parts.at(1));
-            sizes.append(parts.at(0) + (parts.at(1) == QLatin1String("b") ? QStringLiteral(" 200") : QStringLiteral(" 100")));
+            // The size each had when listed, unless given.
+            const bool b = parts.at(1) == QLatin1String("b") || (parts.at(1) != QLatin1String("a") && parts.at(2) == QLatin1String("B"));
+            const QString size = parts.size() > 3 ? parts.at(3) : b ? QStringLiteral("200") : QStringLiteral("100");
+            sizes.append(parts.at(0) + QLatin1Char(' ') + size);
             currentKeys.insert(parts.at(0).toInt(), parts.at(2));
         }
         const UidlReply listed = ReadUidlReply(Reply({"1 a", "2 b"}));
         const UidlReply current = ReadUidlReply(Reply(ids));
         DeletionMatch match = MatchMarkedMessages(marked, listed, current, ReadListReply(Reply(sizes)));
-        MatchGoneRowsByHeader(match, marked, listedKeys, listed, current, currentKeys, true);
+        MatchGoneRowsByHeader(match, marked, listedKeys, listed, current, ReadListReply(Reply(sizes)), currentKeys,
+                              true);
         QCOMPARE(Deletions(match), deleted);
         QCOMPARE((QList<int> {match.foundByHeader, match.gone, match.headerAmbiguous}), counts);
     }
