@@ -1,5 +1,7 @@
 #include "TokenCommand.h"
 
+#include "util/WireText.h"
+
 #include <QTimer>
 
 namespace {
@@ -60,7 +62,7 @@ void TokenCommand::Run(const QString& commandLine, Done done, int timeoutMs)
             detail = QStringLiteral("keine Ausgabe");
         const QString error = FirstLine(process->readAllStandardError());
         if (!error.isEmpty())
-            detail += QStringLiteral(": ") + error.left(300);
+            detail += QStringLiteral(": ") + PrintableText(error.left(300)); // another program's words, shown as text
         Finish({.kind = TokenOutcome::Kind::CommandFailed, .detail = detail});
     });
     timer->start(timeoutMs);
