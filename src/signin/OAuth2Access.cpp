@@ -88,7 +88,11 @@ void OAuth2Access::Refresh(const OAuth2Provider& provider, const QString& refres
             Granted(outcome, true);
             return;
         }
-        if (outcome.kind != TokenOutcome::Kind::TokenRefused) {
+        // Only "invalid_grant" says the refresh token itself is no longer
+        // good (RFC 6749, 5.2); after any other error (the provider busy, the
+        // client registration wrong) it is kept for the next try.
+        if (outcome.kind != TokenOutcome::Kind::TokenRefused
+            || !outcome.detail.startsWith(QLatin1String("invalid_grant"))) {
             report_.failed(SignInFailureText(outcome), outcome.kind == TokenOutcome::Kind::Cancelled);
             return;
         }

@@ -591,7 +591,7 @@ void MainWindow::ReadAnew()
 {
     // While a run is under way the session is busy; once the listing is
     // complete it is idle, and a new logon ends the connection without QUIT.
-    if (!session_ || !(Button(0)->isEnabled() || session_->SessionIdle()))
+    if (!session_ || !(Button(0)->isEnabled() || session_->SessionIdle()) || SigningIn())
         return;
     if (session_->Account().ServerName.trimmed().isEmpty()) {
         OnButtonClicked(0); // no account yet: the logon dialog asks for one
@@ -600,9 +600,16 @@ void MainWindow::ReadAnew()
     StartAccount();
 }
 
+bool MainWindow::SigningIn() const
+{
+    return cancelSignIn_ && cancelSignIn_->isEnabled();
+}
+
 void MainWindow::StartAccount(bool refused)
 {
-    if (!session_)
+    // One sign-in at a time: reading the secret store waits in an event
+    // loop, where F5 could otherwise start a second one.
+    if (!session_ || SigningIn())
         return;
     if (!refused)
         tokenRetried_ = false;

@@ -169,6 +169,8 @@ private:
     void PlaceControls();
     // F5: the mailbox of the present account read anew.
     void ReadAnew();
+    // A sign-in in the browser (or by refresh) is under way.
+    bool SigningIn() const;
     // Reads the mailbox of the session's account; an OAuth2 account gets its
     // access token first. `refused`: the server refused the token the last
     // logon used.

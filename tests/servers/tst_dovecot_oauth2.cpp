@@ -173,6 +173,30 @@ private slots:
         }
     }
 
+    // A refresh the provider cannot answer now (busy, not "invalid_grant"):
+    // told, the stored refresh token kept for the next try, no browser.
+    void refreshFailingForAnotherReasonKeepsTheToken()
+    {
+        OAuth2World world;
+        QVERIFY2(world.Start(3), qPrintable(world.dovecot.ErrorText()));
+        world.provider.issueAccessToken = [&] { return world.dovecot.SignedToken(User, InAnHour()); };
+        QMap<QString, QString> kept;
+        {
+            ProgramRun earlier(world);
+            QVERIFY(earlier.Listed(3));
+            kept = earlier.passwords->secrets;
+        }
+        QVERIFY(!kept.isEmpty());
+        world.provider.refreshError = "temporarily_unavailable";
+        ProgramRun run(world, kept);
+        QTRY_COMPARE_WITH_TIMEOUT(run.messages.size(), 1, 20000);
+        QVERIFY2(run.messages.first().text.contains(QStringLiteral("temporarily_unavailable")),
+                 qPrintable(run.messages.first().text));
+        QCOMPARE(run.browser.opened, 0);
+        QCOMPARE(run.passwords->secrets, kept);
+        QVERIFY(run.Sent().filter(QStringLiteral("AUTH ")).isEmpty());
+    }
+
     // Refused again after the one refresh: told with what Dovecot said in its
     // error continuation, and not tried a third time.
     void refusedAfterRefreshIsShown_data()

@@ -115,6 +115,11 @@ void FakeOAuth2Server::HandleToken(QTcpSocket* socket, const QByteArray& body)
     }
     if (value("grant_type") == QLatin1String("refresh_token")) {
         ++refreshes;
+        if (!refreshError.isEmpty()) {
+            Respond(socket, "400 Bad Request", "Content-Type: application/json\r\n",
+                    R"({"error":")" + refreshError + R"("})");
+            return;
+        }
         if (!refreshTokens_.contains(value("refresh_token"))) {
             refuse(QStringLiteral("refresh_token"));
             return;

@@ -31,6 +31,9 @@ public:
 
     // Refresh tokens it no longer accepts (as after a revocation).
     void RevokeRefreshTokens() { refreshTokens_.clear(); }
+    // When set, every refresh is answered with this OAuth2 error (such as
+    // "temporarily_unavailable"), whatever the refresh token.
+    QByteArray refreshError;
 
     int authorizations = 0;
     int codeExchanges = 0;
