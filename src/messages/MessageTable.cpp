@@ -9,10 +9,10 @@ namespace {
 
 // Header captions and widths in twips (15 twips are one pixel at 96 dpi).
 constexpr const char* Captions[MessageTable::ColumnCount] = {
-    "Nr.:", "Von:", "An:", "Betreff:", "Erhalten", "Größe:", "Anbieter:", "Spam:",
+    "Nr.:", "Von:", "An:", "Betreff:", "Erhalten", "Größe:", "Anbieter:", "Spam:", "Konto:",
 };
 constexpr int WidthsTwips[MessageTable::ColumnCount] = {
-    1058, 2540, 2540, 5292, 2540, 1411, 1800, 900,
+    1058, 2540, 2540, 5292, 2540, 1411, 1800, 900, 1500,
 };
 
 // What a text of this length takes on the heap: its characters and about
@@ -70,6 +70,8 @@ void MessageTable::RemoveAllRows()
     reportTimer_.stop();
     rows_.clear();
     rows_.shrink_to_fit();
+    accountRows_.clear();
+    accountRowsStale_ = false;
     textBytes_ = 0;
     reportedRows_ = 0;
     sorted_ = false;
@@ -78,14 +80,25 @@ void MessageTable::RemoveAllRows()
 
 void MessageTable::AddRow(int position, const ListedMessage& message)
 {
+    InsertRow(position, 0, message);
+}
+
+void MessageTable::InsertRow(int position, int account, const ListedMessage& message)
+{
     if (position < 1 || position > NumberOfRows() + 1)
         return;
     Row added;
     added.number = message.number;
     added.size = message.size;
     added.uniqueId = message.uniqueId;
-    textBytes_ += qsizetype(sizeof(Row)) + TextCost(added.uniqueId.size(), 1);
+    added.account = qint8(account);
+    textBytes_ += RowCost(added);
     if (position == NumberOfRows() + 1) {
+        if (!accountRowsStale_) {
+            if (size_t(account) >= accountRows_.size())
+                accountRows_.resize(account + 1);
+            accountRows_[account].push_back(int(rows_.size()));
+        }
         rows_.push_back(std::move(added));
         if (!reportTimer_.isActive())
             reportTimer_.start();
@@ -95,8 +108,80 @@ void MessageTable::AddRow(int position, const ListedMessage& message)
     const int row = position - 1;
     beginInsertRows({}, row, row);
     rows_.insert(rows_.begin() + row, std::move(added));
+    accountRowsStale_ = true;
     ++reportedRows_;
     endInsertRows();
+}
+
+qsizetype MessageTable::RowCost(const Row& row)
+{
+    return qsizetype(sizeof(Row)) + TextCost(row.uniqueId.size(), 1) + TextCost(row.headerText.size(), sizeof(QChar))
+        + TextCost(row.packedText.size(), 1);
+}
+
+void MessageTable::SetAccountNames(const QStringList& names)
+{
+    accountNames_ = names;
+    if (reportedRows_ > 0)
+        emit dataChanged(index(0, AccountColumn), index(reportedRows_ - 1, AccountColumn));
+}
+
+int MessageTable::AccountOf(int position) const
+{
+    return IsValidPosition(position) ? rows_[position - 1].account : 0;
+}
+
+const std::vector<int>& MessageTable::RowsOfAccount(int account) const
+{
+    static const std::vector<int> none;
+    if (accountRowsStale_) {
+        for (std::vector<int>& rows : accountRows_)
+            rows.clear();
+        for (size_t row = 0; row < rows_.size(); ++row) {
+            const int owner = rows_[row].account;
+            if (size_t(owner) >= accountRows_.size())
+                accountRows_.resize(owner + 1);
+            accountRows_[owner].push_back(int(row));
+        }
+        accountRowsStale_ = false;
+    }
+    return account >= 0 && size_t(account) < accountRows_.size() ? accountRows_[account] : none;
+}
+
+int MessageTable::AccountRowCount(int account) const
+{
+    return int(RowsOfAccount(account).size());
+}
+
+int MessageTable::TablePosition(int account, int accountPosition) const
+{
+    const std::vector<int>& rows = RowsOfAccount(account);
+    return accountPosition >= 1 && accountPosition <= int(rows.size()) ? rows[accountPosition - 1] + 1 : 0;
+}
+
+void MessageTable::AddAccountRow(int account, int accountPosition, const ListedMessage& message)
+{
+    const int count = AccountRowCount(account);
+    if (accountPosition < 1 || accountPosition > count + 1)
+        return;
+    // A new last row of the account is the table's new last row; otherwise
+    // it goes before the account's row at that place.
+    InsertRow(accountPosition == count + 1 ? NumberOfRows() + 1 : TablePosition(account, accountPosition), account,
+              message);
+}
+
+void MessageTable::RemoveAccountRows(int account)
+{
+    ReportPendingRows();
+    beginResetModel();
+    std::erase_if(rows_, [account](const Row& row) { return row.account == account; });
+    textBytes_ = 0;
+    for (const Row& row : rows_)
+        textBytes_ += RowCost(row);
+    accountRowsStale_ = true;
+    reportedRows_ = NumberOfRows();
+    sorted_ = false;
+    endResetModel();
 }
 
 void MessageTable::SetHeaderCells(int position, const HeaderCells& cells)
@@ -128,7 +213,7 @@ void MessageTable::SetSubItem(int position, int column, const QString& text)
     SetHeaderCells(position, cells);
 }
 
-QString MessageTable::Cell(const Row& row, int column)
+QString MessageTable::Cell(const Row& row, int column) const
 {
     switch (column) {
     case NumberColumn:
@@ -139,6 +224,8 @@ QString MessageTable::Cell(const Row& row, int column)
         return JudgementOf(row).ProviderText();
     case SpamColumn:
         return row.spamScore < 0 ? QString() : QString::number(row.spamScore);
+    case AccountColumn:
+        return accountNames_.value(row.account);
     default:
         return HeaderCellOf(row, column).toString();
     }
@@ -318,6 +405,7 @@ void MessageTable::SortRows()
         sortedRows.push_back(std::move(rows_[order[i]]));
     }
     rows_ = std::move(sortedRows);
+    accountRowsStale_ = true;
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)

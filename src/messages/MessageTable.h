@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <array>
 #include <limits>
@@ -41,7 +42,7 @@ class MessageTable : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    static constexpr int ColumnCount = 8;
+    static constexpr int ColumnCount = 9;
     // The columns of the message itself, before those of its spam judgement.
     static constexpr int MessageColumnCount = 6;
     enum Column {
@@ -53,6 +54,7 @@ public:
         SizeColumn = 5,
         ProviderColumn = 6, // the provider's trusted verdict ("Spam", "DMARC fehlgeschlagen")
         SpamColumn = 7,     // the learned score, 0 to 100, empty before the filter can score
+        AccountColumn = 8,  // the account's name, when rows of several accounts are listed
     };
     // The selection flag as a model role, for the view that mirrors it.
     static constexpr int SelectedRole = Qt::UserRole + 1;
@@ -77,8 +79,22 @@ public:
     // Operations on rows by 1-based position.
     void RemoveAllRows(); // also switches sorting off
     // A row for a listed message: its number, its size, and its identity for
-    // a deletion after a new logon.
+    // a deletion after a new logon. It belongs to account 0.
     void AddRow(int position, const ListedMessage& message);
+
+    // Rows of several accounts. Each row belongs to one account (0 unless
+    // said otherwise); an account's rows have positions of their own, 1 to
+    // AccountRowCount, in the table's order (AccountRows works with them).
+    // With one account they are the table's positions.
+    void SetAccountNames(const QStringList& names);
+    QString AccountName(int account) const { return accountNames_.value(account); }
+    int AccountOf(int position) const;
+    int AccountRowCount(int account) const;
+    // The table position of an account's row; 0 when there is none.
+    int TablePosition(int account, int accountPosition) const;
+    void AddAccountRow(int account, int accountPosition, const ListedMessage& message);
+    // The account's rows go, the others stay; switches sorting off.
+    void RemoveAccountRows(int account);
     void SetHeaderCells(int position, const HeaderCells& cells);
     // One header cell (From, To, Subject or Date); other columns are not set.
     void SetSubItem(int position, int column, const QString& text);
@@ -146,10 +162,16 @@ private:
         bool providerSpam = false;
         bool dmarcFailed = false;
         qint8 spamScore = -1; // none
+        qint8 account = 0;
     };
 
     bool IsValidPosition(int position) const { return position >= 1 && position <= NumberOfRows(); }
-    static QString Cell(const Row& row, int column);
+    void InsertRow(int position, int account, const ListedMessage& message);
+    static qsizetype RowCost(const Row& row);
+    // Each account's rows (0-based table rows) in table order; made anew
+    // after a sort, an insertion or a removal, grown as rows are appended.
+    const std::vector<int>& RowsOfAccount(int account) const;
+    QString Cell(const Row& row, int column) const;
     static QStringView HeaderCellOf(const Row& row, int column);
     static qint64 SortNumber(const Row& row, int column);
     void SortRows();
@@ -158,6 +180,9 @@ private:
     static RowJudgement JudgementOf(const Row& row);
 
     std::vector<Row> rows_;
+    QStringList accountNames_;
+    mutable std::vector<std::vector<int>> accountRows_;
+    mutable bool accountRowsStale_ = false;
     SpamJudge* judge_ = nullptr;
     TextPacker packer_;
     qsizetype textBytes_ = 0;

@@ -1,18 +1,19 @@
 #include "RowBuilder.h"
 
+#include "messages/AccountRows.h"
 #include "messages/HeaderExtraction.h"
 #include "messages/MessageTable.h"
 #include "messages/SpamJudge.h"
 #include "util/WireText.h"
 
-void RowBuilder::AddListed(MessageTable& table, const ListedMessage& message)
+void RowBuilder::AddListed(AccountRows rows, const ListedMessage& message)
 {
-    table.AddRow(message.number, message);
+    rows.AddRow(message.number, message);
 }
 
-void RowBuilder::AddTopReply(MessageTable& table, qint32 number, const QByteArray& reply)
+void RowBuilder::AddTopReply(AccountRows rows, qint32 number, const QByteArray& reply)
 {
-    table.SetStoredText(number, reply);
+    rows.SetStoredText(number, reply);
     // Only the header is decoded: the body is text for the preview alone.
     const HeaderFields fields = ReadHeaderFields(DecodeWireText(HeaderSection(reply)));
     HeaderCells cells;
@@ -24,7 +25,7 @@ void RowBuilder::AddTopReply(MessageTable& table, qint32 number, const QByteArra
         cells.subject = headerDecoder_.Decode(*fields.subject);
     if (fields.date)
         cells.date = *fields.date;
-    table.SetHeaderCells(number, cells);
-    if (SpamJudge* judge = table.Judge())
-        judge->Enqueue(table, number, reply, {cells.from, cells.subject});
+    rows.SetHeaderCells(number, cells);
+    if (SpamJudge* judge = rows.Judge())
+        judge->Enqueue(rows, number, reply, {cells.from, cells.subject});
 }

@@ -25,11 +25,11 @@ SpamJudge::~SpamJudge()
         worker_.join();
 }
 
-void SpamJudge::Enqueue(MessageTable& table, int position, const QByteArray& reply, const DecodedHeader& decoded)
+void SpamJudge::Enqueue(AccountRows rows, int position, const QByteArray& reply, const DecodedHeader& decoded)
 {
     {
         const std::lock_guard guard(lock_);
-        pending_.push_back({&table, position, table.Identity(position), reply, decoded});
+        pending_.push_back({rows, position, rows.Identity(position), reply, decoded});
         if (!worker_.joinable())
             worker_ = std::thread([this] { JudgeOnWorker(); });
     }
@@ -64,7 +64,7 @@ void SpamJudge::JudgeOnWorker()
 
         guard.lock();
         judging_ = false;
-        judged_.push_back({row.table, row.position, row.identity, judgement});
+        judged_.push_back({row.rows, row.position, row.identity, judgement});
         const bool first = judged_.size() == 1;
         if (pending_.empty())
             workDone_.notify_all();
@@ -81,9 +81,9 @@ void SpamJudge::PutJudgedRows()
         judged.swap(judged_);
     }
     // The rows may have been read anew since.
-    for (const JudgedRow& row : judged) {
-        if (row.table->Identity(row.position) == row.identity)
-            row.table->SetJudgement(row.position, row.judgement);
+    for (JudgedRow& row : judged) {
+        if (row.rows.Identity(row.position) == row.identity)
+            row.rows.SetJudgement(row.position, row.judgement);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "messages/AccountRows.h"
 #include "messages/HeaderTextDecoder.h"
 #include "messages/ProviderVerdict.h"
 #include "messages/RowJudgement.h"
@@ -50,7 +51,7 @@ public:
     // the program no time to wait in. The judgement reaches the row from the
     // event loop, unless the row was read anew meanwhile. JudgePending waits
     // for the rest and puts it in place, at the end of the listing.
-    void Enqueue(MessageTable& table, int position, const QByteArray& reply, const DecodedHeader& decoded);
+    void Enqueue(AccountRows rows, int position, const QByteArray& reply, const DecodedHeader& decoded);
     void JudgePending();
     bool HasPending() const;
 
@@ -68,14 +69,14 @@ public:
 
 private:
     struct PendingRow {
-        MessageTable* table = nullptr;
+        AccountRows rows;
         int position = 0;
         MessageIdentity identity; // the row is still this message
         QByteArray reply;
         DecodedHeader decoded;
     };
     struct JudgedRow {
-        MessageTable* table = nullptr;
+        AccountRows rows;
         int position = 0;
         MessageIdentity identity;
         RowJudgement judgement;

@@ -1,6 +1,6 @@
 #include "ListingJob.h"
 
-#include "messages/MessageTable.h"
+#include "messages/AccountRows.h"
 #include "session/Pop3Connection.h"
 #include "session/ReplyText.h"
 #include "util/ReadDecimal.h"
@@ -193,7 +193,7 @@ void ListingJob::StoreTopReply(qint32 n, const QByteArray& reply)
 // stay for viewing; nothing was deleted, since QUIT is not sent.
 bool ListingJob::TableFull()
 {
-    MessageTable& table = session_.Table();
+    const AccountRows& table = session_.Table();
     if (table.TextBytes() <= MaxTableBytes)
         return false;
     session_.Abort({.kind = SessionFailure::Kind::TableFull,

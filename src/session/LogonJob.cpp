@@ -160,25 +160,37 @@ void LogonJob::AskForClearText()
     QMetaObject::invokeMethod(
         &connection_,
         [this, &connection, &session, request, server, port, generation] {
-            const bool agreed = session.View().ShowMessage(request) == MessageAnswer::Yes;
             // The job lives as long as its connection waits for the answer.
-            if (generation != connection.Generation() || session.CurrentPhase() != SessionPhase::Consent)
-                return; // the session ended while the question was open
-            if (!agreed) {
-                session_.EndQuietly();
-                session_.SetStatusText(QStringLiteral("Anmeldung abgebrochen: keine verschlüsselte Verbindung"));
-                connection_.LogNote(QStringLiteral("Anmeldung abgebrochen; Postfachname und Passwort wurden nicht "
-                                                   "gesendet"));
-                return;
-            }
-            ServerTrust* trust = session_.Trust();
-            if (trust && !trust->AllowClearText(server, port))
-                connection_.LogNote(QStringLiteral("Ihre Zustimmung konnte nicht gespeichert werden; Mailvane fragt "
-                                                   "beim nächsten Mal erneut"));
-            Pop3Connection::Batch batch(connection_);
-            LogOnInClear();
+            const auto ended = [&connection, &session, generation] {
+                return generation != connection.Generation() || session.CurrentPhase() != SessionPhase::Consent;
+            };
+            session.View().InTurn([this, &session, request, server, port, ended] {
+                if (ended())
+                    return; // the session ended while another question was open
+                const bool agreed = session.View().ShowMessage(request) == MessageAnswer::Yes;
+                if (ended())
+                    return; // the session ended while the question was open
+                AnswerClearTextQuestion(agreed, server, port);
+            });
         },
         Qt::QueuedConnection);
+}
+
+void LogonJob::AnswerClearTextQuestion(bool agreed, const QString& server, quint16 port)
+{
+    if (!agreed) {
+        session_.EndQuietly();
+        session_.SetStatusText(QStringLiteral("Anmeldung abgebrochen: keine verschlüsselte Verbindung"));
+        connection_.LogNote(QStringLiteral("Anmeldung abgebrochen; Postfachname und Passwort wurden nicht "
+                                           "gesendet"));
+        return;
+    }
+    ServerTrust* trust = session_.Trust();
+    if (trust && !trust->AllowClearText(server, port))
+        connection_.LogNote(QStringLiteral("Ihre Zustimmung konnte nicht gespeichert werden; Mailvane fragt "
+                                           "beim nächsten Mal erneut"));
+    Pop3Connection::Batch batch(connection_);
+    LogOnInClear();
 }
 
 void LogonJob::HandleStlsReply(const Reply& reply)

@@ -45,6 +45,8 @@ private:
     bool OffersOAuth2() const;
     void RememberEncryption();
     void LogOnInClear();
+    // The user's answer to logging on without encryption.
+    void AnswerClearTextQuestion(bool agreed, const QString& server, quint16 port);
     void AskForClearText();
     void Authenticate();
     std::unique_ptr<Authentication> ChooseAuthentication();

@@ -1,7 +1,7 @@
 #include "MatchingJob.h"
 
 #include "messages/HeaderIdentity.h"
-#include "messages/MessageTable.h"
+#include "messages/AccountRows.h"
 #include "session/Pop3Connection.h"
 #include "session/ReplyText.h"
 
@@ -112,7 +112,7 @@ void MatchingJob::HandleHeader(qint32 number, const Reply& reply, const QString&
 std::optional<QHash<QString, int>> MatchingJob::ListedHeaderKeys()
 {
     QHash<QString, int> keys;
-    const MessageTable& table = session_.Table();
+    const AccountRows& table = session_.Table();
     for (int position = 1; position <= table.NumberOfRows(); ++position) {
         const QString text = table.StoredText(position);
         if (text.isEmpty())

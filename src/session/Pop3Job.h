@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class MessageTable;
+class AccountRows;
 class Pop3Connection;
 class ServerTrust;
 class SessionView;
@@ -21,7 +21,8 @@ public:
     // The account of the connection and of the rows it lists.
     virtual const SessionAccount& AccountInUse() const = 0;
     virtual ServerTrust* Trust() const = 0;
-    virtual MessageTable& Table() = 0;
+    // The rows of the session's account.
+    virtual AccountRows& Table() = 0;
     virtual SessionView& View() = 0;
     // The account's server, and the address this connection reached.
     virtual QStringList TrustedNames() const = 0;

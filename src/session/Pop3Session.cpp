@@ -1,6 +1,5 @@
 #include "Pop3Session.h"
 
-#include "messages/MessageTable.h"
 #include "session/DeletionJob.h"
 #include "util/TrimBlanks.h"
 #include "session/ListingJob.h"
@@ -26,9 +25,9 @@ bool BreaksCommandLine(const QString& text)
 
 } // namespace
 
-Pop3Session::Pop3Session(MessageTable& table, Transport& transport, SessionView& view, QObject* parent)
+Pop3Session::Pop3Session(AccountRows rows, Transport& transport, SessionView& view, QObject* parent)
     : QObject(parent)
-    , table_(table)
+    , rows_(rows)
     , transport_(transport)
     , view_(view)
     , connection_(transport, view)
@@ -77,7 +76,7 @@ void Pop3Session::ReadMailbox()
     purpose_ = Purpose::Listing;
     view_.SetWindowCaption(ProgramName() + QStringLiteral(" - ") + sessionAccount_.ServerName.toUpper()
                            + QStringLiteral(" für ") + sessionAccount_.MailboxName.toUpper());
-    table_.RemoveAllRows();
+    rows_.RemoveAllRows();
     ShowRowCount();
     listedUidl_ = {};
     Connect(QStringLiteral("Das Mailkonto wird eingelesen ..."), [this](const ServerCapabilities& capabilities) {
@@ -136,9 +135,9 @@ void Pop3Session::DeleteMarkedMessages()
     if (!sessionIdle_ || (phase_ != Phase::Ready && phase_ != Phase::Disconnected))
         return;
     std::vector<std::pair<qint32, qint32>> marked; // position, message number
-    for (int position = 1; position <= table_.NumberOfRows(); ++position) {
-        if (table_.IsMarked(position))
-            marked.push_back({position, ReadDecimalInt32(table_.RowText(position)).value_or(0)});
+    for (int position = 1; position <= rows_.NumberOfRows(); ++position) {
+        if (rows_.IsMarked(position))
+            marked.push_back({position, ReadDecimalInt32(rows_.RowText(position)).value_or(0)});
     }
     if (marked.empty()) {
         view_.ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
@@ -151,7 +150,7 @@ void Pop3Session::DeleteMarkedMessages()
     }
     // The run deletes exactly what is marked now, when the user confirmed;
     // marks changed while it runs change nothing on the server.
-    DeletionJob::Plan plan = DeletionJob::PlanForRows(marked, table_.NumberOfRows(), connection_.Pipelining());
+    DeletionJob::Plan plan = DeletionJob::PlanForRows(marked, rows_.NumberOfRows(), connection_.Pipelining());
     view_.SetDeleteButtonEnabled(false);
     sessionIdle_ = false;
     SetStatusText(QStringLiteral("Die markierten Mails werden gelöscht ..."));
@@ -187,16 +186,16 @@ void Pop3Session::KeepRowsWithoutConnection()
 void Pop3Session::DeleteAfterNewLogon()
 {
     bool anyId = false;
-    for (int position = 1; position <= table_.NumberOfRows() && !anyId; ++position)
-        anyId = !table_.Identity(position).uniqueId.isEmpty();
+    for (int position = 1; position <= rows_.NumberOfRows() && !anyId; ++position)
+        anyId = !rows_.Identity(position).uniqueId.isEmpty();
     if (!anyId) {
         view_.ShowFailure({.kind = SessionFailure::Kind::NoIdsForNewLogon, .server = sessionAccount_.ServerName});
         return;
     }
     std::vector<MarkedMessage> marked;
-    for (int position = 1; position <= table_.NumberOfRows(); ++position) {
-        if (table_.IsMarked(position))
-            marked.push_back({position, table_.Identity(position), HeaderIdentityKey(table_.StoredText(position))});
+    for (int position = 1; position <= rows_.NumberOfRows(); ++position) {
+        if (rows_.IsMarked(position))
+            marked.push_back({position, rows_.Identity(position), HeaderIdentityKey(rows_.StoredText(position))});
     }
     purpose_ = Purpose::DeletionAfterNewLogon;
     view_.SetDeleteButtonEnabled(false);
@@ -225,7 +224,7 @@ void Pop3Session::SetStatusText(const QString& text)
 
 void Pop3Session::ShowRowCount()
 {
-    view_.SetListCaption(QStringLiteral("Nachrichtenübersicht (") + QString::number(table_.NumberOfRows())
+    view_.SetListCaption(QStringLiteral("Nachrichtenübersicht (") + QString::number(rows_.AllRows())
                          + QStringLiteral(")"));
 }
 
@@ -263,7 +262,9 @@ void Pop3Session::EndQuietly()
 // through. It is opened from the event loop once the handler has returned.
 void Pop3Session::Report(const MessageRequest& request)
 {
-    QMetaObject::invokeMethod(this, [this, request] { view_.ShowMessage(request); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, request] { view_.InTurn([this, request] { view_.ShowMessage(request); }); },
+        Qt::QueuedConnection);
 }
 
 void Pop3Session::ReportFailure(const SessionFailure& failure)
@@ -350,7 +351,9 @@ void Pop3Session::OnCertificateRejected(const QString& reasons, const QByteArray
     QMetaObject::invokeMethod(
         this,
         [this, request, server, port, sha256Hex] {
-            TrustCertificate(server, port, sha256Hex, view_.ShowMessage(request) == MessageAnswer::Yes);
+            view_.InTurn([this, request, server, port, sha256Hex] {
+                TrustCertificate(server, port, sha256Hex, view_.ShowMessage(request) == MessageAnswer::Yes);
+            });
         },
         Qt::QueuedConnection);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "messages/AccountRows.h"
 #include "session/ConnectionSecurity.h"
 #include "session/LogonJob.h"
 #include "session/LogonMethod.h"
@@ -57,7 +58,8 @@ public:
     static constexpr qint32 CapaStep = StepCode(CommandKind::Capa);
     static constexpr qint32 TlsHandshakeStep = StepCode(CommandKind::Handshake);
 
-    Pop3Session(MessageTable& table, Transport& transport, SessionView& view, QObject* parent = nullptr);
+    // `rows`: the table, or one account's rows in it.
+    Pop3Session(AccountRows rows, Transport& transport, SessionView& view, QObject* parent = nullptr);
     ~Pop3Session() override;
 
     // The account the next StartSession logs on to.
@@ -103,7 +105,7 @@ private:
     // SessionContext
     const SessionAccount& AccountInUse() const override { return sessionAccount_; }
     ServerTrust* Trust() const override { return trust_; }
-    MessageTable& Table() override { return table_; }
+    AccountRows& Table() override { return rows_; }
     SessionView& View() override { return view_; }
     QStringList TrustedNames() const override;
     void SetPhase(SessionPhase phase) override { phase_ = phase; }
@@ -129,7 +131,7 @@ private:
     void Report(const MessageRequest& request);
     void ReportFailure(const SessionFailure& failure);
 
-    MessageTable& table_;
+    AccountRows rows_;
     Transport& transport_;
     SessionView& view_;
     ServerTrust* trust_ = nullptr;

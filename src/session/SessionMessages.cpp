@@ -231,3 +231,26 @@ QString CertificateQuestion(const QString& server, quint16 port, const QString& 
                          "Antworten Sie nur dann mit „Ja“, wenn Sie den Fingerabdruck geprüft haben, "
                          "etwa anhand der Angaben Ihres Anbieters.");
 }
+
+QString AccountProgressText(const QString& account, int current, int total)
+{
+    return QStringLiteral("%1: %2 von %3 ...").arg(account).arg(current).arg(total);
+}
+
+QString AccountsOutcomeText(bool deleting, const QStringList& succeeded, const QStringList& failed)
+{
+    QStringList parts;
+    if (!succeeded.isEmpty())
+        parts << (deleting ? QStringLiteral("Gelöscht und neu eingelesen: ") : QStringLiteral("Komplett eingelesen: "))
+                + succeeded.join(QStringLiteral(", "));
+    if (!failed.isEmpty())
+        parts << QStringLiteral("Fehlgeschlagen: ") + failed.join(QStringLiteral(", "));
+    return parts.join(QStringLiteral(". "));
+}
+
+QString AccountFailuresText(bool deleting, const QStringList& failures)
+{
+    return (deleting ? QStringLiteral("Beim Löschen ist in diesen Konten ein Fehler aufgetreten:")
+                     : QStringLiteral("Diese Konten konnten nicht eingelesen werden:"))
+        + QStringLiteral("\n\n") + failures.join(QStringLiteral("\n\n"));
+}

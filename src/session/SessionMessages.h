@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The words of the session's failures and questions, in one place. The
 // engine hands values; the view shows these texts.
@@ -16,3 +17,9 @@ QString ClearTextQuestion(const QString& server, quint16 port);
 // fingerprint trusted so far (empty at first contact).
 QString CertificateQuestion(const QString& server, quint16 port, const QString& reasons, const QByteArray& trusted,
                             const QByteArray& sha256Hex);
+
+// Several accounts at work: how far one is ("Privat: 120 von 340 ..."), and
+// the outcome of a run over all of them. `failures` hold "name: sentence".
+QString AccountProgressText(const QString& account, int current, int total);
+QString AccountsOutcomeText(bool deleting, const QStringList& succeeded, const QStringList& failed);
+QString AccountFailuresText(bool deleting, const QStringList& failures);

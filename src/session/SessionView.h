@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // What the session engine reports to the main window. The window implements
 // it; tests record it.
 class SessionView
@@ -30,4 +32,12 @@ public:
     }
     // The whole mailbox is listed (after the status line said so).
     virtual void ListingComplete() {}
+    // Opens a question or a note when no other is open: with several
+    // accounts at work, one at a time. Called from the event loop.
+    virtual void InTurn(std::function<void()> ask) { ask(); }
+    // The log of one of several accounts listed together.
+    virtual void AppendAccountLogText(int /*account*/, const QString& text, LogColour colour)
+    {
+        AppendLogText(text, colour);
+    }
 };
