@@ -372,12 +372,13 @@ QMenu* LogView::CreateContextMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("LogMenu"));
-    QAction* copy = menu->addAction(QStringLiteral("&Kopieren"), this, [this] { CopySelection(); });
+    //: The access keys (&) of the log's menu are unique within the menu.
+    QAction* copy = menu->addAction(tr("&Kopieren"), this, [this] { CopySelection(); });
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(SelectionStart() < SelectionEnd());
-    menu->addAction(QStringLiteral("&Alles markieren"), this, [this] { SelectAll(); })->setShortcut(QKeySequence::SelectAll);
+    menu->addAction(tr("&Alles markieren"), this, [this] { SelectAll(); })->setShortcut(QKeySequence::SelectAll);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Protokoll &speichern unter ..."), this, [this] { SaveAs(); });
+    menu->addAction(tr("Protokoll &speichern unter ..."), this, [this] { SaveAs(); });
     return menu;
 }
 
@@ -392,9 +393,10 @@ void LogView::SaveAs()
 {
     const QString path = saveFileChooser_
         ? saveFileChooser_()
-        : QFileDialog::getSaveFileName(this, QStringLiteral("Protokoll speichern unter"),
-                                       QStringLiteral("mailvane-protokoll.txt"),
-                                       QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
+        : QFileDialog::getSaveFileName(this, tr("Protokoll speichern unter"),
+                                       //: The file name the save dialog suggests
+                                       tr("mailvane-protokoll.txt"),
+                                       tr("Textdateien (*.txt);;Alle Dateien (*)"));
     if (path.isEmpty())
         return;
     // The log never holds the password: commands show it as "<hidden>".
@@ -402,6 +404,7 @@ void LogView::SaveAs()
     if (file.open(QIODevice::WriteOnly) && file.write(store_.Text().toUtf8()) >= 0 && file.commit())
         return;
     if (reportError_)
-        reportError_(QStringLiteral("Das Protokoll konnte nicht in „%1“ gespeichert werden: %2")
+        //: %1 the file, %2 the system's reason
+        reportError_(tr("Das Protokoll konnte nicht in „%1“ gespeichert werden: %2")
                          .arg(PrintableText(path), file.errorString()));
 }

@@ -30,9 +30,10 @@ LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, Message
     setObjectName(QStringLiteral("LoginForm"));
     setModal(true);
     setFixedSize(313, 225);
-    setWindowTitle(ProgramName() + QStringLiteral(": Anmeldungsdaten"));
+    //: The dialog's caption; %1 the program's name
+    setWindowTitle(tr("%1: Anmeldungsdaten").arg(ProgramName()));
 
-    const QStringList labels = {QStringLiteral("POP3-Server"), QStringLiteral("Postfach"), QStringLiteral("Passwort")};
+    const QStringList labels = {tr("POP3-Server"), tr("Postfach"), tr("Passwort")};
     const int tops[] = {12, 52, 84};
     QLineEdit* boxes[3];
     const char* boxNames[] = {"ServerNameTB", "PostfachNameTB", "PasswortTB"};
@@ -50,7 +51,7 @@ LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, Message
     passwordBox_ = boxes[2];
     passwordBox_->setEchoMode(QLineEdit::Password);
 
-    auto* securityLabel = new QLabel(QStringLiteral("Verbindung"), this);
+    auto* securityLabel = new QLabel(tr("Verbindung"), this);
     securityLabel->setObjectName(QStringLiteral("Label1_3"));
     securityLabel->setGeometry(8, 116, 105, 21);
     securityBox_ = new QComboBox(this);
@@ -58,27 +59,28 @@ LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, Message
     securityBox_->setGeometry(112, 116, 193, 23);
     for (const ConnectionSecurity security : SecurityChoices())
         securityBox_->addItem(SecurityName(security), SecuritySettingValue(security));
-    securityBox_->setToolTip(QStringLiteral("Verschlüsselung der Verbindung: „Automatisch“ nutzt sie, wenn der "
+    securityBox_->setToolTip(tr("Verschlüsselung der Verbindung: „Automatisch“ nutzt sie, wenn der "
                                             "Server sie anbietet"));
     securityBox_->installEventFilter(this);
 
-    auto* logonLabel = new QLabel(QStringLiteral("A&nmeldung:"), this);
+    //: The access keys (&) of the logon dialog are unique within the dialog.
+    auto* logonLabel = new QLabel(tr("A&nmeldung:"), this);
     logonLabel->setObjectName(QStringLiteral("Label1_4"));
     logonLabel->setGeometry(8, 148, 105, 21);
     logonBox_ = new QComboBox(this);
     logonBox_->setObjectName(QStringLiteral("AnmeldungCB"));
     logonBox_->setGeometry(112, 148, 193, 23);
-    logonBox_->addItem(QStringLiteral("Passwort"), PasswordChoice);
-    logonBox_->addItem(QStringLiteral("Im Browser anmelden (OAuth2)"), OAuth2Choice);
-    logonBox_->setToolTip(QStringLiteral("Wo der Anbieter keine Passwörter mehr annimmt (Microsoft 365, Outlook.com, "
+    logonBox_->addItem(tr("Passwort"), PasswordChoice);
+    logonBox_->addItem(tr("Im Browser anmelden (OAuth2)"), OAuth2Choice);
+    logonBox_->setToolTip(tr("Wo der Anbieter keine Passwörter mehr annimmt (Microsoft 365, Outlook.com, "
                                          "Gmail), melden Sie sich im Browser an"));
     logonBox_->installEventFilter(this);
     logonLabel->setBuddy(logonBox_);
     connect(logonBox_, &QComboBox::currentIndexChanged, this, &LoginForm::ShowLogonChoice);
 
-    okButton_ = AddButton(0, QStringLiteral("&OK"), {232, 188, 73, 29});
-    auto* cancelButton = AddButton(1, QStringLiteral("&Abbruch"), {152, 188, 73, 29});
-    auto* infoButton = AddButton(2, QStringLiteral("&Zusatzinfo"), {8, 188, 73, 29});
+    okButton_ = AddButton(0, tr("&OK"), {232, 188, 73, 29});
+    auto* cancelButton = AddButton(1, tr("&Abbruch"), {152, 188, 73, 29});
+    auto* infoButton = AddButton(2, tr("&Zusatzinfo"), {8, 188, 73, 29});
     setTabOrder(serverBox_, mailboxBox_);
     setTabOrder(mailboxBox_, passwordBox_);
     setTabOrder(passwordBox_, securityBox_);
@@ -158,7 +160,8 @@ void LoginForm::OnButtonClicked(int index)
         break;
     case 2:
         messageBox_({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
-                     QStringLiteral("Zusatzinfo:\r\r"
+                     //: Followed by the example server's name and ":3125"
+                     tr("Zusatzinfo:\r\r"
                                     "Normalerweise verläuft die Kommunikation zwischen POP3-Client und Server über "
                                     "den Port 110, auf den das Programm auch standardmäßig eingestellt ist.\r\r"
                                     "Nichtsdestotrotz können Sie Ihr Mailkonto (falls nötig) auch über einen anderen "

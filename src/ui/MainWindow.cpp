@@ -89,7 +89,8 @@ QList<QRect> ScreenAreas(const QScreen* first)
 // "1 Nachricht", "3 Nachrichten"
 QString MessageCount(int count)
 {
-    return count == 1 ? QStringLiteral("1 Nachricht") : QStringLiteral("%1 Nachrichten").arg(count);
+    return count == 1 ? QCoreApplication::translate("MainWindow", "1 Nachricht")
+                      : QCoreApplication::translate("MainWindow", "%1 Nachrichten").arg(count);
 }
 
 } // namespace
@@ -108,13 +109,13 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     resize(BaseSize);
     setWindowIcon(QIcon(QStringLiteral(":/pictures/mailvane.png")));
 
-    frame2_ = new QGroupBox(QStringLiteral("Nachrichtenübersicht"), this);
+    frame2_ = new QGroupBox(tr("Nachrichtenübersicht"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
     frame2_->setGeometry(4, 4, 617, 213);
 
     list_ = new QTreeView(frame2_);
     list_->setObjectName(QStringLiteral("LV"));
-    list_->setAccessibleName(QStringLiteral("Nachrichtenübersicht"));
+    list_->setAccessibleName(tr("Nachrichtenübersicht"));
     list_->setGeometry(8, 16, 601, 169);
     list_->setModel(&table_);
     list_->setRootIsDecorated(false);
@@ -123,7 +124,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setToolTip(QStringLiteral("Eingabe = Auswahl, Doppelklick = Preview"));
+    list_->setToolTip(tr("Eingabe = Auswahl, Doppelklick = Preview"));
     list_->header()->setStretchLastSection(false);
     list_->header()->setMinimumSectionSize(0);
     list_->header()->setSectionsClickable(true);
@@ -140,11 +141,12 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this, &MainWindow::ShowRowMenu);
 
-    AddButton(6, frame2_, QStringLiteral("Mar&kierung löschen"), {8, 188, 105, 20});
-    AddButton(5, frame2_, QStringLiteral("Auswahl der &Markierung hinzufügen"), {116, 188, 185, 20});
-    AddButton(2, frame2_, QStringLiteral("Aus&wahl löschen"), {304, 188, 97, 20});
-    AddButton(3, frame2_, QStringLiteral("&Alle auswählen"), {404, 188, 89, 20});
-    AddButton(4, frame2_, QStringLiteral("Auswahl &umkehren"), {496, 188, 113, 20});
+    //: The access keys (&) of the main window's buttons are unique within the window.
+    AddButton(6, frame2_, tr("Mar&kierung löschen"), {8, 188, 105, 20});
+    AddButton(5, frame2_, tr("Auswahl der &Markierung hinzufügen"), {116, 188, 185, 20});
+    AddButton(2, frame2_, tr("Aus&wahl löschen"), {304, 188, 97, 20});
+    AddButton(3, frame2_, tr("&Alle auswählen"), {404, 188, 89, 20});
+    AddButton(4, frame2_, tr("Auswahl &umkehren"), {496, 188, 113, 20});
     // The marking buttons use a small font; Arial where installed, else the closest sans.
     QFont small(QStringLiteral("Arial"));
     small.setStyleHint(QFont::SansSerif);
@@ -152,12 +154,12 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     for (int index = 2; index <= 6; ++index)
         Button(index)->setFont(small);
 
-    frame3_ = new QGroupBox(QStringLiteral("Kommunikationsprotokoll"), this);
+    frame3_ = new QGroupBox(tr("Kommunikationsprotokoll"), this);
     frame3_->setObjectName(QStringLiteral("Frame3"));
     frame3_->setGeometry(4, 224, 617, 101);
     log_ = new LogView(frame3_);
     log_->setObjectName(QStringLiteral("T"));
-    log_->setAccessibleName(QStringLiteral("Kommunikationsprotokoll"));
+    log_->setAccessibleName(tr("Kommunikationsprotokoll"));
     log_->SetErrorReporter([this](const QString& text) {
         ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), text});
     });
@@ -169,14 +171,14 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(4, 332, 244, 57);
     logo->setCursor(Qt::PointingHandCursor);
-    logo->setAccessibleName(QStringLiteral("Logo"));
+    logo->setAccessibleName(tr("Logo"));
     auto* banner = new Picture(QStringLiteral(":/pictures/partner-banner.jpg"), this);
     banner_ = banner;
     banner->setObjectName(QStringLiteral("Image2"));
     banner->setGeometry(148, 336, 116, 29);
     banner->setCursor(Qt::PointingHandCursor);
-    banner->setAccessibleName(QStringLiteral("Mailmagazin"));
-    banner->setToolTip(QStringLiteral("Klicken Sie hier für die neuesten Nachrichten aus dem Mailmagazin ..."));
+    banner->setAccessibleName(tr("Mailmagazin"));
+    banner->setToolTip(tr("Klicken Sie hier für die neuesten Nachrichten aus dem Mailmagazin ..."));
     connect(banner, &Picture::Clicked, this, [this] { shell_.OpenDocument(PartnerMagazineAddress(), 0); });
 
     auto* frame1 = new QFrame(this);
@@ -188,14 +190,14 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     tickBar_->setObjectName(QStringLiteral("TickBar"));
     tickBar_->setGeometry(252, 364, 81, 25);
     tickBar_->setTextVisible(false);
-    tickBar_->setToolTip(QStringLiteral("Zeit bis Time-Out"));
-    tickBar_->setAccessibleName(QStringLiteral("Zeit bis Time-Out"));
+    tickBar_->setToolTip(tr("Zeit bis Time-Out"));
+    tickBar_->setAccessibleName(tr("Zeit bis Time-Out"));
 
-    AddButton(0, this, QStringLiteral("Bei &POP3-Server anmelden"), {340, 332, 169, 25});
-    AddButton(1, this, QStringLiteral("Markierte Mails &löschen"), {340, 364, 169, 25});
-    AddButton(20, this, QStringLiteral("&Info"), {516, 332, 49, 25});
-    AddButton(21, this, QStringLiteral("&Hilfe"), {572, 332, 49, 25});
-    AddButton(22, this, QStringLiteral("&Ende"), {516, 364, 105, 25});
+    AddButton(0, this, tr("Bei &POP3-Server anmelden"), {340, 332, 169, 25});
+    AddButton(1, this, tr("Markierte Mails &löschen"), {340, 364, 169, 25});
+    AddButton(20, this, tr("&Info"), {516, 332, 49, 25});
+    AddButton(21, this, tr("&Hilfe"), {572, 332, 49, 25});
+    AddButton(22, this, tr("&Ende"), {516, 364, 105, 25});
     Button(1)->setEnabled(false);
 
     statusBar_ = new QStatusBar(this);
@@ -207,7 +209,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     statusPanel_->setTextFormat(Qt::PlainText);
     // The label's text is its accessible name, announced with every status
     // text (ShowStatusText); a fixed name would hide it.
-    statusPanel_->setAccessibleDescription(QStringLiteral("Status"));
+    statusPanel_->setAccessibleDescription(tr("Status"));
     timePanel_ = new QLabel(statusBar_);
     timePanel_->setObjectName(QStringLiteral("TimePanel"));
     timePanel_->setFixedWidth(169);
@@ -256,8 +258,8 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     });
     filter_ = new QLineEdit(frame2_);
     filter_->setObjectName(QStringLiteral("FilterTB"));
-    filter_->setAccessibleName(QStringLiteral("Filter"));
-    filter_->setPlaceholderText(QStringLiteral("Absender, Empfänger oder Betreff enthält …"));
+    filter_->setAccessibleName(tr("Filter"));
+    filter_->setPlaceholderText(tr("Absender, Empfänger oder Betreff enthält …"));
     filter_->hide();
     filter_->installEventFilter(this);
     connect(filter_, &QLineEdit::textChanged, this, &MainWindow::ApplyFilter);
@@ -345,7 +347,7 @@ void MainWindow::EndProgram()
         session_->CloseConnection(); // no QUIT: the server deletes nothing
     if (!SaveLayout())
         ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
-                     QStringLiteral("Größe und Lage des Fensters konnten nicht gespeichert werden:\n")
+                     tr("Größe und Lage des Fensters konnten nicht gespeichert werden:\n")
                          + layouts_->FilePath()});
     if (preview_)
         preview_->close();
@@ -521,16 +523,17 @@ bool MainWindow::SaveLayout()
 void MainWindow::AskAndDeleteMarked()
 {
     // Marks stay on rows the filter hides; the question says so.
-    QString question = QStringLiteral("Alle markierten Nachrichten löschen?");
+    QString question = tr("Alle markierten Nachrichten löschen?");
     const int hidden = HiddenMarkedRows();
     if (hidden > 0)
-        question += hidden == 1 ? QStringLiteral("\n\n1 markierte Nachricht ist durch den Filter ausgeblendet.")
-                                : QStringLiteral("\n\n%1 markierte Nachrichten sind durch den Filter ausgeblendet.")
+        question += hidden == 1 ? tr("\n\n1 markierte Nachricht ist durch den Filter ausgeblendet.")
+                                //: %1: the number of marked messages the filter hides (more than one)
+                                : tr("\n\n%1 markierte Nachrichten sind durch den Filter ausgeblendet.")
                                       .arg(hidden);
     MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question};
     SpamOptions spamOptions = spamSettings_ ? spamSettings_->Load() : SpamOptions();
     if (spamJudge_ && spamJudge_->Filter().IsAvailable() && spamSettings_) {
-        request.checkBoxText = QStringLiteral("Gelöschte Nachrichten als &Spam lernen");
+        request.checkBoxText = tr("Gelöschte Nachrichten als &Spam lernen");
         request.checked = &spamOptions.learnDeletedAsSpam;
     }
     const bool confirmed = ShowMessage(request) == MessageAnswer::Yes;
@@ -647,8 +650,8 @@ void MainWindow::StartAccount(bool refused)
                      .failed = [this, finished, later](const QString& reason, bool cancelled) {
                          later([this, finished, reason, cancelled] {
                              finished();
-                             ShowStatusText(cancelled ? QStringLiteral(" Anmeldung im Browser abgebrochen")
-                                                      : QStringLiteral(" Anmeldung beim Anbieter gescheitert"));
+                             ShowStatusText(cancelled ? tr(" Anmeldung im Browser abgebrochen")
+                                                      : tr(" Anmeldung beim Anbieter gescheitert"));
                              if (!cancelled)
                                  ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), reason});
                          });
@@ -680,7 +683,7 @@ void MainWindow::ShowFailure(const SessionFailure& failure)
         && session_->Account().Logon == LogonMethod::OAuth2 && !tokenRetried_) {
         tokenRetried_ = true;
         AppendLogText(
-            QStringLiteral("     [ Der Server hat den Zugangsschlüssel abgelehnt; er wird einmal erneuert ]\r\n\r\n"),
+            tr("     [ Der Server hat den Zugangsschlüssel abgelehnt; er wird einmal erneuert ]\r\n\r\n"),
             LogColour::Black);
         StartAccount(true);
         return;
@@ -760,7 +763,8 @@ void MainWindow::ShowPreview()
     if (!preview_)
         preview_ = new BodyForm(this);
     const QString text = table_.StoredText(position);
-    preview_->ShowMessageText(windowTitle() + QStringLiteral(", Nachricht ") + QString::number(position), text);
+    //: The preview's caption: %1 the main window's caption, %2 the message's number
+    preview_->ShowMessageText(tr("%1, Nachricht %2").arg(windowTitle(), QString::number(position)), text);
     preview_->ShowJudgement(spamJudge_ && !text.isEmpty() ? spamJudge_->Explanation(text) : QString());
 }
 
@@ -892,38 +896,40 @@ QMenu* MainWindow::CreateRowMenu(int position)
     const QString senderEntry = SenderListEntry(sender);
     const QString domain = SenderDomain(sender);
     const auto report = [this](int count, const QString& what) {
-        ShowStatusText(QStringLiteral(" %1 %2 %3 markiert")
+        //: %1 a number, %2 "Nachricht" or "Nachrichten", %3 the rule ("von diesem Absender", ...)
+        ShowStatusText(tr(" %1 %2 %3 markiert")
                            .arg(count)
-                           .arg(count == 1 ? QStringLiteral("Nachricht") : QStringLiteral("Nachrichten"), what));
+                           .arg(count == 1 ? tr("Nachricht") : tr("Nachrichten"), what));
     };
-    QAction* action = menu->addAction(QStringLiteral("Alle von diesem &Absender markieren"), this, [=, this] {
-        report(MarkSameSender(table_, position), QStringLiteral("von diesem Absender"));
+    //: The access keys (&) of the row menu are unique within the menu.
+    QAction* action = menu->addAction(tr("Alle von diesem &Absender markieren"), this, [=, this] {
+        report(MarkSameSender(table_, position), tr("von diesem Absender"));
     });
     action->setEnabled(!sender.isEmpty());
-    action = menu->addAction(QStringLiteral("Alle von dieser &Domain markieren"), this, [=, this] {
-        report(MarkSameDomain(table_, position), QStringLiteral("von dieser Domain"));
+    action = menu->addAction(tr("Alle von dieser &Domain markieren"), this, [=, this] {
+        report(MarkSameDomain(table_, position), tr("von dieser Domain"));
     });
     action->setEnabled(!domain.isEmpty());
-    action = menu->addAction(QStringLiteral("Alle mit diesem &Betreff markieren"), this, [=, this] {
-        report(MarkSameSubject(table_, position), QStringLiteral("mit diesem Betreff"));
+    action = menu->addAction(tr("Alle mit diesem &Betreff markieren"), this, [=, this] {
+        report(MarkSameSubject(table_, position), tr("mit diesem Betreff"));
     });
     action->setEnabled(!SubjectWithoutPrefixes(table_.SubItem(position, MessageTable::SubjectColumn)).isEmpty());
     menu->addSeparator();
-    action = menu->addAction(QStringLiteral("Absender auf die &Sperrliste setzen"), this,
+    action = menu->addAction(tr("Absender auf die &Sperrliste setzen"), this,
                              [=, this] { PutOnList(senderEntry, true); });
     action->setEnabled(!senderEntry.isEmpty() && senderLists_);
-    action = menu->addAction(QStringLiteral("D&omain auf die Sperrliste setzen"), this,
+    action = menu->addAction(tr("D&omain auf die Sperrliste setzen"), this,
                              [=, this] { PutOnList(SenderListEntry(domain), true); });
     action->setEnabled(!SenderListEntry(domain).isEmpty() && senderLists_);
-    action = menu->addAction(QStringLiteral("Absender auf die &Vertrauensliste setzen"), this,
+    action = menu->addAction(tr("Absender auf die &Vertrauensliste setzen"), this,
                              [=, this] { PutOnList(senderEntry, false); });
     action->setEnabled(!senderEntry.isEmpty() && senderLists_);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("&Markieren nach Bedingung …"), this, [this] {
+    menu->addAction(tr("&Markieren nach Bedingung …"), this, [this] {
         ConditionForm form(table_, this);
         form.exec();
     });
-    menu->addAction(QStringLiteral("&Listen bearbeiten …"), this, [this] { EditLists(); })->setEnabled(senderLists_);
+    menu->addAction(tr("&Listen bearbeiten …"), this, [this] { EditLists(); })->setEnabled(senderLists_);
     if (spamJudge_)
         AddSpamFilterMenu(menu, position);
     return menu;
@@ -931,7 +937,7 @@ QMenu* MainWindow::CreateRowMenu(int position)
 
 void MainWindow::AddSpamFilterMenu(QMenu* menu, int position)
 {
-    QMenu* spamMenu = menu->addMenu(QStringLiteral("Spam&filter"));
+    QMenu* spamMenu = menu->addMenu(tr("Spam&filter"));
     spamMenu->setObjectName(QStringLiteral("SpamFilterMenu"));
     const bool available = spamJudge_->Filter().IsAvailable();
     // The selection, or the row the menu was opened on.
@@ -942,18 +948,18 @@ void MainWindow::AddSpamFilterMenu(QMenu* menu, int position)
     }
     if (positions.isEmpty())
         positions.append(position);
-    spamMenu->addAction(QStringLiteral("Als &Spam lernen"), this, [=, this] { LearnRows(positions, true); })
+    spamMenu->addAction(tr("Als &Spam lernen"), this, [=, this] { LearnRows(positions, true); })
         ->setEnabled(available);
-    spamMenu->addAction(QStringLiteral("Als &erwünscht lernen"), this, [=, this] { LearnRows(positions, false); })
+    spamMenu->addAction(tr("Als &erwünscht lernen"), this, [=, this] { LearnRows(positions, false); })
         ->setEnabled(available);
     spamMenu->addSeparator();
-    spamMenu->addAction(QStringLiteral("Zuletzt Gelerntes &rückgängig"), this, [this] { UndoLearning(); })
+    spamMenu->addAction(tr("Zuletzt Gelerntes &rückgängig"), this, [this] { UndoLearning(); })
         ->setEnabled(available && spamJudge_->Filter().CanUndo());
     const TokenCounts learned = spamJudge_->Filter().LearnedMessages();
-    spamMenu->addAction(QStringLiteral("Gelerntes &zurücksetzen …"), this, [this] { ResetLearning(); })
+    spamMenu->addAction(tr("Gelerntes &zurücksetzen …"), this, [this] { ResetLearning(); })
         ->setEnabled(available && (learned.spam > 0 || learned.wanted > 0));
     spamMenu->addSeparator();
-    spamMenu->addAction(QStringLiteral("Automatisch &markieren …"), this, [this] { EditSpamOptions(); })
+    spamMenu->addAction(tr("Automatisch &markieren …"), this, [this] { EditSpamOptions(); })
         ->setEnabled(spamSettings_);
 }
 
@@ -967,10 +973,12 @@ void MainWindow::LearnRows(QList<int> positions, bool spam)
         TellOfSpamFilterFailure();
         return;
     }
-    QString text = QStringLiteral(" %1 als %2 gelernt")
-                       .arg(MessageCount(learning.learned), spam ? QStringLiteral("Spam") : QStringLiteral("erwünscht"));
+    //: %1 "1 Nachricht" or "%1 Nachrichten", %2 "Spam" or "erwünscht"
+    QString text = tr(" %1 als %2 gelernt")
+                       .arg(MessageCount(learning.learned), spam ? tr("Spam") : tr("erwünscht"));
     if (learning.trustedSkipped > 0)
-        text += QStringLiteral("; %1 von Absendern der Vertrauensliste nicht als Spam gelernt")
+        //: %1 "1 Nachricht" or "%1 Nachrichten"
+        text += tr("; %1 von Absendern der Vertrauensliste nicht als Spam gelernt")
                     .arg(MessageCount(learning.trustedSkipped));
     ShowStatusText(text);
 }
@@ -984,7 +992,7 @@ void MainWindow::UndoLearning()
         return;
     }
     spamJudge_->JudgeAll(table_);
-    ShowStatusText(QStringLiteral(" Zuletzt Gelerntes rückgängig gemacht"));
+    ShowStatusText(tr(" Zuletzt Gelerntes rückgängig gemacht"));
 }
 
 void MainWindow::ResetLearning()
@@ -992,7 +1000,8 @@ void MainWindow::ResetLearning()
     if (!spamJudge_)
         return;
     MessageRequest question {MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
-                             QStringLiteral("Alles Gelernte des Spamfilters vergessen? Die Spam-Werte werden erst "
+                             //: %1 the number of messages needed of each kind
+                             tr("Alles Gelernte des Spamfilters vergessen? Die Spam-Werte werden erst "
                                             "wieder angezeigt, wenn je %1 Nachrichten als Spam und als erwünscht "
                                             "gelernt sind.")
                                  .arg(SpamFilter::MessagesBeforeScoring)};
@@ -1004,7 +1013,7 @@ void MainWindow::ResetLearning()
         return;
     }
     spamJudge_->JudgeAll(table_);
-    ShowStatusText(QStringLiteral(" Gelerntes zurückgesetzt"));
+    ShowStatusText(tr(" Gelerntes zurückgesetzt"));
 }
 
 void MainWindow::EditSpamOptions()
@@ -1016,7 +1025,7 @@ void MainWindow::EditSpamOptions()
         return;
     if (!spamSettings_->Save(form.Options()))
         ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
-                     QStringLiteral("Die Einstellung konnte nicht gespeichert werden.")});
+                     tr("Die Einstellung konnte nicht gespeichert werden.")});
 }
 
 void MainWindow::TellOfSpamFilterFailure()
@@ -1034,7 +1043,8 @@ void MainWindow::MarkBySpamScore()
     const std::optional<int> from = spamSettings_->Load().autoMarkFrom;
     if (!from)
         return;
-    ShowStatusText(QStringLiteral(" Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert")
+    //: %1 "1 Nachricht" or "%1 Nachrichten", %2 the spam score from which rows are marked
+    ShowStatusText(tr(" Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert")
                        .arg(MessageCount(MarkSpamScoresFrom(table_, *from)))
                        .arg(*from));
 }
@@ -1051,16 +1061,19 @@ void MainWindow::PutOnList(const QString& entry, bool blocked)
         list.append(entry);
     if (!senderLists_->Save(lists)) {
         ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
-                     QStringLiteral("Die Listen konnten nicht gespeichert werden; „%1“ steht daher nicht auf der "
+                     //: %1 the sender or domain to be put on a list
+                     tr("Die Listen konnten nicht gespeichert werden; „%1“ steht daher nicht auf der "
                                     "Liste.")
                          .arg(PrintableText(entry))});
         return;
     }
     if (blocked) {
-        ShowStatusText(QStringLiteral(" „%1“ steht auf der Sperrliste; %2 markiert")
+        //: %1 the sender or domain, %2 "1 Nachricht" or "%1 Nachrichten"
+        ShowStatusText(tr(" „%1“ steht auf der Sperrliste; %2 markiert")
                            .arg(PrintableText(entry), MessageCount(MarkBlockedSenders(table_, lists))));
     } else {
-        ShowStatusText(QStringLiteral(" „%1“ steht auf der Vertrauensliste").arg(PrintableText(entry)));
+        //: %1 the sender
+        ShowStatusText(tr(" „%1“ steht auf der Vertrauensliste").arg(PrintableText(entry)));
     }
 }
 
@@ -1074,7 +1087,7 @@ void MainWindow::EditLists()
         return;
     if (!senderLists_->Save(form.Lists()))
         ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
-                     QStringLiteral("Die Listen konnten nicht gespeichert werden; sie bleiben, wie sie waren.")});
+                     tr("Die Listen konnten nicht gespeichert werden; sie bleiben, wie sie waren.")});
 }
 
 void MainWindow::TellOfUnreadableLists()
@@ -1105,7 +1118,8 @@ void MainWindow::ListingComplete()
         TellOfUnreadableLists();
         const SenderLists& lists = senderLists_->Load();
         if (!lists.blocked.isEmpty())
-            ShowStatusText(QStringLiteral(" Konto komplett eingelesen; %1 nach der Sperrliste markiert")
+            //: %1 "1 Nachricht" or "%1 Nachrichten"
+            ShowStatusText(tr(" Konto komplett eingelesen; %1 nach der Sperrliste markiert")
                                .arg(MessageCount(MarkBlockedSenders(table_, lists))));
     }
     MarkBySpamScore();
