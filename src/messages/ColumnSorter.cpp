@@ -14,7 +14,7 @@ int ColumnSorter::SortColumnForHeader(int header)
 
 void ColumnSorter::HeaderClicked(int header, bool sessionIdle)
 {
-    if (!sessionIdle || header < 1 || header > MessageTable::ColumnCount)
+    if (!sessionIdle || header < 1 || header > table_.columnCount())
         return;
     if (header == lastHeader_) {
         // Only the direction: sorting is not switched on by this.

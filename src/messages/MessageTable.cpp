@@ -119,11 +119,27 @@ qsizetype MessageTable::RowCost(const Row& row)
         + TextCost(row.packedText.size(), 1);
 }
 
+// "Konto:" is a column only while rows of several accounts are listed:
+// with one account the list and a screen reader know of it not at all.
 void MessageTable::SetAccountNames(const QStringList& names)
 {
+    const bool shown = accountNames_.size() > 1;
+    const bool show = names.size() > 1;
+    if (show && !shown)
+        beginInsertColumns({}, AccountColumn, AccountColumn);
+    else if (!show && shown)
+        beginRemoveColumns({}, AccountColumn, AccountColumn);
     accountNames_ = names;
-    if (reportedRows_ > 0)
+    if (show != shown) {
+        if (show)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    } else if (reportedRows_ > 0 && show) {
         emit dataChanged(index(0, AccountColumn), index(reportedRows_ - 1, AccountColumn));
+    }
+    if (!show && sortColumn_ == AccountColumn)
+        sortColumn_ = NumberColumn;
 }
 
 int MessageTable::AccountOf(int position) const
@@ -333,7 +349,7 @@ void MessageTable::SetSelected(int position, bool selected)
     if (!IsValidPosition(position) || rows_[position - 1].selected == selected)
         return;
     rows_[position - 1].selected = selected;
-    EmitRowChanged(position - 1, 0, ColumnCount - 1);
+    EmitRowChanged(position - 1, 0, columnCount() - 1);
 }
 
 void MessageTable::SetSortColumn(int column)
@@ -428,7 +444,7 @@ int MessageTable::rowCount(const QModelIndex& parent) const
 
 int MessageTable::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : (accountNames_.size() > 1 ? ColumnCount : ColumnCount - 1);
 }
 
 QVariant MessageTable::data(const QModelIndex& index, int role) const

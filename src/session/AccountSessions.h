@@ -59,6 +59,8 @@ public:
     // Deletes the marked rows of every account that has some, each on its
     // own connection; the others stay as they are.
     void DeleteMarked();
+    // Opens a question or note once no other is open (from the event loop).
+    void InTurn(std::function<void()> ask);
     // Ends every connection without QUIT and forgets the accounts; the
     // table's rows stay until the next listing clears them.
     void Clear();
@@ -78,7 +80,6 @@ private:
 
     void StatusOf(int account, const QString& text);
     void FailureOf(int account, const SessionFailure& failure);
-    void InTurn(std::function<void()> ask);
     void AskNext();
     // After every change of an account: the buttons, the status line, and
     // once all have ended, the outcome.

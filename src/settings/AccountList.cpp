@@ -1,5 +1,6 @@
 #include "AccountList.h"
 
+#include "session/Pop3Session.h"
 #include "settings/AccountSettings.h"
 #include "settings/AppSettings.h"
 #include "settings/PasswordStore.h"
@@ -10,6 +11,7 @@ namespace {
 
 const QString CountKey = QStringLiteral("ACCOUNTS");
 const QString CurrentKey = QStringLiteral("CURRENTACCOUNT");
+const QString OAuth2Value = QStringLiteral("OAuth2"); // as the single account's "LOGON"
 
 QString AccountKey(int index, const char* field)
 {
@@ -26,6 +28,8 @@ NamedAccount ReadAccount(const AppSettings& store, int index)
     account.Port = ReadPortNumber(store.GetAppSetting(AccountKey(index, "PORT"), QString())).value_or(DefaultPop3Port);
     account.Mailbox = store.GetAppSetting(AccountKey(index, "MBOX"), QString());
     account.Security = StoredSecurity(store.GetAppSetting(AccountKey(index, "SECURITY"), QString()), account.Port);
+    account.Logon = store.GetAppSetting(AccountKey(index, "LOGON"), QString()) == OAuth2Value ? LogonMethod::OAuth2
+                                                                                               : LogonMethod::Password;
     return account;
 }
 
@@ -60,6 +64,8 @@ void AccountList::MigrateSingleAccount()
         account.Port = ReadPortNumber(store_.GetAppSetting(QStringLiteral("PORT"), QString())).value_or(DefaultPop3Port);
         account.Mailbox = store_.GetAppSetting(QStringLiteral("MBOX"), QString());
         account.Security = StoredSecurity(store_.GetAppSetting(QStringLiteral("SECURITY"), QString()), account.Port);
+        account.Logon = store_.GetAppSetting(QStringLiteral("LOGON"), QString()) == OAuth2Value ? LogonMethod::OAuth2
+                                                                                                 : LogonMethod::Password;
         account.Name = MigratedName(account.Mailbox, account.Host);
         accounts.append(account);
         store_.SaveAppSetting(CurrentKey, account.Name);
@@ -90,6 +96,21 @@ std::optional<NamedAccount> AccountList::Find(const QString& name)
     return std::nullopt;
 }
 
+bool AccountList::ForSession(const NamedAccount& account, SessionAccount& session)
+{
+    session = {};
+    session.ServerName = account.Host;
+    session.ServerPort = account.Port;
+    session.MailboxName = account.Mailbox;
+    session.Security = account.Security;
+    session.Logon = account.Logon;
+    if (account.Logon == LogonMethod::OAuth2)
+        return true;
+    return passwords_.Read(AccountSettings::PasswordKey(account.Mailbox, account.Host, account.Port),
+                           session.MailboxPassword)
+        == PasswordStore::Result::Ok;
+}
+
 void AccountList::Write(const QList<NamedAccount>& accounts)
 {
     bool readable = false;
@@ -103,6 +124,8 @@ void AccountList::Write(const QList<NamedAccount>& accounts)
         store_.SaveAppSetting(AccountKey(index, "PORT"), QString::number(account.Port));
         store_.SaveAppSetting(AccountKey(index, "MBOX"), account.Mailbox);
         store_.SaveAppSetting(AccountKey(index, "SECURITY"), SecuritySettingValue(account.Security));
+        store_.SaveAppSetting(AccountKey(index, "LOGON"),
+                              account.Logon == LogonMethod::OAuth2 ? OAuth2Value : QStringLiteral("Passwort"));
     }
     store_.SaveAppSetting(CountKey, QString::number(accounts.size()));
 }

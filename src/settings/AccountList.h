@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/ConnectionSecurity.h"
+#include "session/LogonMethod.h"
 
 #include <QList>
 #include <QString>
@@ -8,6 +9,7 @@
 
 class AppSettings;
 class PasswordStore;
+struct SessionAccount;
 
 // One remembered mailbox under a name the user chose ("Privat", "Verein").
 // Its password lives in the secret store under
@@ -18,12 +20,13 @@ struct NamedAccount {
     qint32 Port = 110;
     QString Mailbox;
     ConnectionSecurity Security = ConnectionSecurity::Automatic;
+    LogonMethod Logon = LogonMethod::Password;
 
     bool operator==(const NamedAccount&) const = default;
 };
 
 // The accounts in the settings store: "ACCOUNTS" (their number) and, for the
-// n-th, "ACCOUNTn/NAME", "/POP3", "/PORT", "/MBOX" and "/SECURITY". The
+// n-th, "ACCOUNTn/NAME", "/POP3", "/PORT", "/MBOX", "/SECURITY" and "/LOGON". The
 // single account of earlier versions (top-level "POP3", "PORT", "MBOX",
 // "SECURITY") becomes the first named account the first time the list is
 // read; those keys stay as they are, so the dialog and older versions still
@@ -37,6 +40,10 @@ public:
     // In the order they were added.
     QList<NamedAccount> Accounts();
     std::optional<NamedAccount> Find(const QString& name);
+    // What a session needs to log on to the account: its password read from
+    // the secret store (none for OAuth2). False when the store holds none or
+    // cannot be read; the account is then filled without it.
+    bool ForSession(const NamedAccount& account, SessionAccount& session);
     // The name under which an earlier single account is listed.
     static QString MigratedName(const QString& mailbox, const QString& host);
 

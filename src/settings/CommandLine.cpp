@@ -18,6 +18,19 @@ CommandLineRequest ReadCommandLine(const QStringList& given)
     if (given.isEmpty())
         return request;
     request.given = true;
+    if (given.first() == QLatin1String("--all")) {
+        if (given.size() > 1)
+            request.error = QStringLiteral("Es wurden zu viele Parameter angegeben.");
+        request.allAccounts = true;
+        return request;
+    }
+    if (given.first() == QLatin1String("--account")) {
+        // A name with blanks may come as several arguments.
+        request.accountName = TrimBlanks(given.mid(1).join(QLatin1Char(' ')));
+        if (request.accountName.isEmpty())
+            request.error = QStringLiteral("Es wurde kein Kontoname angegeben.");
+        return request;
+    }
     // "--oauth2" first: a sign-in in the browser, and no password to give.
     const bool oauth2 = given.first() == QLatin1String("--oauth2");
     QStringList parameters = given.mid(oauth2 ? 1 : 0);
@@ -70,13 +83,19 @@ CommandLineRequest ReadCommandLine(const QStringList& given)
 void RunFromCommandLine(const QStringList& parameters, Pop3Session& session,
                         const std::function<void(const QString& reason)>& reportParameterError,
                         const std::function<PasswordReading(const QString& prompt)>& readPassword,
-                        const std::function<void()>& start)
+                        const std::function<void()>& start,
+                        const std::function<void(const CommandLineRequest&)>& startNamed)
 {
     CommandLineRequest request = ReadCommandLine(parameters);
     if (!request.given)
         return;
     if (!request.error.isEmpty()) {
         reportParameterError(request.error);
+        return;
+    }
+    if (request.allAccounts || !request.accountName.isEmpty()) {
+        if (startNamed)
+            startNamed(request);
         return;
     }
     SessionAccount& account = request.account;

@@ -1,5 +1,6 @@
 #include "MailvaneApp.h"
 
+#include "session/TcpTransport.h"
 #include "settings/KeychainPasswordStore.h"
 
 #include <QDesktopServices>
@@ -8,11 +9,15 @@ MailvaneApp::MailvaneApp(std::unique_ptr<Transport> transport, std::unique_ptr<P
     : transport_(std::move(transport))
     , passwords_(passwords ? std::move(passwords) : std::make_unique<KeychainPasswordStore>())
     , account_(settings_, *passwords_)
+    , accountList_(settings_, *passwords_)
     , browser_([](const QUrl& url) { QDesktopServices::openUrl(url); })
     , shell_([](const QUrl& url) { QDesktopServices::openUrl(url); }, ProgramFolder())
     , window_(table_, shell_)
     , session_(table_, *transport_, window_)
+    , accounts_(table_, window_, [] { return std::make_unique<TcpTransport>(); })
 {
+    accounts_.SetServerTrust(&trust_);
+    window_.AttachAccounts(&accountList_, &accounts_);
     session_.SetServerTrust(&trust_);
     window_.AttachSession(&session_, &account_);
     window_.AttachSignIn(&access_, &providers_);

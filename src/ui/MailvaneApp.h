@@ -2,8 +2,10 @@
 
 #include "messages/MessageTable.h"
 #include "messages/SpamJudge.h"
+#include "session/AccountSessions.h"
 #include "session/Pop3Session.h"
 #include "session/Transport.h"
+#include "settings/AccountList.h"
 #include "settings/AccountSettings.h"
 #include "settings/AppSettings.h"
 #include "settings/PasswordStore.h"
@@ -36,6 +38,8 @@ public:
     AccountSettings& Account() { return account_; }
     DesktopShell& Shell() { return shell_; }
     Pop3Session& Session() { return session_; }
+    AccountList& Accounts() { return accountList_; }
+    AccountSessions& AllAccounts() { return accounts_; }
     // Tests put providers of their own here and follow the browser's way.
     OAuth2Providers& Providers() { return providers_; }
     BrowserSignIn& Browser() { return browser_; }
@@ -54,10 +58,12 @@ private:
     SpamJudge spamJudge_ {spamFilter_};
     std::unique_ptr<PasswordStore> passwords_;
     AccountSettings account_;
+    AccountList accountList_;
     OAuth2Providers providers_;
     BrowserSignIn browser_;
     OAuth2Access access_ {providers_, *passwords_, browser_};
     DesktopShell shell_;
     MainWindow window_;
     Pop3Session session_;
+    AccountSessions accounts_;
 };

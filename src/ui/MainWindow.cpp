@@ -3,6 +3,7 @@
 #include "messages/Marking.h"
 #include "messages/MessageTable.h"
 #include "session/Pop3Session.h"
+#include "settings/AccountList.h"
 #include "settings/CommandLine.h"
 #include "signin/OAuth2Access.h"
 #include "ui/BodyForm.h"
@@ -37,6 +38,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -164,6 +167,19 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
         ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), text});
     });
     log_->setGeometry(8, 16, 601, 73);
+    // With several accounts each has its own log, chosen here.
+    logChooserBox_ = new QWidget(frame3_);
+    logChooserBox_->setObjectName(QStringLiteral("LogChooser"));
+    logChooserBox_->setGeometry(409, 0, 200, 16);
+    auto* chooserLayout = new QHBoxLayout(logChooserBox_);
+    chooserLayout->setContentsMargins(0, 0, 0, 0);
+    auto* chooserLabel = new QLabel(tr("Pro&tokoll:"), logChooserBox_);
+    logChooser_ = new QComboBox(logChooserBox_);
+    chooserLabel->setBuddy(logChooser_);
+    chooserLayout->addWidget(chooserLabel);
+    chooserLayout->addWidget(logChooser_, 1);
+    logChooserBox_->hide();
+    connect(logChooser_, &QComboBox::currentIndexChanged, this, &MainWindow::ShowAccountLog);
 
     // Image1 (the maker's logo) only lends its place to the partner's banner.
     auto* logo = new Picture(QStringLiteral(":/pictures/logo-banner.jpg"), this);
@@ -185,6 +201,8 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     frame1->setObjectName(QStringLiteral("Frame1"));
     frame1->setFrameShape(QFrame::Box);
     frame1->setGeometry(252, 324, 81, 33);
+    AddButton(7, frame1, tr("Alle K&onten prüfen"), {2, 4, 77, 25});
+    Button(7)->setFont(small);
 
     tickBar_ = new TimeOutBar(this);
     tickBar_->setObjectName(QStringLiteral("TickBar"));
@@ -234,6 +252,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
         layout_.Add(Button(index), {share, ListShare, share, ListShare});
     layout_.Add(frame3_, {0, ListShare, 1, 1});
     layout_.Add(log_, {0, 0, 1, 1 - ListShare});
+    layout_.Add(logChooserBox_, {1, 0, 1, 0});
     layout_.Add(logo, StaysBottomLeft);
     layout_.Add(banner, StaysBottomLeft);
     layout_.Add(frame1, StaysBottomRight);
@@ -278,7 +297,8 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     clock->start(1000);
     UpdateClock();
 
-    setTabOrder(Button(0), Button(1));
+    setTabOrder(Button(0), Button(7));
+    setTabOrder(Button(7), Button(1));
     setTabOrder(Button(1), Button(20));
     setTabOrder(Button(20), Button(21));
     setTabOrder(Button(21), Button(22));
@@ -325,7 +345,14 @@ void MainWindow::Load(const QStringList& parameters)
         [this](const QString& reason) {
             ReportParameterError(reason, messageBox_, [this] { shell_.ShowOnlineHelp({}, false, messageBox_); });
         },
-        ReadPasswordFromStandardInput, [this] { StartAccount(); });
+        ReadPasswordFromStandardInput, [this] { StartAccount(); },
+        [this](const CommandLineRequest& request) {
+            if (request.allAccounts)
+                ListAllAccounts();
+            else if (!ListNamedAccount(request.accountName))
+                ReportParameterError(tr("Ein Konto namens „%1“ ist nicht eingerichtet.").arg(request.accountName),
+                                     messageBox_, [this] { shell_.ShowOnlineHelp({}, false, messageBox_); });
+        });
 }
 
 void MainWindow::ShowInfo()
@@ -345,6 +372,8 @@ void MainWindow::EndProgram()
     ending_ = true;
     if (session_)
         session_->CloseConnection(); // no QUIT: the server deletes nothing
+    if (accounts_)
+        accounts_->Clear();
     if (!SaveLayout())
         ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
                      tr("Größe und Lage des Fensters konnten nicht gespeichert werden:\n")
@@ -371,6 +400,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::PlaceControls()
 {
     layout_.Apply((size() - BaseSize).expandedTo({0, 0}));
+    for (LogView* log : accountLogs_)
+        log->setGeometry(log_->geometry());
     if (filter_ && filter_->isVisible()) {
         // The filter takes the top of the list's place while it is shown.
         const QRect list = list_->geometry();
@@ -530,6 +561,19 @@ void MainWindow::AskAndDeleteMarked()
                                 //: %1: the number of marked messages the filter hides (more than one)
                                 : tr("\n\n%1 markierte Nachrichten sind durch den Filter ausgeblendet.")
                                       .arg(hidden);
+    const bool allAccounts = accounts_ && accounts_->Active();
+    const std::vector<int> perAccount = allAccounts ? accounts_->MarkedCounts() : std::vector<int>();
+    QStringList counts;
+    for (size_t account = 0; account < perAccount.size(); ++account) {
+        if (perAccount[account] == 0)
+            continue;
+        //: %1: "1 Nachricht", "3 Nachrichten" or, after the first account, a bare number; %2: the account's name
+        counts << tr("%1 in %2").arg(counts.isEmpty() ? MessageCount(perAccount[account])
+                                                     : QString::number(perAccount[account]),
+                                     accounts_->Name(int(account)));
+    }
+    if (!counts.isEmpty())
+        question += QStringLiteral("\n\n") + counts.join(QStringLiteral(", "));
     MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question};
     SpamOptions spamOptions = spamSettings_ ? spamSettings_->Load() : SpamOptions();
     if (spamJudge_ && spamJudge_->Filter().IsAvailable() && spamSettings_) {
@@ -551,7 +595,16 @@ void MainWindow::AskAndDeleteMarked()
         }
         LearnRows(marked, true);
     }
-    session_->DeleteMarkedMessages();
+    if (!allAccounts) {
+        session_->DeleteMarkedMessages();
+        return;
+    }
+    if (counts.isEmpty()) {
+        ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
+                     tr("Sie haben keine Nachrichten zum Löschen markiert ...")});
+        return;
+    }
+    accounts_->DeleteMarked();
 }
 
 void MainWindow::OnButtonClicked(int index)
@@ -563,6 +616,9 @@ void MainWindow::OnButtonClicked(int index)
             if (form.exec() == QDialog::Accepted)
                 StartAccount();
         }
+        break;
+    case 7:
+        ListAllAccounts();
         break;
     case 1:
         AskAndDeleteMarked();
@@ -594,8 +650,12 @@ void MainWindow::ReadAnew()
 {
     // While a run is under way the session is busy; once the listing is
     // complete it is idle, and a new logon ends the connection without QUIT.
-    if (!session_ || !(Button(0)->isEnabled() || session_->SessionIdle()) || SigningIn())
+    if (!session_ || !(Button(0)->isEnabled() || EngineIdle()) || SigningIn())
         return;
+    if (accounts_ && accounts_->Active()) {
+        ListAllAccounts();
+        return;
+    }
     if (session_->Account().ServerName.trimmed().isEmpty()) {
         OnButtonClicked(0); // no account yet: the logon dialog asks for one
         return;
@@ -616,6 +676,7 @@ void MainWindow::StartAccount(bool refused)
         return;
     if (!refused)
         tokenRetried_ = false;
+    LeaveAllAccounts();
     SessionAccount& account = session_->Account();
     if (account.Logon != LogonMethod::OAuth2 || !access_) {
         session_->StartSession();
@@ -741,7 +802,7 @@ void MainWindow::OnHeaderClicked(int logicalIndex)
 {
     if (!session_)
         return;
-    sorter_.HeaderClicked(logicalIndex + 1, session_->SessionIdle());
+    sorter_.HeaderClicked(logicalIndex + 1, EngineIdle());
     ShowSortIndicator();
 }
 
@@ -787,7 +848,7 @@ void MainWindow::SelectRowsFromTable()
     table_.ReportPendingRows();
     // One range per run of selected rows, not one per row.
     QItemSelection selection;
-    const int last = MessageTable::ColumnCount - 1;
+    const int last = table_.columnCount() - 1;
     const int count = table_.NumberOfRows();
     for (int first = 1; first <= count; ++first) {
         if (!table_.IsSelected(first))
@@ -813,6 +874,188 @@ void MainWindow::UpdateClock()
 void MainWindow::AppendLogText(const QString& text, LogColour colour)
 {
     log_->Append(text, colour);
+}
+
+void MainWindow::AppendAccountLogText(int account, const QString& text, LogColour colour)
+{
+    if (account >= 0 && size_t(account) < accountLogs_.size())
+        accountLogs_[account]->Append(text, colour);
+    else
+        log_->Append(text, colour);
+}
+
+// ---------------------------------------------------------------------------
+// Several accounts
+
+bool MainWindow::EngineIdle() const
+{
+    if (accounts_ && accounts_->Active())
+        return accounts_->Idle() && pendingAccounts_.empty();
+    return session_ && session_->SessionIdle();
+}
+
+void MainWindow::ListAllAccounts()
+{
+    if (!accountList_ || !accounts_ || SigningIn() || !pendingAccounts_.empty())
+        return;
+    if (!Button(0)->isEnabled() && !EngineIdle())
+        return;
+    const QList<NamedAccount> named = accountList_->Accounts();
+    if (named.isEmpty()) {
+        ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
+                     tr("Es ist noch kein Konto eingerichtet. Legen Sie im Anmeldedialog "
+                        "(„Bei POP3-Server anmelden“) unter „Konto:“ eines an.")});
+        return;
+    }
+    signInFailures_.clear();
+    for (const NamedAccount& account : named) {
+        AccountSessions::Account entry {account.Name, {}};
+        accountList_->ForSession(account, entry.logon);
+        pendingAccounts_.push_back(entry);
+    }
+    StartAllAccounts(0);
+}
+
+bool MainWindow::ListNamedAccount(const QString& name)
+{
+    const std::optional<NamedAccount> account = accountList_ ? accountList_->Find(name) : std::nullopt;
+    if (!account || !session_)
+        return false;
+    accountList_->ForSession(*account, session_->Account());
+    StartAccount();
+    return true;
+}
+
+void MainWindow::StartAllAccounts(size_t next)
+{
+    while (next < pendingAccounts_.size() && pendingAccounts_[next].logon.Logon != LogonMethod::OAuth2)
+        ++next;
+    if (next < pendingAccounts_.size() && access_) {
+        // One sign-in at a time, like every question.
+        SetLoginButtonEnabled(false);
+        cancelSignIn_->setEnabled(true);
+        const auto later = [this](std::function<void()> step) {
+            QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+        };
+        const QString name = pendingAccounts_[next].name;
+        access_->Obtain(pendingAccounts_[next].logon, false,
+                        {.status = [this, name](const QString& text) { ShowStatusText(QStringLiteral(" %1: %2").arg(name, text)); },
+                         .notice = [this, later](const QString& text) {
+                             later([this, text] {
+                                 ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
+                             });
+                         },
+                         .granted = [this, later, next](const QString& token) {
+                             later([this, next, token] {
+                                 cancelSignIn_->setEnabled(false);
+                                 SessionAccount& logon = pendingAccounts_[next].logon;
+                                 logon.AccessToken = token;
+                                 const OAuth2Provider* provider =
+                                     providers_ ? providers_->ForServer(logon.ServerName) : nullptr;
+                                 logon.SaslMechanism = provider ? provider->Mechanism : QString();
+                                 StartAllAccounts(next + 1);
+                             });
+                         },
+                         .failed = [this, later, next, name](const QString& reason, bool cancelled) {
+                             later([this, next, name, reason, cancelled] {
+                                 cancelSignIn_->setEnabled(false);
+                                 signInFailures_ << name + QStringLiteral(": ")
+                                         + (cancelled ? tr("Anmeldung im Browser abgebrochen") : reason);
+                                 pendingAccounts_[next].name.clear(); // left out of this run
+                                 StartAllAccounts(next + 1);
+                             });
+                         }});
+        return;
+    }
+    std::vector<AccountSessions::Account> accounts;
+    for (AccountSessions::Account& account : pendingAccounts_) {
+        if (!account.name.isEmpty())
+            accounts.push_back(std::move(account));
+    }
+    pendingAccounts_.clear();
+    if (session_)
+        session_->CloseConnection(); // no QUIT: the server deletes nothing
+    QStringList names;
+    for (const AccountSessions::Account& account : accounts)
+        names << account.name;
+    SetUpAccountLogs(names);
+    if (!accounts.empty()) {
+        accounts_->ListAll(accounts);
+        list_->header()->resizeSection(MessageTable::AccountColumn,
+                                       MessageTable::ColumnWidthTwips(MessageTable::AccountColumn) / TwipsPerPixel);
+    }
+    else
+        SetLoginButtonEnabled(true);
+    if (!signInFailures_.isEmpty()) {
+        const QString text = tr("Diese Konten wurden nicht eingelesen, weil die Anmeldung beim Anbieter scheiterte:")
+            + QStringLiteral("\n\n") + signInFailures_.join(QStringLiteral("\n\n"));
+        signInFailures_.clear();
+        QMetaObject::invokeMethod(
+            this,
+            [this, text] {
+                accounts_->InTurn([this, text] {
+                    ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), text});
+                });
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::LeaveAllAccounts()
+{
+    if (!accounts_ || !accounts_->Active())
+        return;
+    accounts_->Clear();
+    table_.RemoveAllRows();
+    table_.SetAccountNames({});
+    SetUpAccountLogs({});
+}
+
+void MainWindow::SetUpAccountLogs(const QStringList& names)
+{
+    for (size_t i = 1; i < accountLogs_.size(); ++i)
+        accountLogs_[i]->deleteLater();
+    accountLogs_.clear();
+    logChooser_->blockSignals(true);
+    logChooser_->clear();
+    logChooser_->blockSignals(false);
+    log_->show();
+    log_->setAccessibleName(tr("Kommunikationsprotokoll"));
+    if (names.size() < 2) {
+        logChooserBox_->hide();
+        return;
+    }
+    // The window's own log is the first account's; the others get theirs,
+    // each with its own bound, in the same place.
+    accountLogs_.push_back(log_);
+    for (int i = 1; i < names.size(); ++i) {
+        auto* log = new LogView(frame3_);
+        log->setObjectName(QStringLiteral("T%1").arg(i));
+        log->SetErrorReporter([this](const QString& text) {
+            ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), text});
+        });
+        log->setGeometry(log_->geometry());
+        log->hide();
+        accountLogs_.push_back(log);
+    }
+    logChooser_->blockSignals(true);
+    logChooser_->addItems(names);
+    logChooser_->blockSignals(false);
+    logChooserBox_->show();
+    logChooserBox_->raise();
+    ShowAccountLog(0);
+}
+
+void MainWindow::ShowAccountLog(int account)
+{
+    if (account < 0 || size_t(account) >= accountLogs_.size())
+        return;
+    for (size_t i = 0; i < accountLogs_.size(); ++i) {
+        accountLogs_[i]->setGeometry(log_->geometry());
+        accountLogs_[i]->setVisible(int(i) == account);
+    }
+    //: %1: the account's name
+    accountLogs_[account]->setAccessibleName(tr("Kommunikationsprotokoll: %1").arg(logChooser_->itemText(account)));
 }
 
 void MainWindow::ShowStatusText(const QString& text)
@@ -854,6 +1097,7 @@ void MainWindow::SetListCaption(const QString& caption)
 void MainWindow::SetLoginButtonEnabled(bool enabled)
 {
     Button(0)->setEnabled(enabled);
+    Button(7)->setEnabled(enabled);
 }
 
 void MainWindow::SetDeleteButtonEnabled(bool enabled)
@@ -1119,8 +1363,14 @@ void MainWindow::ListingComplete()
         const SenderLists& lists = senderLists_->Load();
         if (!lists.blocked.isEmpty())
             //: %1 "1 Nachricht" or "%1 Nachrichten"
-            ShowStatusText(tr(" Konto komplett eingelesen; %1 nach der Sperrliste markiert")
-                               .arg(MessageCount(MarkBlockedSenders(table_, lists))));
+        {
+            const QString marked = MessageCount(MarkBlockedSenders(table_, lists));
+            if (accounts_ && accounts_->Active())
+                //: %1: the accounts' outcome, %2: "1 Nachricht" or "%1 Nachrichten"
+                ShowStatusText(tr("%1; %2 nach der Sperrliste markiert").arg(statusPanel_->text(), marked));
+            else
+                ShowStatusText(tr(" Konto komplett eingelesen; %1 nach der Sperrliste markiert").arg(marked));
+        }
     }
     MarkBySpamScore();
 }

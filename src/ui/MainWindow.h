@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages/ColumnSorter.h"
+#include "session/AccountSessions.h"
 #include "session/SessionView.h"
 #include "ui/AnchoredLayout.h"
 #include "ui/BodyForm.h"
@@ -12,7 +13,9 @@
 #include <QWidget>
 #include <map>
 
+class AccountList;
 class AccountSettings;
+class QComboBox;
 class OAuth2Access;
 class OAuth2Providers;
 class ListColumnFitter;
@@ -61,6 +64,16 @@ public:
         access_ = access;
         providers_ = providers;
     }
+    // The named accounts, and the sessions that list them all together.
+    void AttachAccounts(AccountList* list, AccountSessions* sessions)
+    {
+        accountList_ = list;
+        accounts_ = sessions;
+    }
+    // "Alle Konten prüfen": every named account listed at the same time.
+    void ListAllAccounts();
+    // --account NAME: the named account alone; false when there is none.
+    bool ListNamedAccount(const QString& name);
     // Where the block list and the trust list are kept.
     void AttachSenderLists(SenderListSettings* lists) { senderLists_ = lists; }
     // What judges the rows and learns from the user (not owned), and where
@@ -112,6 +125,7 @@ public:
     MessageAnswer ShowMessage(const MessageRequest& request) override;
     void ShowFailure(const SessionFailure& failure) override;
     void ListingComplete() override;
+    void AppendAccountLogText(int account, const QString& text, LogColour colour) override;
 
 private:
     QPushButton* AddButton(int index, QWidget* parent, const QString& caption, const QRect& geometry);
@@ -177,6 +191,16 @@ private:
     void StartAccount(bool refused = false);
     void StartWithToken(const QString& token, bool refused);
     void RestoreLayout();
+    // Several accounts: OAuth2 accounts get their tokens one after another
+    // (from `next` on), then all are listed.
+    void StartAllAccounts(size_t next);
+    // Back to one account: the rows and logs of the accounts go.
+    void LeaveAllAccounts();
+    // No run of the session or of the accounts is under way.
+    bool EngineIdle() const;
+    // The log of one account shown, under the log's chooser.
+    void ShowAccountLog(int account);
+    void SetUpAccountLogs(const QStringList& names);
 
     void EndProgram();
     void ShowInfo();
@@ -193,6 +217,13 @@ private:
     SpamJudge* spamJudge_ = nullptr;
     SpamSettings* spamSettings_ = nullptr;
     WindowLayoutSettings* layouts_ = nullptr;
+    AccountList* accountList_ = nullptr;
+    AccountSessions* accounts_ = nullptr;
+    std::vector<AccountSessions::Account> pendingAccounts_; // while their tokens are fetched
+    QStringList signInFailures_;                            // of those, "name: reason"
+    QWidget* logChooserBox_ = nullptr;
+    QComboBox* logChooser_ = nullptr;
+    std::vector<LogView*> accountLogs_; // the first is the window's own log
     MessageBoxSeam messageBox_;
     ColumnSorter sorter_;
     QPointer<BodyForm> preview_;

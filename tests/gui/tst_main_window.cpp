@@ -499,11 +499,11 @@ private slots:
         rig.Button(1)->setEnabled(true); // as after a complete listing
         rig.Button(0)->setFocus();
         QStringList order {QApplication::focusWidget()->objectName()};
-        for (int step = 0; step < 12; ++step) {
+        for (int step = 0; step < 13; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order.append(QApplication::focusWidget()->objectName());
         }
-        QCOMPARE(order, QString("Btn0 Btn1 Btn20 Btn21 Btn22 LV Btn6 Btn5 Btn2 Btn3 Btn4 T Btn0").split(' '));
+        QCOMPARE(order, QString("Btn0 Btn7 Btn1 Btn20 Btn21 Btn22 LV Btn6 Btn5 Btn2 Btn3 Btn4 T Btn0").split(' '));
     }
 
     void headerClicksSortOnlyWhenIdle()
@@ -544,7 +544,7 @@ private slots:
             QVERIFY2(!QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty(),
                      qPrintable(widget->objectName()));
         }
-        QCOMPARE(controls, 13); // ten buttons, the list, the log, the time-out bar
+        QCOMPARE(controls, 14); // eleven buttons, the list, the log, the time-out bar
 
         // The list shows exactly its eight columns, at their widths in pixels.
         QHeaderView* header = rig.List()->header();

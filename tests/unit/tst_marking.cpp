@@ -143,7 +143,7 @@ private slots:
         sorter.HeaderClicked(2, true);
         QVERIFY(table.IsSorted());
         QCOMPARE(table.SortColumn(), int(MessageTable::FromColumn));
-        // There are eight headers; a ninth is none.
+        // There are eight headers with one account; a ninth is none.
         sorter.HeaderClicked(9, true);
         QCOMPARE(sorter.LastClickedColumn(), 1); // still "Von"
     }

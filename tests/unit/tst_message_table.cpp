@@ -34,7 +34,7 @@ private slots:
     void columnsHaveTheirCaptionsAndWidths()
     {
         MessageTable table;
-        QCOMPARE(table.columnCount(), 8);
+        QCOMPARE(table.columnCount(), 8); // "Konto:" only with several accounts
         const QStringList captions = {"Nr.:", "Von:", "An:", "Betreff:", "Erhalten", "Größe:"};
         const QList<int> twips = {1058, 2540, 2540, 5292, 2540, 1411};
         for (int column = 0; column < 6; ++column) {
