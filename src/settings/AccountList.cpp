@@ -51,10 +51,10 @@ QString AccountList::MigratedName(const QString& mailbox, const QString& host)
     return mailbox + QStringLiteral(" (") + host + QLatin1Char(')');
 }
 
-void AccountList::MigrateSingleAccount()
+// Read without writing: the list is written the first time an account is
+// saved or removed, so that opening and leaving the dialog changes nothing.
+QList<NamedAccount> AccountList::MigratedAccounts() const
 {
-    if (store_.HasAppSetting(CountKey))
-        return;
     QList<NamedAccount> accounts;
     // Only an account the user once confirmed: a fresh installation starts
     // with an empty list, not with the dialog's example.
@@ -68,15 +68,14 @@ void AccountList::MigrateSingleAccount()
                                                                                                  : LogonMethod::Password;
         account.Name = MigratedName(account.Mailbox, account.Host);
         accounts.append(account);
-        store_.SaveAppSetting(CurrentKey, account.Name);
     }
-    Write(accounts);
-    store_.Flush();
+    return accounts;
 }
 
 QList<NamedAccount> AccountList::Accounts()
 {
-    MigrateSingleAccount();
+    if (!store_.HasAppSetting(CountKey))
+        return MigratedAccounts();
     bool readable = false;
     const int count = store_.GetAppSetting(CountKey, QString()).toInt(&readable);
     QList<NamedAccount> accounts;
@@ -168,6 +167,10 @@ bool AccountList::Remove(const QString& name)
 
 QString AccountList::CurrentName() const
 {
+    if (!store_.HasAppSetting(CountKey)) {
+        const QList<NamedAccount> migrated = MigratedAccounts();
+        return migrated.isEmpty() ? QString() : migrated.first().Name;
+    }
     return store_.GetAppSetting(CurrentKey, QString());
 }
 

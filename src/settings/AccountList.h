@@ -28,8 +28,9 @@ struct NamedAccount {
 // The accounts in the settings store: "ACCOUNTS" (their number) and, for the
 // n-th, "ACCOUNTn/NAME", "/POP3", "/PORT", "/MBOX", "/SECURITY" and "/LOGON". The
 // single account of earlier versions (top-level "POP3", "PORT", "MBOX",
-// "SECURITY") becomes the first named account the first time the list is
-// read; those keys stay as they are, so the dialog and older versions still
+// "SECURITY", "LOGON") is listed as the first named account until the list
+// is first written (an account saved or removed), and then written with it;
+// those keys stay as they are, so the dialog and older versions still
 // find the account last used. Certificate pins, the clear-text consent and
 // the block and trust lists are kept per server or for all and need no move.
 class AccountList
@@ -61,7 +62,7 @@ public:
     void SetCurrentName(const QString& name);
 
 private:
-    void MigrateSingleAccount();
+    QList<NamedAccount> MigratedAccounts() const;
     void Write(const QList<NamedAccount>& accounts);
 
     AppSettings& store_;

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class AccountList;
 class OAuth2Providers;
 class QComboBox;
 class QLineEdit;
@@ -15,6 +16,10 @@ class QPushButton;
 // which leaves the password box disabled. Enter in a text box moves on to the next one instead of closing; Escape does
 // nothing; the close box acts like "&Abbruch". "&OK" stores the account and
 // closes with Accepted; the caller then starts the session.
+//
+// "Konto:" above chooses one of the named accounts (which fills the fields)
+// or "Neues Konto …"; a name typed there names the account that "&OK"
+// stores. "Konto &entfernen" removes the chosen one after a question.
 class LoginForm : public QDialog
 {
     Q_OBJECT
@@ -23,7 +28,7 @@ public:
     // `providers`: which servers take a sign-in in the browser (suggested
     // for them when the account has no choice stored).
     LoginForm(AccountSettings& settings, SessionAccount& account, MessageBoxSeam messageBox,
-              QWidget* parent = nullptr, const OAuth2Providers* providers = nullptr);
+              QWidget* parent = nullptr, const OAuth2Providers* providers = nullptr, AccountList* accounts = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +41,12 @@ private:
     LogonMethod SelectedLogon() const;
     void SuggestLogonFor(const QString& serverEntry);
     void ShowLogonChoice();
+    void FillAccountChoice(const QString& current);
+    void ChooseAccount(int index);
+    void RemoveAccount();
+    // The account as the fields are now, under the name typed (or, without
+    // one, under a name made of mailbox and server).
+    void SaveNamedAccount();
 
     AccountSettings& settings_;
     SessionAccount& account_;
@@ -47,4 +58,7 @@ private:
     QComboBox* logonBox_ = nullptr;
     const OAuth2Providers* providers_ = nullptr;
     QPushButton* okButton_ = nullptr;
+    AccountList* accounts_ = nullptr;
+    QComboBox* accountBox_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
 };

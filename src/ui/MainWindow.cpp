@@ -612,7 +612,7 @@ void MainWindow::OnButtonClicked(int index)
     switch (index) {
     case 0:
         if (session_ && account_) {
-            LoginForm form(*account_, session_->Account(), messageBox_, this, providers_);
+            LoginForm form(*account_, session_->Account(), messageBox_, this, providers_, accountList_);
             if (form.exec() == QDialog::Accepted)
                 StartAccount();
         }
