@@ -66,6 +66,7 @@ void AccountSessions::Clear()
     asks_.clear();
     progressTimer_.stop();
     run_ = Run::None;
+    outcomePending_ = false;
     for (Slot& slot : slots_)
         slot.session->CloseConnection();
     slots_.clear();
@@ -142,18 +143,24 @@ void AccountSessions::DeleteMarked()
 
 void AccountSessions::StatusOf(int account, const QString& text)
 {
-    slots_.at(account).status = text.trimmed();
-    ShowProgress();
+    Slot& slot = slots_.at(account);
+    slot.status = text.trimmed();
+    if (run_ != Run::None)
+        ShowProgress();
+    else // after a run, as when a server ends an idle connection
+        window_.ShowStatusText(QStringLiteral(" ") + slot.name + QStringLiteral(": ") + slot.status);
 }
 
 void AccountSessions::FailureOf(int account, const SessionFailure& failure)
 {
     Slot& slot = slots_.at(account);
-    if (run_ == Run::None) {
-        // Not part of a run (a refusal before anything was sent): at once.
+    if (run_ == Run::None && !outcomePending_) {
+        // Not part of a run: at once.
         InTurn([this, failure] { window_.ShowFailure(failure); });
         return;
     }
+    // Failures reach the view from the event loop, maybe after the run was
+    // seen to end; they are told with its outcome.
     slot.failure = failure;
     ScheduleCheck();
 }
@@ -212,6 +219,8 @@ bool AccountSessions::Succeeded(const Slot& slot) const
 
 void AccountSessions::ShowProgress()
 {
+    if (run_ == Run::None)
+        return;
     QStringList parts;
     for (int i = 0; i < int(slots_.size()); ++i) {
         const Slot& slot = slots_[i];
@@ -233,32 +242,37 @@ void AccountSessions::Finish()
     progressTimer_.stop();
     QStringList succeeded;
     QStringList failed;
-    QStringList failures;
     bool anyListed = false;
     for (Slot& slot : slots_) {
         anyListed = anyListed || Succeeded(slot);
-        if (!slot.inRun)
-            continue;
+        slot.failedInRun = slot.inRun && !Succeeded(slot);
+        if (slot.inRun)
+            (Succeeded(slot) ? succeeded : failed) << slot.name;
         slot.inRun = false;
-        if (Succeeded(slot)) {
-            succeeded << slot.name;
-            continue;
-        }
-        failed << slot.name;
-        failures << slot.name + QStringLiteral(": ") + (slot.failure ? FailureText(*slot.failure) : slot.status);
     }
     window_.ShowStatusText(QStringLiteral(" ") + AccountsOutcomeText(deleting, succeeded, failed));
     window_.SetLoginButtonEnabled(true);
     window_.SetDeleteButtonEnabled(anyListed);
-    for (Slot& slot : slots_)
-        slot.failure.reset();
     if (anyListed)
         window_.ListingComplete();
-    if (!failures.isEmpty()) {
-        const MessageRequest request {MessageIcon::Error, MessageButtons::Ok, ProgramName(),
-                                      AccountFailuresText(deleting, failures)};
-        QMetaObject::invokeMethod(
-            this, [this, request] { InTurn([this, request] { window_.ShowMessage(request); }); },
-            Qt::QueuedConnection);
+    outcomePending_ = true;
+    QMetaObject::invokeMethod(this, [this, deleting] { TellFailures(deleting); }, Qt::QueuedConnection);
+}
+
+// Once, for all accounts that failed in the run.
+void AccountSessions::TellFailures(bool deleting)
+{
+    outcomePending_ = false;
+    QStringList failures;
+    for (Slot& slot : slots_) {
+        if (slot.failedInRun)
+            failures << slot.name + QStringLiteral(": ") + (slot.failure ? FailureText(*slot.failure) : slot.status);
+        slot.failedInRun = false;
+        slot.failure.reset();
     }
+    if (failures.isEmpty())
+        return;
+    const MessageRequest request {MessageIcon::Error, MessageButtons::Ok, ProgramName(),
+                                  AccountFailuresText(deleting, failures)};
+    InTurn([this, request] { window_.ShowMessage(request); });
 }

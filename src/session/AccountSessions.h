@@ -75,6 +75,7 @@ private:
         QString status;                        // the session's last status line
         std::optional<SessionFailure> failure; // of the present run
         bool inRun = false;                    // listed or deleted in the present run
+        bool failedInRun = false;              // of the run that ended, until told
     };
     enum class Run { None, Listing, Deleting };
 
@@ -87,6 +88,7 @@ private:
     void Check();
     void ShowProgress();
     void Finish();
+    void TellFailures(bool deleting);
     bool Succeeded(const Slot& slot) const;
 
     MessageTable& table_;
@@ -96,6 +98,7 @@ private:
     std::vector<Slot> slots_;
     Run run_ = Run::None;
     bool checkScheduled_ = false;
+    bool outcomePending_ = false; // a run ended, its failures not told yet
     QTimer progressTimer_;
     bool asking_ = false;
     std::deque<std::function<void()>> asks_;
