@@ -18,11 +18,11 @@ BodyForm::BodyForm(QWidget* owner)
     text_->setGeometry(8, 8, 577, 333);
     text_->setReadOnly(true);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text_->setPlainText(QStringLiteral("( - leer - )\n"));
+    text_->setPlainText(tr("( - leer - )\n"));
 
     judgement_ = new QPlainTextEdit(this);
     judgement_->setObjectName(QStringLiteral("JudgementText"));
-    judgement_->setAccessibleName(QStringLiteral("Spam-Urteil"));
+    judgement_->setAccessibleName(tr("Spam-Urteil"));
     judgement_->setGeometry(8, 262, 577, 79);
     judgement_->setReadOnly(true);
     judgement_->hide();
