@@ -46,6 +46,10 @@
         <source>Spam-Urteil</source>
         <translation>Spam verdict</translation>
     </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
 </context>
 <context>
     <name>BrowserSignIn</name>

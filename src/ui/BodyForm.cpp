@@ -27,7 +27,7 @@ BodyForm::BodyForm(QWidget* owner)
     judgement_->setReadOnly(true);
     judgement_->hide();
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto* ok = new QPushButton(tr("&OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setGeometry(256, 352, 81, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
