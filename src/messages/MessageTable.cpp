@@ -9,7 +9,11 @@ namespace {
 
 // Header captions and widths in twips (15 twips are one pixel at 96 dpi).
 constexpr const char* Captions[MessageTable::ColumnCount] = {
-    "Nr.:", "Von:", "An:", "Betreff:", "Erhalten", "Größe:", "Anbieter:", "Spam:", "Konto:",
+    QT_TRANSLATE_NOOP("MessageTable", "Nr.:"),     QT_TRANSLATE_NOOP("MessageTable", "Von:"),
+    QT_TRANSLATE_NOOP("MessageTable", "An:"),      QT_TRANSLATE_NOOP("MessageTable", "Betreff:"),
+    QT_TRANSLATE_NOOP("MessageTable", "Erhalten"), QT_TRANSLATE_NOOP("MessageTable", "Größe:"),
+    QT_TRANSLATE_NOOP("MessageTable", "Anbieter:"), QT_TRANSLATE_NOOP("MessageTable", "Spam:"),
+    QT_TRANSLATE_NOOP("MessageTable", "Konto:"),
 };
 constexpr int WidthsTwips[MessageTable::ColumnCount] = {
     1058, 2540, 2540, 5292, 2540, 1411, 1800, 900, 1500,
@@ -38,7 +42,7 @@ bool SortsByNumber(int column)
 
 QString MessageTable::ColumnCaption(int column)
 {
-    return (column >= 0 && column < ColumnCount) ? QString::fromUtf8(Captions[column]) : QString();
+    return (column >= 0 && column < ColumnCount) ? tr(Captions[column]) : QString();
 }
 
 int MessageTable::ColumnWidthTwips(int column)
@@ -471,7 +475,8 @@ QVariant MessageTable::data(const QModelIndex& index, int role) const
         // A screen reader says the mark with the number, whatever it makes
         // of the check box.
         if (index.column() == NumberColumn && row.marked)
-            return QStringLiteral("%1 markiert").arg(row.number);
+            //: What a screen reader says of a marked row; %1 its number
+            return tr("%1 markiert").arg(row.number);
         return {};
     case Qt::CheckStateRole:
         if (index.column() == NumberColumn)

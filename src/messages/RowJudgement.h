@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -19,9 +20,9 @@ struct RowJudgement {
     {
         QStringList parts;
         if (providerSpam)
-            parts << QStringLiteral("Spam");
+            parts << QCoreApplication::translate("RowJudgement", "Spam");
         if (dmarcFailed)
-            parts << QStringLiteral("DMARC fehlgeschlagen");
+            parts << QCoreApplication::translate("RowJudgement", "DMARC fehlgeschlagen");
         return parts.join(QStringLiteral(", "));
     }
 };

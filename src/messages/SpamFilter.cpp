@@ -4,6 +4,7 @@
 
 #include "messages/SpamTokens.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -12,6 +13,12 @@
 #include <mutex>
 
 namespace {
+
+// The context of these texts in the translation (translations/).
+struct SpamFilterTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SpamFilterTexts)
+};
 
 // The probability that a chi-square value this large or larger comes by
 // chance, for an even number of degrees of freedom.
@@ -194,17 +201,18 @@ QString SpamFilterFailureText(const TokenStoreFailure& failure)
 {
     switch (failure.kind) {
     case TokenStoreFailure::Damaged:
-        return QStringLiteral("Die Datenbank des Spamfilters \"%1\" war beschädigt. Sie wurde nach \"%2\" "
-                              "verschoben, und der Spamfilter beginnt neu.")
+        return SpamFilterTexts::tr("Die Datenbank des Spamfilters \"%1\" war beschädigt. Sie wurde nach \"%2\" "
+                                   "verschoben, und der Spamfilter beginnt neu.")
             .arg(QDir::toNativeSeparators(failure.path), QDir::toNativeSeparators(failure.movedTo));
     case TokenStoreFailure::CannotWrite:
-        return QStringLiteral("Der Spamfilter konnte nicht lernen: Die Datenbank \"%1\" lässt sich nicht "
-                              "ändern (%2). Es wurde nichts verändert.")
+        return SpamFilterTexts::tr("Der Spamfilter konnte nicht lernen: Die Datenbank \"%1\" lässt sich nicht "
+                                   "ändern (%2). Es wurde nichts verändert.")
             .arg(QDir::toNativeSeparators(failure.path), failure.detail);
     case TokenStoreFailure::CannotOpen:
     default:
-        return QStringLiteral("Die Datenbank des Spamfilters \"%1\" lässt sich nicht öffnen (%2). "
-                              "%3 arbeitet ohne Spam-Werte weiter.")
+        //: %1 the database file, %2 the reason, %3 the program's name
+        return SpamFilterTexts::tr("Die Datenbank des Spamfilters \"%1\" lässt sich nicht öffnen (%2). "
+                                   "%3 arbeitet ohne Spam-Werte weiter.")
             .arg(QDir::toNativeSeparators(failure.path), failure.detail, ProgramName());
     }
 }

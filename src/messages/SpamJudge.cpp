@@ -5,9 +5,20 @@
 #include "messages/SpamTokens.h"
 #include "util/WireText.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cmath>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct SpamJudgeTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SpamJudgeTexts)
+};
+
+} // namespace
 
 SpamJudge::SpamJudge(SpamFilter& filter)
     : filter_(filter)
@@ -112,10 +123,11 @@ QString SpamJudge::Explanation(QStringView topReply)
     QStringList lines;
     const ProviderVerdict verdict = verdicts_.Read(topReply);
     if (verdict.providerDomain.isEmpty()) {
-        lines << QStringLiteral("Anbieter: kein Urteil lesbar (keine Received-Zeile des Anbieters)");
+        lines << SpamJudgeTexts::tr("Anbieter: kein Urteil lesbar (keine Received-Zeile des Anbieters)");
     } else {
-        const QString text = verdict.Text().isEmpty() ? QStringLiteral("kein Spam gemeldet") : verdict.Text();
-        lines << QStringLiteral("Anbieter (%1): %2").arg(verdict.providerDomain, text);
+        const QString text = verdict.Text().isEmpty() ? SpamJudgeTexts::tr("kein Spam gemeldet") : verdict.Text();
+        //: %1 the provider's domain, %2 its verdict
+        lines << SpamJudgeTexts::tr("Anbieter (%1): %2").arg(verdict.providerDomain, text);
         for (const QString& field : verdict.trustedFields)
             lines << QStringLiteral("    ") + field;
     }
@@ -123,18 +135,20 @@ QString SpamJudge::Explanation(QStringView topReply)
     const std::optional<int> score = filter_.Score(tokens);
     if (!score) {
         const TokenCounts learned = filter_.LearnedMessages();
-        lines << QStringLiteral("Spam-Wert: noch keiner (gelernt: %1 Spam, %2 erwünscht; nötig sind je %3)")
+        //: %1 and %2 the messages learned as spam and as wanted, %3 the number needed of each
+        lines << SpamJudgeTexts::tr("Spam-Wert: noch keiner (gelernt: %1 Spam, %2 erwünscht; nötig sind je %3)")
                      .arg(learned.spam)
                      .arg(learned.wanted)
                      .arg(SpamFilter::MessagesBeforeScoring);
         return lines.join(QLatin1Char('\n'));
     }
-    lines << QStringLiteral("Spam-Wert: %1").arg(*score);
+    lines << SpamJudgeTexts::tr("Spam-Wert: %1").arg(*score);
     QStringList reasons;
     for (const TokenWeight& weight : filter_.StrongestTokens(tokens))
         reasons << QStringLiteral("%1 (%2 %)").arg(weight.token).arg(std::lround(weight.spamminess * 100));
-    lines << QStringLiteral("Warum? ")
-            + (reasons.isEmpty() ? QStringLiteral("Kein Merkmal ist deutlich genug.") : reasons.join(QStringLiteral(", ")));
+    lines << SpamJudgeTexts::tr("Warum? ")
+            + (reasons.isEmpty() ? SpamJudgeTexts::tr("Kein Merkmal ist deutlich genug.")
+                                 : reasons.join(QStringLiteral(", ")));
     return lines.join(QLatin1Char('\n'));
 }
 

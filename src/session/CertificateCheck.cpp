@@ -4,6 +4,17 @@
 #include <QSslCertificate>
 #include <QSslError>
 #include <QStringList>
+#include <QCoreApplication>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct CertificateTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CertificateTexts)
+};
+
+} // namespace
 
 QByteArray CertificateFingerprint(const QSslCertificate& certificate)
 {
@@ -24,25 +35,25 @@ QString DescribeCertificateError(const QSslError& error)
 {
     switch (error.error()) {
     case QSslError::SelfSignedCertificate:
-        return QStringLiteral("Das Zertifikat ist selbst signiert.");
+        return CertificateTexts::tr("Das Zertifikat ist selbst signiert.");
     case QSslError::SelfSignedCertificateInChain:
     case QSslError::UnableToGetLocalIssuerCertificate:
     case QSslError::UnableToGetIssuerCertificate:
     case QSslError::UnableToVerifyFirstCertificate:
     case QSslError::CertificateUntrusted:
-        return QStringLiteral("Das Zertifikat stammt nicht von einer vertrauenswürdigen Zertifizierungsstelle.");
+        return CertificateTexts::tr("Das Zertifikat stammt nicht von einer vertrauenswürdigen Zertifizierungsstelle.");
     case QSslError::HostNameMismatch:
-        return QStringLiteral("Das Zertifikat gilt nicht für diesen Servernamen.");
+        return CertificateTexts::tr("Das Zertifikat gilt nicht für diesen Servernamen.");
     case QSslError::CertificateExpired:
-        return QStringLiteral("Das Zertifikat ist abgelaufen.");
+        return CertificateTexts::tr("Das Zertifikat ist abgelaufen.");
     case QSslError::CertificateNotYetValid:
-        return QStringLiteral("Das Zertifikat ist noch nicht gültig.");
+        return CertificateTexts::tr("Das Zertifikat ist noch nicht gültig.");
     case QSslError::CertificateRevoked:
-        return QStringLiteral("Das Zertifikat wurde widerrufen.");
+        return CertificateTexts::tr("Das Zertifikat wurde widerrufen.");
     case QSslError::NoPeerCertificate:
-        return QStringLiteral("Der Server hat kein Zertifikat vorgelegt.");
+        return CertificateTexts::tr("Der Server hat kein Zertifikat vorgelegt.");
     default:
-        return QStringLiteral("Das Zertifikat wurde nicht anerkannt (%1).").arg(error.errorString());
+        return CertificateTexts::tr("Das Zertifikat wurde nicht anerkannt (%1).").arg(error.errorString());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ConnectionSecurity.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace {
@@ -11,10 +13,10 @@ struct SecurityEntry {
 };
 
 constexpr std::array<SecurityEntry, 4> Entries {{
-    {ConnectionSecurity::Automatic, "Automatisch", "auto"},
+    {ConnectionSecurity::Automatic, QT_TRANSLATE_NOOP("ConnectionSecurity", "Automatisch"), "auto"},
     {ConnectionSecurity::Implicit, "SSL/TLS", "tls"},
     {ConnectionSecurity::StartTls, "STARTTLS", "starttls"},
-    {ConnectionSecurity::None, "Keine", "none"},
+    {ConnectionSecurity::None, QT_TRANSLATE_NOOP("ConnectionSecurity", "Keine"), "none"},
 }};
 
 const SecurityEntry& EntryOf(ConnectionSecurity security)
@@ -38,7 +40,7 @@ QList<ConnectionSecurity> SecurityChoices()
 
 QString SecurityName(ConnectionSecurity security)
 {
-    return QString::fromLatin1(EntryOf(security).name);
+    return QCoreApplication::translate("ConnectionSecurity", EntryOf(security).name);
 }
 
 QString SecuritySettingValue(ConnectionSecurity security)

@@ -2,6 +2,17 @@
 
 #include "session/Pop3Connection.h"
 #include "session/ReplyText.h"
+#include <QCoreApplication>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct SessionNotes
+{
+    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
+};
+
+} // namespace
 
 DeletionJob::Plan DeletionJob::PlanForRows(const std::vector<std::pair<qint32, qint32>>& marked, int rows,
                                            bool pipelining)
@@ -105,7 +116,7 @@ void DeletionJob::HandleDeleReply(qint32 position, qint32 number, const Reply& r
 {
     session_.SetCurrentMessage(position);
     if (reply.ok) {
-        connection_.LogNote(QStringLiteral("Nachricht wurde gelöscht"));
+        connection_.LogNote(SessionNotes::tr("Nachricht wurde gelöscht"));
         return;
     }
     if (reply.IsServerTrouble()) {
@@ -121,6 +132,6 @@ void DeletionJob::HandleQuitReply(const Reply& reply)
         session_.Abort({.kind = SessionFailure::Kind::QuitRefused});
         return;
     }
-    connection_.LogNote(QStringLiteral("Verbindung wurde abgebaut"));
+    connection_.LogNote(SessionNotes::tr("Verbindung wurde abgebaut"));
     done_();
 }

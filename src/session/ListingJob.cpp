@@ -5,6 +5,17 @@
 #include "session/ReplyText.h"
 #include "util/ReadDecimal.h"
 #include "util/WireText.h"
+#include <QCoreApplication>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct SessionNotes
+{
+    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
+};
+
+} // namespace
 
 ListingJob::ListingJob(Pop3Connection& connection, SessionContext& session, const ServerCapabilities& capabilities,
                        UidlReply& ids, std::function<void(qint32)> done)
@@ -31,7 +42,8 @@ void ListingJob::Start()
                                if (reply.ok)
                                    ids_ = ReadUidlReply(text);
                                else
-                                   connection_.LogNote(QStringLiteral("Der Server nennt keine eindeutigen Kennungen (UIDL)"));
+                                   connection_.LogNote(
+                                       SessionNotes::tr("Der Server nennt keine eindeutigen Kennungen (UIDL)"));
                            }});
     }
     if (!connection_.Pipelining()) {
@@ -153,7 +165,7 @@ bool ListingJob::AddListedMessage(qint32 n, const QString& numberText, const QSt
     }
     if (TableFull())
         return false;
-    connection_.LogNote(QStringLiteral("Info über Nachricht ") + QString::number(n) + QStringLiteral(" eingelesen"));
+    connection_.LogNote(SessionNotes::tr("Info über Nachricht %1 eingelesen").arg(n));
     rowBuilder_.AddListed(session_.Table(), {n, *size, ids_.ids.value(n)});
     session_.ShowRowCount();
     return true;
@@ -173,8 +185,8 @@ void ListingJob::HandleTopReply(qint32 n, const Reply& reply)
     if (reply.IsErr()) {
         // Another program removed the message since LIST: its row keeps
         // number and size, and the listing goes on.
-        connection_.LogNote(QStringLiteral("Nachricht ") + QString::number(n)
-                            + QStringLiteral(" ist nicht mehr auf dem Server; ihre Kopfzeilen bleiben leer"));
+        connection_.LogNote(SessionNotes::tr("Nachricht %1 ist nicht mehr auf dem Server; ihre Kopfzeilen bleiben leer")
+                                .arg(n));
         return;
     }
     session_.Abort({.kind = SessionFailure::Kind::TopRefused});

@@ -13,6 +13,17 @@
 #include "util/WireText.h"
 
 #include <algorithm>
+#include <QCoreApplication>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct SessionNotes
+{
+    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
+};
+
+} // namespace
 
 LogonJob::LogonJob(Pop3Connection& connection, SessionContext& session, Done done)
     : Pop3Job(connection, session)
@@ -26,7 +37,7 @@ void LogonJob::HandleGreeting(const Reply& reply)
         session_.Abort({.kind = SessionFailure::Kind::GreetingRefused});
         return;
     }
-    connection_.LogNote(QStringLiteral("Verbindung zum Server steht"));
+    connection_.LogNote(SessionNotes::tr("Verbindung zum Server steht"));
     // A token needs a mechanism from CAPA, which carries no account data.
     const SessionAccount& account = session_.AccountInUse();
     if (account.Security == ConnectionSecurity::None && account.Logon != LogonMethod::OAuth2) {
@@ -137,8 +148,8 @@ void LogonJob::RememberEncryption()
 
 void LogonJob::LogOnInClear()
 {
-    connection_.LogNote(QStringLiteral("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname und "
-                                       "Passwort werden unverschlüsselt übertragen"));
+    connection_.LogNote(SessionNotes::tr("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname und "
+                                         "Passwort werden unverschlüsselt übertragen"));
     connection_.SetPipelining(capabilities_.pipelining);
     Authenticate();
 }
@@ -180,15 +191,15 @@ void LogonJob::AnswerClearTextQuestion(bool agreed, const QString& server, quint
 {
     if (!agreed) {
         session_.EndQuietly();
-        session_.SetStatusText(QStringLiteral("Anmeldung abgebrochen: keine verschlüsselte Verbindung"));
-        connection_.LogNote(QStringLiteral("Anmeldung abgebrochen; Postfachname und Passwort wurden nicht "
-                                           "gesendet"));
+        session_.SetStatusText(SessionNotes::tr("Anmeldung abgebrochen: keine verschlüsselte Verbindung"));
+        connection_.LogNote(SessionNotes::tr("Anmeldung abgebrochen; Postfachname und Passwort wurden nicht "
+                                             "gesendet"));
         return;
     }
     ServerTrust* trust = session_.Trust();
     if (trust && !trust->AllowClearText(server, port))
-        connection_.LogNote(QStringLiteral("Ihre Zustimmung konnte nicht gespeichert werden; Mailvane fragt "
-                                           "beim nächsten Mal erneut"));
+        connection_.LogNote(SessionNotes::tr("Ihre Zustimmung konnte nicht gespeichert werden; Mailvane fragt "
+                                             "beim nächsten Mal erneut"));
     Pop3Connection::Batch batch(connection_);
     LogOnInClear();
 }

@@ -8,6 +8,17 @@
 #include <QSet>
 
 #include <algorithm>
+#include <QCoreApplication>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct SessionNotes
+{
+    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
+};
+
+} // namespace
 
 MatchingJob::MatchingJob(Pop3Connection& connection, SessionContext& session, std::vector<MarkedMessage> marked,
                          const UidlReply& listed, Done done)
@@ -66,8 +77,10 @@ void MatchingJob::HandleList(const Reply& reply, const QString& text)
         headersToRead_.push_back(it.key());
     std::sort(headersToRead_.begin(), headersToRead_.end(), std::greater<>()); // taken from the back
     readingHeaders_ = true;
-    connection_.LogNote(QStringLiteral("Kennungen nicht wiedergefunden: ") + QString::number(match_.goneRows.size())
-                        + QStringLiteral("; die Kopfzeilen der Nachrichten werden verglichen"));
+    //: %1 the number of marked messages whose unique ids the server no longer lists
+    connection_.LogNote(SessionNotes::tr("Kennungen nicht wiedergefunden: %1; die Kopfzeilen der Nachrichten werden "
+                                         "verglichen")
+                            .arg(match_.goneRows.size()));
     Refill();
 }
 
@@ -101,7 +114,7 @@ void MatchingJob::HandleHeader(qint32 number, const Reply& reply, const QString&
     if (!reply.ok) {
         // Without every header no identity is known to be unique: none counts.
         if (!headerRefused_)
-            connection_.LogNote(QStringLiteral("Kopfzeilen nicht lesbar; es wird nur nach Kennung gelöscht"));
+            connection_.LogNote(SessionNotes::tr("Kopfzeilen nicht lesbar; es wird nur nach Kennung gelöscht"));
         headerRefused_ = true;
         return;
     }
@@ -132,10 +145,13 @@ void MatchingJob::Finish()
         MatchGoneRowsByHeader(match_, marked_, listedKeys.value_or(QHash<QString, int>()), listed_, current_,
                               currentSizes_, currentKeys_, !headerRefused_ && listedKeys.has_value());
     }
-    connection_.LogNote(QStringLiteral("Markierte Nachrichten wiedergefunden: ") + QString::number(match_.deletions.size())
-                        + QStringLiteral(" von ") + QString::number(marked_.size())
+    //: %1 messages found of %2 marked
+    connection_.LogNote(SessionNotes::tr("Markierte Nachrichten wiedergefunden: %1 von %2")
+                            .arg(match_.deletions.size())
+                            .arg(marked_.size())
                         + (match_.foundByHeader > 0
-                               ? QStringLiteral(" (%1 anhand der Kopfzeilen)").arg(match_.foundByHeader)
+                               //: %1 of the messages found, by their header lines
+                               ? SessionNotes::tr(" (%1 anhand der Kopfzeilen)").arg(match_.foundByHeader)
                                : QString()));
     std::vector<std::pair<qint32, qint32>> found;
     for (const DeletionMatch::Deletion& deletion : match_.deletions)

@@ -224,8 +224,7 @@ void Pop3Connection::HandleServerReply(const ReplyPiece& piece)
         Log(QStringLiteral("<-- RECEIVED: ") + (whole ? text : pieceDecoder_.Decode(piece.bytes)), LogColour::Blue);
         const bool positive = !piece.complete || piece.reply.ok;
         if (positive)
-            LogNote(QStringLiteral("Kopf und etwas Text der Nachricht ") + QString::number(head.message)
-                    + QStringLiteral(" eingelesen"));
+            LogNote(tr("Kopf und etwas Text der Nachricht %1 eingelesen").arg(head.message));
     } else if (piece.complete) {
         Log(QStringLiteral("<-- RECEIVED: ") + text, LogColour::Blue);
     }

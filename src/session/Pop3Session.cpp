@@ -74,12 +74,14 @@ bool Pop3Session::StartSession()
 void Pop3Session::ReadMailbox()
 {
     purpose_ = Purpose::Listing;
-    view_.SetWindowCaption(ProgramName() + QStringLiteral(" - ") + sessionAccount_.ServerName.toUpper()
-                           + QStringLiteral(" für ") + sessionAccount_.MailboxName.toUpper());
+    //: The window's caption while an account is read: %1 the program, %2 the server, %3 the mailbox
+    view_.SetWindowCaption(tr("%1 - %2 für %3")
+                               .arg(ProgramName(), sessionAccount_.ServerName.toUpper(),
+                                    sessionAccount_.MailboxName.toUpper()));
     rows_.RemoveAllRows();
     ShowRowCount();
     listedUidl_ = {};
-    Connect(QStringLiteral("Das Mailkonto wird eingelesen ..."), [this](const ServerCapabilities& capabilities) {
+    Connect(tr("Das Mailkonto wird eingelesen ..."), [this](const ServerCapabilities& capabilities) {
         Run(std::make_unique<ListingJob>(connection_, Context(), capabilities, listedUidl_,
                                          [this](qint32 endOfList) { ListingDone(endOfList); }));
     });
@@ -97,7 +99,7 @@ void Pop3Session::Connect(const QString& statusText, std::function<void(const Se
     Run(std::move(logon));
     const bool haveServer = !TrimBlanks(sessionAccount_.ServerName).isEmpty();
     const quint16 port = quint16(sessionAccount_.ServerPort);
-    SetStatusText(QStringLiteral("Anmeldung an das Mailkonto läuft ..."));
+    SetStatusText(tr("Anmeldung an das Mailkonto läuft ..."));
     connection_.Open(haveServer ? sessionAccount_.ServerName : QString(), port,
                      UsesImplicitTls(sessionAccount_.Security, port),
                      trust_ ? trust_->PinnedCertificate(sessionAccount_.ServerName, port) : QByteArray(),
@@ -116,8 +118,8 @@ void Pop3Session::ListingDone(qint32 endOfList)
     phase_ = Phase::Ready;
     connection_.SetStep(StepCode(CommandKind::List));
     currentMsgNo_ = endOfList;
-    connection_.LogNote(QStringLiteral("Ende der Nachrichtenliste erreicht (Trotz ''-ERR'' ist dies KEIN Fehler!)"));
-    SetStatusText(QStringLiteral("Konto komplett eingelesen"));
+    connection_.LogNote(tr("Ende der Nachrichtenliste erreicht (Trotz ''-ERR'' ist dies KEIN Fehler!)"));
+    SetStatusText(tr("Konto komplett eingelesen"));
     connection_.StopWatchdog();
     view_.SetDeleteButtonEnabled(true);
     sessionIdle_ = true;
@@ -141,7 +143,7 @@ void Pop3Session::DeleteMarkedMessages()
     }
     if (marked.empty()) {
         view_.ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
-                           QStringLiteral("Sie haben keine Nachrichten zum Löschen markiert ...")});
+                           tr("Sie haben keine Nachrichten zum Löschen markiert ...")});
         return;
     }
     if (phase_ == Phase::Disconnected || !transport_.IsConnected()) {
@@ -153,7 +155,7 @@ void Pop3Session::DeleteMarkedMessages()
     DeletionJob::Plan plan = DeletionJob::PlanForRows(marked, rows_.NumberOfRows(), connection_.Pipelining());
     view_.SetDeleteButtonEnabled(false);
     sessionIdle_ = false;
-    SetStatusText(QStringLiteral("Die markierten Mails werden gelöscht ..."));
+    SetStatusText(tr("Die markierten Mails werden gelöscht ..."));
     currentMsgNo_ = 0;
     Run(std::make_unique<DeletionJob>(connection_, Context(), std::move(plan), [this] { DeletionDone(); }));
 }
@@ -177,8 +179,8 @@ void Pop3Session::KeepRowsWithoutConnection()
     sessionIdle_ = true;
     view_.SetLoginButtonEnabled(true);
     view_.SetDeleteButtonEnabled(true);
-    SetStatusText(QStringLiteral("Die Verbindung zum Server wurde beendet. Zum Löschen meldet sich Mailvane neu an."));
-    connection_.LogNote(QStringLiteral("Verbindung beendet; Liste und Markierungen bleiben"));
+    SetStatusText(tr("Die Verbindung zum Server wurde beendet. Zum Löschen meldet sich Mailvane neu an."));
+    connection_.LogNote(tr("Verbindung beendet; Liste und Markierungen bleiben"));
 }
 
 // Message numbers of the ended session may name other messages by now; the
@@ -199,13 +201,13 @@ void Pop3Session::DeleteAfterNewLogon()
     }
     purpose_ = Purpose::DeletionAfterNewLogon;
     view_.SetDeleteButtonEnabled(false);
-    Connect(QStringLiteral("Neue Anmeldung zum Löschen der markierten Mails ..."),
+    Connect(tr("Neue Anmeldung zum Löschen der markierten Mails ..."),
             [this, marked](const ServerCapabilities&) {
                 Run(std::make_unique<MatchingJob>(connection_, Context(), marked, listedUidl_,
                                                   [this](const DeletionMatch& match, DeletionJob::Plan plan) {
                                                       match_ = match;
-                                                      SetStatusText(QStringLiteral("Die markierten Mails werden "
-                                                                                   "gelöscht ..."));
+                                                      SetStatusText(tr("Die markierten Mails werden "
+                                                                       "gelöscht ..."));
                                                       currentMsgNo_ = 0;
                                                       Run(std::make_unique<DeletionJob>(
                                                           connection_, Context(), std::move(plan),
@@ -224,8 +226,8 @@ void Pop3Session::SetStatusText(const QString& text)
 
 void Pop3Session::ShowRowCount()
 {
-    view_.SetListCaption(QStringLiteral("Nachrichtenübersicht (") + QString::number(rows_.AllRows())
-                         + QStringLiteral(")"));
+    //: The list's caption; %1 the number of rows
+    view_.SetListCaption(tr("Nachrichtenübersicht (%1)").arg(rows_.AllRows()));
 }
 
 void Pop3Session::Abort(const SessionFailure& failure)
@@ -254,7 +256,7 @@ void Pop3Session::EndQuietly()
     view_.SetLoginButtonEnabled(true);
     view_.SetDeleteButtonEnabled(rowsStay);
     sessionIdle_ = true;
-    SetStatusText(QStringLiteral("Abbruch wegen Fehler"));
+    SetStatusText(tr("Abbruch wegen Fehler"));
 }
 
 // A message box runs an event loop of its own; opened inside a socket or
@@ -316,7 +318,8 @@ void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& d
 
 void Pop3Session::OnEncrypted(const QString& description)
 {
-    connection_.LogNote(QStringLiteral("Verbindung ist verschlüsselt (") + description + QStringLiteral(")"));
+    //: %1 the protocol and cipher
+    connection_.LogNote(tr("Verbindung ist verschlüsselt (%1)").arg(description));
     if (job_)
         job_->Encrypted();
 }

@@ -3,6 +3,17 @@
 #include "session/Pop3Connection.h"
 #include "session/Pop3Job.h"
 #include "session/ReplyText.h"
+#include <QCoreApplication>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct SessionNotes
+{
+    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
+};
+
+} // namespace
 
 SaslLogon::SaslLogon(Pop3Connection& connection, SessionContext& session, const QByteArray& mechanism,
                      const QByteArray& initialResponse, const QByteArray& errorAnswer)
@@ -47,7 +58,7 @@ void SaslLogon::HandleChallenge(const Reply& reply)
 void SaslLogon::HandleOutcome(const Reply& reply)
 {
     if (reply.ok) {
-        connection_.LogNote(QStringLiteral("Anmeldung akzeptiert"));
+        connection_.LogNote(SessionNotes::tr("Anmeldung akzeptiert"));
         accepted_();
         return;
     }

@@ -94,7 +94,7 @@ void TcpTransport::StartEncryption()
     if (!socket_)
         return;
     if (!QSslSocket::supportsSsl()) {
-        ReportFailure(Failure::TlsFailed, QStringLiteral("keine TLS-Unterstützung installiert"));
+        ReportFailure(Failure::TlsFailed, tr("keine TLS-Unterstützung installiert"));
         return;
     }
     // The connection moves to a TLS socket by its descriptor: a duplicate is
@@ -135,8 +135,8 @@ void TcpTransport::OnEncrypted(QSslSocket* socket)
         return;
     const QByteArray fingerprint = CertificateFingerprint(socket->peerCertificate());
     if (!pinnedCertificate_.isEmpty() && fingerprint != pinnedCertificate_) {
-        RejectCertificate(QStringLiteral("Der Server legt ein anderes Zertifikat vor als das, dem Sie für ihn "
-                                         "vertrauen."),
+        RejectCertificate(tr("Der Server legt ein anderes Zertifikat vor als das, dem Sie für ihn "
+                             "vertrauen."),
                           fingerprint);
         return;
     }

@@ -3,9 +3,17 @@
 #include "session/ReplyText.h"
 #include "util/ReadDecimal.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
+
+// The context of the deletion report's texts in the translation (translations/).
+struct DeletionReport
+{
+    Q_DECLARE_TR_FUNCTIONS(DeletionReport)
+};
 
 bool IsUniqueId(QStringView id)
 {
@@ -51,9 +59,16 @@ bool SameNumbers(const QHash<qint32, QByteArray>& ids, const QHash<qint32, qint6
     return std::all_of(ids.keyBegin(), ids.keyEnd(), [&sizes](qint32 number) { return sizes.contains(number); });
 }
 
-QString Count(int n, const char* singular, const char* plural)
+// "1 markierte Nachricht ...", "3 markierte Nachrichten ..."
+QString Count(int n, const QString& singular, const QString& plural)
 {
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? singular : plural);
+    return QString::number(n) + QLatin1Char(' ') + (n == 1 ? singular : plural);
+}
+
+// "- mit ...": the same words for one message and for several.
+QString Reason(int n, const QString& text)
+{
+    return QStringLiteral("\n- ") + Count(n, text, text);
 }
 
 } // namespace
@@ -208,11 +223,11 @@ QString DescribeDeletionMatch(const DeletionMatch& match)
     const int marked = deleted + match.gone + leftAlone;
     if (deleted == marked && match.foundByHeader == 0)
         return {};
-    QString text = QStringLiteral("Von %1 markierten Nachrichten wurden %2 gelöscht.").arg(marked).arg(deleted);
+    QString text = DeletionReport::tr("Von %1 markierten Nachrichten wurden %2 gelöscht.").arg(marked).arg(deleted);
     if (match.foundByHeader > 0) {
         text.chop(1);
-        text += QStringLiteral(": %1 anhand ihrer Kennung (UIDL), %2 anhand ihrer Kopfzeilen (Message-ID, Absender, "
-                               "Datum und Betreff gleich).")
+        text += DeletionReport::tr(": %1 anhand ihrer Kennung (UIDL), %2 anhand ihrer Kopfzeilen (Message-ID, "
+                                   "Absender, Datum und Betreff gleich).")
                     .arg(deleted - match.foundByHeader)
                     .arg(match.foundByHeader);
     }
@@ -221,48 +236,47 @@ QString DescribeDeletionMatch(const DeletionMatch& match)
     // still be there, unrecognised.
     const bool idsChanged = match.foundByHeader > 0 || match.headerAmbiguous > 0;
     if (idsChanged)
-        text += QStringLiteral("\n\nDer Server hat die Kennungen (UIDL) seiner Nachrichten seit dem Einlesen geändert.");
+        text += DeletionReport::tr(
+            "\n\nDer Server hat die Kennungen (UIDL) seiner Nachrichten seit dem Einlesen geändert.");
     if (idsChanged || match.headersUnread > 0) {
         if (match.gone > 0)
             text += QStringLiteral("\n\n")
                 + Count(match.gone,
-                        "markierte Nachricht ließ sich weder an ihrer Kennung noch an ihren Kopfzeilen wiederfinden; "
-                        "sie wurde nicht angetastet.",
-                        "markierte Nachrichten ließen sich weder an ihrer Kennung noch an ihren Kopfzeilen "
-                        "wiederfinden; sie wurden nicht angetastet.");
+                        DeletionReport::tr("markierte Nachricht ließ sich weder an ihrer Kennung noch an ihren "
+                                           "Kopfzeilen wiederfinden; sie wurde nicht angetastet."),
+                        DeletionReport::tr("markierte Nachrichten ließen sich weder an ihrer Kennung noch an ihren "
+                                           "Kopfzeilen wiederfinden; sie wurden nicht angetastet."));
     } else if (match.gone > 0) {
         text += QStringLiteral("\n\n")
-            + Count(match.gone, "markierte Nachricht war schon nicht mehr auf dem Server.",
-                    "markierte Nachrichten waren schon nicht mehr auf dem Server.");
+            + Count(match.gone, DeletionReport::tr("markierte Nachricht war schon nicht mehr auf dem Server."),
+                    DeletionReport::tr("markierte Nachrichten waren schon nicht mehr auf dem Server."));
     }
     if (leftAlone > 0) {
         text += QStringLiteral("\n\n")
-            + Count(leftAlone, "markierte Nachricht wurde nicht angetastet, weil sie sich nicht sicher wiederfinden ließ:",
-                    "markierte Nachrichten wurden nicht angetastet, weil sie sich nicht sicher wiederfinden ließen:");
+            + Count(leftAlone,
+                    DeletionReport::tr("markierte Nachricht wurde nicht angetastet, weil sie sich nicht sicher "
+                                       "wiederfinden ließ:"),
+                    DeletionReport::tr("markierte Nachrichten wurden nicht angetastet, weil sie sich nicht sicher "
+                                       "wiederfinden ließen:"));
         if (match.ambiguous > 0)
-            text += QStringLiteral("\n- ")
-                + Count(match.ambiguous, "mit einer Kennung (UIDL), die mehrfach vorkommt",
-                        "mit einer Kennung (UIDL), die mehrfach vorkommt");
+            text += Reason(match.ambiguous, DeletionReport::tr("mit einer Kennung (UIDL), die mehrfach vorkommt"));
         if (match.sizeChanged > 0)
-            text += QStringLiteral("\n- ")
-                + Count(match.sizeChanged, "mit einer anderen Größe als in der Liste",
-                        "mit einer anderen Größe als in der Liste");
+            text += Reason(match.sizeChanged, DeletionReport::tr("mit einer anderen Größe als in der Liste"));
         if (match.withoutId > 0)
-            text += QStringLiteral("\n- ")
-                + Count(match.withoutId, "ohne Kennung (UIDL) vom Server", "ohne Kennung (UIDL) vom Server");
+            text += Reason(match.withoutId, DeletionReport::tr("ohne Kennung (UIDL) vom Server"));
         if (match.headerAmbiguous > 0)
-            text += QStringLiteral("\n- ")
-                + Count(match.headerAmbiguous, "mit Kopfzeilen (Message-ID, Absender, Datum, Betreff), die mehrfach vorkommen",
-                        "mit Kopfzeilen (Message-ID, Absender, Datum, Betreff), die mehrfach vorkommen");
+            text += Reason(match.headerAmbiguous,
+                           DeletionReport::tr("mit Kopfzeilen (Message-ID, Absender, Datum, Betreff), die mehrfach "
+                                              "vorkommen"));
         if (match.headersUnread > 0)
-            text += QStringLiteral("\n- ")
-                + Count(match.headersUnread, "ohne ihre Kennung auf dem Server, und die Kopfzeilen ließen sich nicht lesen (TOP)",
-                        "ohne ihre Kennung auf dem Server, und die Kopfzeilen ließen sich nicht lesen (TOP)");
+            text += Reason(match.headersUnread,
+                           DeletionReport::tr("ohne ihre Kennung auf dem Server, und die Kopfzeilen ließen sich nicht "
+                                              "lesen (TOP)"));
         if (match.doubtfulLists > 0)
-            text += QStringLiteral("\n- ")
-                + Count(match.doubtfulLists, "wegen fehlerhafter oder widersprüchlicher Listen des Servers (UIDL, LIST)",
-                        "wegen fehlerhafter oder widersprüchlicher Listen des Servers (UIDL, LIST)");
-        text += QStringLiteral("\n\nSie stehen nach dem neuen Einlesen wieder in der Liste.");
+            text += Reason(match.doubtfulLists,
+                           DeletionReport::tr("wegen fehlerhafter oder widersprüchlicher Listen des Servers (UIDL, "
+                                              "LIST)"));
+        text += DeletionReport::tr("\n\nSie stehen nach dem neuen Einlesen wieder in der Liste.");
     }
     return text;
 }

@@ -3,6 +3,17 @@
 #include "session/Pop3Connection.h"
 #include "session/Pop3Job.h"
 #include "session/Pop3Session.h"
+#include <QCoreApplication>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct SessionNotes
+{
+    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
+};
+
+} // namespace
 
 UserPassLogon::UserPassLogon(Pop3Connection& connection, SessionContext& session)
     : connection_(connection)
@@ -26,7 +37,7 @@ void UserPassLogon::HandleUserReply(const Reply& reply)
         session_.Abort({.kind = SessionFailure::Kind::UserRefused});
         return;
     }
-    connection_.LogNote(QStringLiteral("Postfachname akzeptiert"));
+    connection_.LogNote(SessionNotes::tr("Postfachname akzeptiert"));
     session_.SetPhase(SessionPhase::Pass);
     connection_.Issue({.kind = CommandKind::Pass,
                        .line = EncodeWireText(QStringLiteral("PASS ") + session_.AccountInUse().MailboxPassword
@@ -41,6 +52,6 @@ void UserPassLogon::HandlePassReply(const Reply& reply)
         session_.Abort({.kind = SessionFailure::Kind::PassRefused});
         return;
     }
-    connection_.LogNote(QStringLiteral("Passwort akzeptiert"));
+    connection_.LogNote(SessionNotes::tr("Passwort akzeptiert"));
     accepted_();
 }

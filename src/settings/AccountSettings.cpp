@@ -8,7 +8,15 @@
 #include "settings/ScrambleText.h"
 #include "settings/ServerEntry.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The context of these texts in the translation (translations/).
+struct AccountTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(AccountTexts)
+};
 
 const QString HostKey = QStringLiteral("POP3");
 const QString PortKey = QStringLiteral("PORT");
@@ -89,7 +97,8 @@ QString AccountSettings::SaveAccountSettings(const AccountEntries& entries, Sess
     QStringList notices;
     if (entries.Logon == LogonMethod::OAuth2) {
         if (!store_.Flush())
-            notices.append(QStringLiteral("Die Anmeldedaten konnten nicht gespeichert werden:\n") + store_.FilePath());
+            notices.append(AccountTexts::tr("Die Anmeldedaten konnten nicht gespeichert werden:\n")
+                           + store_.FilePath());
         return notices.join(QStringLiteral("\n\n"));
     }
     const QString key = PasswordKey(account.MailboxName, account.ServerName, account.ServerPort);
@@ -98,11 +107,12 @@ QString AccountSettings::SaveAccountSettings(const AccountEntries& entries, Sess
                                                                           : PasswordStore::Result::Ok)
         : passwords_.Write(key, account.MailboxPassword);
     if (kept == PasswordStore::Result::Unavailable)
-        notices.append(QStringLiteral("Das Passwort wurde nicht gespeichert, weil kein Schlüsselbund des Desktops "
-                                      "(Secret Service) erreichbar ist. Die Anmeldung läuft trotzdem; beim "
-                                      "nächsten Mal geben Sie das Passwort bitte erneut ein.\n\n(")
+        notices.append(AccountTexts::tr("Das Passwort wurde nicht gespeichert, weil kein Schlüsselbund des Desktops "
+                                        "(Secret Service) erreichbar ist. Die Anmeldung läuft trotzdem; beim "
+                                        "nächsten Mal geben Sie das Passwort bitte erneut ein.\n\n(")
                        + passwords_.LastError() + QLatin1Char(')'));
     if (!store_.Flush())
-        notices.append(QStringLiteral("Die Anmeldedaten konnten nicht gespeichert werden:\n") + store_.FilePath());
+        notices.append(AccountTexts::tr("Die Anmeldedaten konnten nicht gespeichert werden:\n")
+                       + store_.FilePath());
     return notices.join(QStringLiteral("\n\n"));
 }

@@ -3,6 +3,17 @@
 #include "util/TrimBlanks.h"
 #include "settings/ServerEntry.h"
 #include "util/ProgramInfo.h"
+#include <QCoreApplication>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct CommandLineTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandLineTexts)
+};
+
+} // namespace
 
 QStringList CommandLineParameters(const QStringList& arguments)
 {
@@ -20,7 +31,7 @@ CommandLineRequest ReadCommandLine(const QStringList& given)
     request.given = true;
     if (given.first() == QLatin1String("--all")) {
         if (given.size() > 1)
-            request.error = QStringLiteral("Es wurden zu viele Parameter angegeben.");
+            request.error = CommandLineTexts::tr("Es wurden zu viele Parameter angegeben.");
         request.allAccounts = true;
         return request;
     }
@@ -28,7 +39,7 @@ CommandLineRequest ReadCommandLine(const QStringList& given)
         // A name with blanks may come as several arguments.
         request.accountName = TrimBlanks(given.mid(1).join(QLatin1Char(' ')));
         if (request.accountName.isEmpty())
-            request.error = QStringLiteral("Es wurde kein Kontoname angegeben.");
+            request.error = CommandLineTexts::tr("Es wurde kein Kontoname angegeben.");
         return request;
     }
     // "--oauth2" first: a sign-in in the browser, and no password to give.
@@ -37,11 +48,11 @@ CommandLineRequest ReadCommandLine(const QStringList& given)
     if (oauth2)
         parameters.append(QString()); // the place of the password
     if (parameters.size() < 3) {
-        request.error = QStringLiteral("Es wurden nicht genügend Parameter angegeben.");
+        request.error = CommandLineTexts::tr("Es wurden nicht genügend Parameter angegeben.");
         return request;
     }
     if (parameters.size() > 3) {
-        request.error = QStringLiteral("Es wurden zu viele Parameter angegeben.");
+        request.error = CommandLineTexts::tr("Es wurden zu viele Parameter angegeben.");
         return request;
     }
     const QString serverItem = TrimBlanks(parameters.at(0));
@@ -51,7 +62,7 @@ CommandLineRequest ReadCommandLine(const QStringList& given)
     const ServerEntryParts server = ReadServerEntry(serverItem);
     const bool looksLikeServer = serverItem.contains(QLatin1Char('.')) || IsIpv6Address(server.host);
     if (!looksLikeServer || serverItem.contains(QLatin1Char(' '))) {
-        request.error = QStringLiteral("Der Name des POP3-Servers scheint nicht korrekt zu sein.");
+        request.error = CommandLineTexts::tr("Der Name des POP3-Servers scheint nicht korrekt zu sein.");
         return request;
     }
     if (!server.error.isEmpty()) {
@@ -59,11 +70,11 @@ CommandLineRequest ReadCommandLine(const QStringList& given)
         return request;
     }
     if (TrimBlanks(mailbox).isEmpty()) {
-        request.error = QStringLiteral("Es wurde kein Postfachname angegeben.");
+        request.error = CommandLineTexts::tr("Es wurde kein Postfachname angegeben.");
         return request;
     }
     if (password.isEmpty() && !oauth2) {
-        request.error = QStringLiteral("Kein Passwort angegeben.");
+        request.error = CommandLineTexts::tr("Kein Passwort angegeben.");
         return request;
     }
     request.account.ServerName = server.host;
@@ -101,7 +112,7 @@ void RunFromCommandLine(const QStringList& parameters, Pop3Session& session,
     SessionAccount& account = request.account;
     if (request.passwordFromStandardInput) {
         const PasswordReading reading =
-            readPassword(QStringLiteral("Passwort für %1 auf %2: ").arg(account.MailboxName, account.ServerName));
+            readPassword(CommandLineTexts::tr("Passwort für %1 auf %2: ").arg(account.MailboxName, account.ServerName));
         if (!reading.error.isEmpty()) {
             reportParameterError(reading.error);
             return;
@@ -118,9 +129,10 @@ void RunFromCommandLine(const QStringList& parameters, Pop3Session& session,
 void ReportParameterError(const QString& reason, const MessageBoxSeam& messageBox,
                           const std::function<void()>& showOnlineHelp)
 {
-    const QString text = QStringLiteral("Bei der parametergesteuerten Ausführung des Programms ist es zu einem "
-                                        "Fehler gekommen: ")
-        + reason + QStringLiteral("\r\n\r\n") + QStringLiteral("Möchten Sie einen kurzen Blick in die Online-Hilfe werfen?");
+    const QString text = CommandLineTexts::tr("Bei der parametergesteuerten Ausführung des "
+                                              "Programms ist es zu einem Fehler gekommen: ")
+        + reason + QStringLiteral("\r\n\r\n")
+        + CommandLineTexts::tr("Möchten Sie einen kurzen Blick in die Online-Hilfe werfen?");
     const MessageAnswer answer = messageBox({MessageIcon::Information, MessageButtons::YesNo, ProgramName(), text});
     if (answer == MessageAnswer::Yes && showOnlineHelp)
         showOnlineHelp();

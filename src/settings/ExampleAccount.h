@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // Illustrative account values: the login dialog's defaults before anything is
@@ -11,5 +12,6 @@ inline QString ExampleServerName()
 
 inline QString ExampleMailboxName()
 {
-    return QStringLiteral("ihr.name@example.com");
+    //: The mailbox the logon dialog shows before the user enters one
+    return QCoreApplication::translate("ExampleAccount", "ihr.name@example.com");
 }

@@ -1,6 +1,7 @@
 #include "PasswordInput.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -10,9 +11,15 @@
 
 namespace {
 
-PasswordReading Refused(const char* reason)
+// The context of these texts in the translation (translations/).
+struct PasswordInputTexts
 {
-    return {{}, QString::fromUtf8(reason)};
+    Q_DECLARE_TR_FUNCTIONS(PasswordInputTexts)
+};
+
+PasswordReading Refused(const QString& reason)
+{
+    return {{}, reason};
 }
 
 } // namespace
@@ -29,7 +36,7 @@ PasswordReading ReadPasswordLine(int fileDescriptor)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return Refused("Die Standardeingabe konnte nicht gelesen werden.");
+            return Refused(PasswordInputTexts::tr("Die Standardeingabe konnte nicht gelesen werden."));
         if (got == 0)
             break;
         if (byte == '\n') {
@@ -39,19 +46,19 @@ PasswordReading ReadPasswordLine(int fileDescriptor)
         line.append(byte);
     }
     if (line.size() > MaximumPasswordBytes)
-        return Refused("Das Passwort von der Standardeingabe ist länger als 4096 Bytes.");
+        return Refused(PasswordInputTexts::tr("Das Passwort von der Standardeingabe ist länger als 4096 Bytes."));
     if (line.isEmpty() && !lineBreak)
-        return Refused("Kein Passwort angegeben: die Standardeingabe ist leer.");
+        return Refused(PasswordInputTexts::tr("Kein Passwort angegeben: die Standardeingabe ist leer."));
     if (line.endsWith('\r'))
         line.chop(1);
     if (line.isEmpty())
-        return Refused("Kein Passwort angegeben: die Zeile von der Standardeingabe ist leer.");
+        return Refused(PasswordInputTexts::tr("Kein Passwort angegeben: die Zeile von der Standardeingabe ist leer."));
     if (line.contains('\0'))
-        return Refused("Das Passwort von der Standardeingabe enthält ein Nullzeichen.");
+        return Refused(PasswordInputTexts::tr("Das Passwort von der Standardeingabe enthält ein Nullzeichen."));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString password = utf8.decode(line);
     if (utf8.hasError())
-        return Refused("Das Passwort von der Standardeingabe ist kein gültiger UTF-8-Text.");
+        return Refused(PasswordInputTexts::tr("Das Passwort von der Standardeingabe ist kein gültiger UTF-8-Text."));
     return {password, {}};
 }
 

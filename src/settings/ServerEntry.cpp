@@ -3,13 +3,20 @@
 #include "util/ReadDecimal.h"
 #include "util/WireText.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 
 namespace {
 
+// The context of these texts in the translation (translations/).
+struct ServerEntryTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ServerEntryTexts)
+};
+
 QString PortRangeError(QStringView portText)
 {
-    return QStringLiteral("Die Portnummer „%1“ ist ungültig. Erlaubt sind die Ports 1 bis 65535.")
+    return ServerEntryTexts::tr("Die Portnummer „%1“ ist ungültig. Erlaubt sind die Ports 1 bis 65535.")
         .arg(PrintableText(portText.toString().left(40)));
 }
 
@@ -47,13 +54,14 @@ ServerEntryParts ReadServerEntry(const QString& entry)
     if (entry.startsWith(QLatin1Char('['))) {
         const qsizetype close = entry.indexOf(QLatin1Char(']'));
         if (close < 0) {
-            parts.error = QStringLiteral("Die IPv6-Adresse im Servernamen ist nicht mit „]“ abgeschlossen. "
-                                         "Beispiel: [2001:db8::1]:995");
+            parts.error = ServerEntryTexts::tr("Die IPv6-Adresse im Servernamen ist nicht mit „]“ abgeschlossen. "
+                                               "Beispiel: [2001:db8::1]:995");
             return parts;
         }
         parts.host = entry.mid(1, close - 1);
         if (!IsIpv6Address(parts.host)) {
-            parts.error = QStringLiteral("„%1“ in eckigen Klammern ist keine IPv6-Adresse. Beispiel: [2001:db8::1]:995")
+            parts.error = ServerEntryTexts::tr("„%1“ in eckigen Klammern ist keine IPv6-Adresse. "
+                                               "Beispiel: [2001:db8::1]:995")
                               .arg(PrintableText(parts.host.left(60)));
             parts.host.clear();
             return parts;
@@ -62,8 +70,8 @@ ServerEntryParts ReadServerEntry(const QString& entry)
         if (rest.isEmpty())
             return parts;
         if (!rest.startsWith(QLatin1Char(':'))) {
-            parts.error = QStringLiteral("Nach der IPv6-Adresse in eckigen Klammern darf nur ein Doppelpunkt mit "
-                                         "der Portnummer folgen. Beispiel: [2001:db8::1]:995");
+            parts.error = ServerEntryTexts::tr("Nach der IPv6-Adresse in eckigen Klammern darf nur ein Doppelpunkt mit "
+                                               "der Portnummer folgen. Beispiel: [2001:db8::1]:995");
             return parts;
         }
         ReadPort(rest.mid(1), parts);

@@ -92,7 +92,7 @@ void BrowserSignIn::SignIn(const OAuth2Provider& provider, Done done)
 {
     Prepare(provider, std::move(done));
     if (!listener_->Listen(timeoutMs_)) {
-        Finish({.kind = TokenOutcome::Kind::NoListener, .detail = QStringLiteral("kein freier Port")});
+        Finish({.kind = TokenOutcome::Kind::NoListener, .detail = tr("kein freier Port")});
         return;
     }
     flow_->setState(QString::fromLatin1(NewState()));

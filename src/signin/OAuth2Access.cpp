@@ -39,9 +39,9 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
     providers_.Reload();
     const OAuth2Provider* found = providers_.ForServer(account.ServerName);
     if (!found) {
-        report_.failed(QStringLiteral("Für den Server %1 ist kein Anbieter für die Anmeldung im Browser bekannt. "
-                                      "Ein Anbieter wird mit seinen Servern (Schlüssel Servers) in der Datei "
-                                      "oauth2-providers.ini eingetragen; Näheres steht in der Hilfe.")
+        report_.failed(tr("Für den Server %1 ist kein Anbieter für die Anmeldung im Browser bekannt. "
+                          "Ein Anbieter wird mit seinen Servern (Schlüssel Servers) in der Datei "
+                          "oauth2-providers.ini eingetragen; Näheres steht in der Hilfe.")
                            .arg(account.ServerName),
                        false);
         return;
@@ -62,7 +62,7 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
     }
     if (!provider.TokenCommand.isEmpty()) {
         commandRunning_ = true;
-        report_.status(QStringLiteral("Der Zugangsschlüssel wird vom TokenCommand geholt ..."));
+        report_.status(tr("Der Zugangsschlüssel wird vom TokenCommand geholt ..."));
         command_.Run(provider.TokenCommand, [this](const TokenOutcome& outcome) {
             commandRunning_ = false;
             if (outcome.kind == TokenOutcome::Kind::Granted)
@@ -82,7 +82,7 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
 
 void OAuth2Access::Refresh(const OAuth2Provider& provider, const QString& refreshToken)
 {
-    report_.status(QStringLiteral("Der Zugang zum Mailkonto wird erneuert ..."));
+    report_.status(tr("Der Zugang zum Mailkonto wird erneuert ..."));
     browser_.Refresh(provider, refreshToken, [this, provider](const TokenOutcome& outcome) {
         if (outcome.kind == TokenOutcome::Kind::Granted) {
             Granted(outcome, true);
@@ -99,8 +99,8 @@ void OAuth2Access::Refresh(const OAuth2Provider& provider, const QString& refres
         // Revoked, expired after months, or the password changed: only a
         // new sign-in helps.
         secrets_.Remove(accountKey_);
-        report_.notice(QStringLiteral("Die gespeicherte Anmeldung bei %1 gilt nicht mehr (%2). Bitte melden Sie "
-                                      "sich im Browser, der sich jetzt öffnet, neu an.")
+        report_.notice(tr("Die gespeicherte Anmeldung bei %1 gilt nicht mehr (%2). Bitte melden Sie "
+                          "sich im Browser, der sich jetzt öffnet, neu an.")
                            .arg(provider.Name, outcome.detail));
         SignInInBrowser(provider);
     });
@@ -108,7 +108,7 @@ void OAuth2Access::Refresh(const OAuth2Provider& provider, const QString& refres
 
 void OAuth2Access::SignInInBrowser(const OAuth2Provider& provider)
 {
-    report_.status(QStringLiteral("Warte auf die Anmeldung im Browser ... (Esc bricht ab)"));
+    report_.status(tr("Warte auf die Anmeldung im Browser ... (Esc bricht ab)"));
     browser_.SignIn(provider, [this](const TokenOutcome& outcome) {
         if (outcome.kind == TokenOutcome::Kind::Granted)
             Granted(outcome, true);
@@ -123,9 +123,9 @@ void OAuth2Access::Granted(const TokenOutcome& outcome, bool storeRefreshToken)
     expiresAt_ = outcome.expiresAt;
     if (storeRefreshToken && !outcome.refreshToken.isEmpty()
         && secrets_.Write(accountKey_, outcome.refreshToken) == PasswordStore::Result::Unavailable)
-        report_.notice(QStringLiteral("Die Anmeldung konnte nicht gespeichert werden, weil kein Schlüsselbund des "
-                                      "Desktops (Secret Service) erreichbar ist. Beim nächsten Start fragt Mailvane "
-                                      "erneut im Browser.\n\n(")
+        report_.notice(tr("Die Anmeldung konnte nicht gespeichert werden, weil kein Schlüsselbund des "
+                          "Desktops (Secret Service) erreichbar ist. Beim nächsten Start fragt Mailvane "
+                          "erneut im Browser.\n\n(")
                        + secrets_.LastError() + QLatin1Char(')'));
     report_.granted(accessToken_);
 }

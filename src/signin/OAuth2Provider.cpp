@@ -5,6 +5,17 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <QCoreApplication>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct ProviderTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ProviderTexts)
+};
+
+} // namespace
 
 #ifndef MAILVANE_MICROSOFT_CLIENT_ID
 #define MAILVANE_MICROSOFT_CLIENT_ID ""
@@ -152,10 +163,10 @@ QString OAuth2Providers::MissingClientIdText(const OAuth2Provider& provider) con
     QStringList files;
     for (const QString& folder : folders_)
         files.append(QDir(folder).filePath(QLatin1String(FileName)));
-    return QStringLiteral("Für die Anmeldung im Browser bei „%1“ fehlt: %2.\n\n"
-                          "Wer Mailvane weitergibt, registriert dafür beim Anbieter eine eigene Anwendung "
-                          "(Client-ID) und trägt sie beim Bauen ein. Sie können sie auch selbst eintragen, "
-                          "ohne das Programm neu zu bauen: in der Gruppe [%1] der Datei\n%3\n"
-                          "(Schlüssel ClientId, bei Bedarf ClientSecret). Näheres steht in der Hilfe.")
+    return ProviderTexts::tr("Für die Anmeldung im Browser bei „%1“ fehlt: %2.\n\n"
+                             "Wer Mailvane weitergibt, registriert dafür beim Anbieter eine eigene Anwendung "
+                             "(Client-ID) und trägt sie beim Bauen ein. Sie können sie auch selbst eintragen, "
+                             "ohne das Programm neu zu bauen: in der Gruppe [%1] der Datei\n%3\n"
+                             "(Schlüssel ClientId, bei Bedarf ClientSecret). Näheres steht in der Hilfe.")
         .arg(provider.Name, missing.join(QStringLiteral(", ")), files.join(QStringLiteral("\noder\n")));
 }

@@ -78,7 +78,7 @@ void RedirectListener::OnReadable(QTcpSocket* socket)
     const QUrlQuery query(target);
     if (requestLine.value(0) != "GET" || target.path() != QLatin1String("/")
         || (query.queryItemValue(QStringLiteral("code")).isEmpty() && !query.hasQueryItem(QStringLiteral("error")))) {
-        Answer(socket, "404 Not Found", QStringLiteral("Nicht gefunden."));
+        Answer(socket, "404 Not Found", tr("Nicht gefunden."));
         return;
     }
     if (!server_.isListening())
@@ -87,21 +87,21 @@ void RedirectListener::OnReadable(QTcpSocket* socket)
     const auto value = [&](const char* key) { return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
     if (expectedState_.isEmpty() || value("state") != expectedState_) {
         Answer(socket, "400 Bad Request",
-               QStringLiteral("Diese Anmeldung gehört nicht zu der, auf die Mailvane wartet, und wurde "
-                              "zurückgewiesen."));
+               tr("Diese Anmeldung gehört nicht zu der, auf die Mailvane wartet, und wurde "
+                  "zurückgewiesen."));
         emit WrongState();
         return;
     }
     if (query.hasQueryItem(QStringLiteral("error"))) {
         Answer(socket, "200 OK",
-               QStringLiteral("Die Anmeldung wurde nicht erteilt. Sie können dieses Fenster schließen."));
+               tr("Die Anmeldung wurde nicht erteilt. Sie können dieses Fenster schließen."));
         emit AuthorizationRefused(PrintableText(value("error").left(100)),
                                   PrintableText(value("error_description").left(300)));
         return;
     }
     Answer(socket, "200 OK",
-           QStringLiteral("Die Anmeldung ist erfolgt. Sie können dieses Fenster schließen und zu Mailvane "
-                          "zurückkehren."));
+           tr("Die Anmeldung ist erfolgt. Sie können dieses Fenster schließen und zu Mailvane "
+              "zurückkehren."));
     QVariantMap values;
     for (const auto& [key, item] : query.queryItems(QUrl::FullyDecoded))
         values.insert(key, item);
@@ -110,8 +110,9 @@ void RedirectListener::OnReadable(QTcpSocket* socket)
 
 void RedirectListener::Answer(QTcpSocket* socket, const QByteArray& status, const QString& text)
 {
-    const QByteArray body = "<!DOCTYPE html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Mailvane</title>"
-                            "</head><body><p>"
+    //: The language of the page the browser shows after the sign-in
+    const QByteArray body = "<!DOCTYPE html><html lang=\"" + tr("de").toUtf8()
+        + "\"><head><meta charset=\"utf-8\"><title>Mailvane</title></head><body><p>"
         + text.toHtmlEscaped().toUtf8() + "</p></body></html>";
     socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
                   + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
@@ -143,7 +144,7 @@ void RedirectListener::networkReplyFinished(QNetworkReply* reply)
         return;
     }
     if (values.value(QStringLiteral("access_token")).toString().isEmpty()) {
-        emit TokenRequestFailed({}, QStringLiteral("Die Antwort enthält keinen Zugangsschlüssel."));
+        emit TokenRequestFailed({}, tr("Die Antwort enthält keinen Zugangsschlüssel."));
         return;
     }
     emit tokensReceived(values);

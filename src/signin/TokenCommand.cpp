@@ -25,7 +25,7 @@ void TokenCommand::Run(const QString& commandLine, Done done, int timeoutMs)
     done_ = std::move(done);
     const QStringList words = QProcess::splitCommand(commandLine);
     if (words.isEmpty()) {
-        Finish({.kind = TokenOutcome::Kind::CommandFailed, .detail = QStringLiteral("kein Programm angegeben")});
+        Finish({.kind = TokenOutcome::Kind::CommandFailed, .detail = tr("kein Programm angegeben")});
         return;
     }
     process_ = new QProcess(this);
@@ -39,14 +39,14 @@ void TokenCommand::Run(const QString& commandLine, Done done, int timeoutMs)
         process->kill();
         process->waitForFinished(1000); // the kill is prompt; no zombie is left
         Finish({.kind = TokenOutcome::Kind::CommandFailed,
-                .detail = QStringLiteral("keine Antwort nach %1 Sekunden").arg(timeoutMs / 1000)});
+                .detail = tr("keine Antwort nach %1 Sekunden").arg(timeoutMs / 1000)});
     });
     connect(process_, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return; // a crash or a kill ends in finished()
         process->disconnect(this);
         Finish({.kind = TokenOutcome::Kind::CommandFailed,
-                .detail = QStringLiteral("„%1“ konnte nicht gestartet werden (%2)")
+                .detail = tr("„%1“ konnte nicht gestartet werden (%2)")
                               .arg(process->program(), process->errorString())});
     });
     connect(process_, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
@@ -56,10 +56,10 @@ void TokenCommand::Run(const QString& commandLine, Done done, int timeoutMs)
             Finish({.kind = TokenOutcome::Kind::Granted, .accessToken = token});
             return;
         }
-        QString detail = status == QProcess::NormalExit ? QStringLiteral("Exit-Status %1").arg(exitCode)
-                                                         : QStringLiteral("abgestürzt");
+        QString detail = status == QProcess::NormalExit ? tr("Exit-Status %1").arg(exitCode)
+                                                         : tr("abgestürzt");
         if (status == QProcess::NormalExit && exitCode == 0)
-            detail = QStringLiteral("keine Ausgabe");
+            detail = tr("keine Ausgabe");
         const QString error = FirstLine(process->readAllStandardError());
         if (!error.isEmpty())
             detail += QStringLiteral(": ") + PrintableText(error.left(300)); // another program's words, shown as text

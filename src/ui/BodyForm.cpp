@@ -18,16 +18,16 @@ BodyForm::BodyForm(QWidget* owner)
     text_->setGeometry(8, 8, 577, 333);
     text_->setReadOnly(true);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text_->setPlainText(QStringLiteral("( - leer - )\n"));
+    text_->setPlainText(tr("( - leer - )\n"));
 
     judgement_ = new QPlainTextEdit(this);
     judgement_->setObjectName(QStringLiteral("JudgementText"));
-    judgement_->setAccessibleName(QStringLiteral("Spam-Urteil"));
+    judgement_->setAccessibleName(tr("Spam-Urteil"));
     judgement_->setGeometry(8, 262, 577, 79);
     judgement_->setReadOnly(true);
     judgement_->hide();
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto* ok = new QPushButton(tr("&OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setGeometry(256, 352, 81, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);

@@ -19,7 +19,7 @@ ConditionForm::ConditionForm(MessageTable& table, QWidget* parent)
     , table_(table)
 {
     setObjectName(QStringLiteral("ConditionForm"));
-    setWindowTitle(ProgramName() + QStringLiteral(": Markieren nach Bedingung"));
+    setWindowTitle(tr("%1: Markieren nach Bedingung").arg(ProgramName()));
 
     auto* form = new QFormLayout;
     // Each label is its field's buddy, and so its accessible label.
@@ -30,23 +30,23 @@ ConditionForm::ConditionForm(MessageTable& table, QWidget* parent)
         connect(box, &QLineEdit::textChanged, this, &ConditionForm::UpdateCount);
         return box;
     };
-    fromBox_ = addBox(QStringLiteral("Von enthält:"), QStringLiteral("FromBox"));
-    toBox_ = addBox(QStringLiteral("An enthält:"), QStringLiteral("ToBox"));
-    subjectBox_ = addBox(QStringLiteral("Betreff enthält:"), QStringLiteral("SubjectBox"));
-    sizeBox_ = addBox(QStringLiteral("Größe ab (KB):"), QStringLiteral("SizeBox"));
+    fromBox_ = addBox(tr("Von enthält:"), QStringLiteral("FromBox"));
+    toBox_ = addBox(tr("An enthält:"), QStringLiteral("ToBox"));
+    subjectBox_ = addBox(tr("Betreff enthält:"), QStringLiteral("SubjectBox"));
+    sizeBox_ = addBox(tr("Größe ab (KB):"), QStringLiteral("SizeBox"));
     sizeBox_->setValidator(new QIntValidator(0, 1 << 30, sizeBox_));
 
     dateBox_ = new QDateEdit(QDate::currentDate(), this);
     dateBox_->setObjectName(QStringLiteral("DateBox"));
     dateBox_->setCalendarPopup(true);
     dateBox_->setEnabled(false);
-    useDate_ = new QCheckBox(QStringLiteral("ver&wenden"), this);
+    useDate_ = new QCheckBox(tr("ver&wenden"), this);
     useDate_->setObjectName(QStringLiteral("UseDate"));
-    useDate_->setAccessibleName(QStringLiteral("Erhalten vor verwenden"));
+    useDate_->setAccessibleName(tr("Erhalten vor verwenden"));
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(dateBox_, 1);
     dateRow->addWidget(useDate_);
-    form->addRow(QStringLiteral("Erhalten vor:"), dateRow);
+    form->addRow(tr("Erhalten vor:"), dateRow);
     qobject_cast<QLabel*>(form->labelForField(dateRow))->setBuddy(dateBox_);
     connect(useDate_, &QCheckBox::toggled, this, [this](bool on) {
         dateBox_->setEnabled(on);
@@ -54,9 +54,9 @@ ConditionForm::ConditionForm(MessageTable& table, QWidget* parent)
     });
     connect(dateBox_, &QDateEdit::dateChanged, this, &ConditionForm::UpdateCount);
 
-    scoreBox_ = addBox(QStringLiteral("Spam-Wert ab:"), QStringLiteral("SpamScoreBox"));
+    scoreBox_ = addBox(tr("Spam-Wert ab:"), QStringLiteral("SpamScoreBox"));
     scoreBox_->setValidator(new QIntValidator(0, 100, scoreBox_));
-    providerSpam_ = new QCheckBox(QStringLiteral("Vom An&bieter als Spam markiert"), this);
+    providerSpam_ = new QCheckBox(tr("Vom An&bieter als Spam markiert"), this);
     providerSpam_->setObjectName(QStringLiteral("ProviderSpam"));
     form->addRow(QString(), providerSpam_);
     connect(providerSpam_, &QCheckBox::toggled, this, &ConditionForm::UpdateCount);
@@ -65,10 +65,10 @@ ConditionForm::ConditionForm(MessageTable& table, QWidget* parent)
     countLabel_->setObjectName(QStringLiteral("CountLabel"));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* mark = buttons->addButton(QStringLiteral("&Markieren"), QDialogButtonBox::AcceptRole);
+    QPushButton* mark = buttons->addButton(tr("&Markieren"), QDialogButtonBox::AcceptRole);
     mark->setObjectName(QStringLiteral("MarkButton"));
     mark->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(tr("&Abbrechen"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(mark, &QPushButton::clicked, this, &ConditionForm::MarkAndClose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -101,7 +101,7 @@ MarkingCondition ConditionForm::Condition() const
 
 void ConditionForm::UpdateCount()
 {
-    countLabel_->setText(QStringLiteral("Passende Nachrichten: %1").arg(CountMatching(table_, Condition())));
+    countLabel_->setText(tr("Passende Nachrichten: %1").arg(CountMatching(table_, Condition())));
 }
 
 void ConditionForm::MarkAndClose()

@@ -43,8 +43,8 @@ QString InfoForm::AboutText(int currentYear)
 {
     return ProgramName() + VersionText() + QStringLiteral(" \u2013 ") + ProgramDescription() + QStringLiteral("\n\n")
         + QStringLiteral("Copyright \u00a9 %1\u2013%2 by %3 Tools").arg(FirstYear).arg(currentYear).arg(MakerShortName())
-        + QStringLiteral("\n\n") + QStringLiteral("Verbesserungsvorschläge sind mir immer gern willkommen.")
-        + QStringLiteral(" ") + QStringLiteral("Weitere interessante Tools und Infos finden Sie auf meiner Web-Site unter ")
+        + QStringLiteral("\n\n") + tr("Verbesserungsvorschläge sind mir immer gern willkommen.")
+        + QStringLiteral(" ") + tr("Weitere interessante Tools und Infos finden Sie auf meiner Web-Site unter ")
         + MakerHomepage();
 }
 
@@ -73,8 +73,9 @@ InfoForm::InfoForm(DesktopShell& shell, QWidget* owner, QDate today)
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(6, 8, 61, 409);
     logo->setCursor(MousePointer());
-    logo->setToolTip(QStringLiteral("Klicken Sie hier, um noch mehr interessante ") + MakerShortName()
-                     + QStringLiteral("-Programme kennenzulernen ..."));
+    //: %1 the maker's short name
+    logo->setToolTip(tr("Klicken Sie hier, um noch mehr interessante %1-Programme kennenzulernen ...")
+                         .arg(MakerShortName()));
     connect(logo, &Picture::Clicked, this, [this] { shell_.OpenHomepage(); });
 
     auto* label = new QLabel(this);
@@ -96,10 +97,13 @@ InfoForm::InfoForm(DesktopShell& shell, QWidget* owner, QDate today)
         QString caption;
         QRect geometry;
     } buttons[] = {
-        {4, QStringLiteral("&Wer ist ") + MakerShortName() + QStringLiteral("?"), {76, 380, 85, 37}},
-        {0, QStringLiteral("&Mail an ") + MakerShortName() + QStringLiteral(" schreiben"), {166, 380, 105, 37}},
-        {1, QStringLiteral("Die Startseite von &") + MakerShortName() + QStringLiteral(" öffnen"), {276, 380, 113, 37}},
-        {3, QStringLiteral("Fenster &schliessen"), {546, 380, 75, 37}},
+        //: %1 the maker's short name; the access keys (&) of the window's buttons are unique within it
+        {4, tr("&Wer ist %1?").arg(MakerShortName()), {76, 380, 85, 37}},
+        //: %1 the maker's short name
+        {0, tr("&Mail an %1 schreiben").arg(MakerShortName()), {166, 380, 105, 37}},
+        //: %1 the maker's short name
+        {1, tr("Die Startseite von &%1 öffnen").arg(MakerShortName()), {276, 380, 113, 37}},
+        {3, tr("Fenster &schliessen"), {546, 380, 75, 37}},
     };
     QWidget* previous = nullptr;
     for (const auto& entry : buttons) {
@@ -112,7 +116,7 @@ InfoForm::InfoForm(DesktopShell& shell, QWidget* owner, QDate today)
             setTabOrder(previous, button);
         previous = button;
     }
-    findChild<QPushButton*>(QStringLiteral("Btn3"))->setToolTip(QStringLiteral("... bringt Sie zurück zum Programm"));
+    findChild<QPushButton*>(QStringLiteral("Btn3"))->setToolTip(tr("... bringt Sie zurück zum Programm"));
 
     // Placement: top left on small screens, else centred.
     const QScreen* screen = owner ? owner->screen() : this->screen();
@@ -123,13 +127,13 @@ InfoForm::InfoForm(DesktopShell& shell, QWidget* owner, QDate today)
         CenterForm(this);
     }
     findChild<QPushButton*>(QStringLiteral("Btn4"))->setToolTip(
-        QStringLiteral("... startet Ihren Web-Browser mit dem Ziel ") + MakerAboutPage());
+        tr("... startet Ihren Web-Browser mit dem Ziel %1").arg(MakerAboutPage()));
     findChild<QPushButton*>(QStringLiteral("Btn0"))->setToolTip(
-        QStringLiteral("... startet Ihr E-Mail-Programm für eine Nachricht an mich unter ''") + MakerSupportAddress()
-        + QStringLiteral("''"));
+        //: %1 the maker's support address
+        tr("... startet Ihr E-Mail-Programm für eine Nachricht an mich unter ''%1''").arg(MakerSupportAddress()));
     findChild<QPushButton*>(QStringLiteral("Btn1"))->setToolTip(
-        QStringLiteral("... startet Ihren Web-Browser mit dem Ziel ") + MakerHomepage());
-    setWindowTitle(QStringLiteral("Info über ") + ProgramName());
+        tr("... startet Ihren Web-Browser mit dem Ziel %1").arg(MakerHomepage()));
+    setWindowTitle(tr("Info über %1").arg(ProgramName()));
     label->setText(AboutText(today.year()));
     findChild<QPushButton*>(QStringLiteral("Btn4"))->setFocus();
 }

@@ -2,8 +2,19 @@
 
 #include "messages/MessageTable.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QTreeView>
+
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct AnnouncerTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(AnnouncerTexts)
+};
+
+} // namespace
 
 ListAnnouncer::ListAnnouncer(QTreeView* list, MessageTable& table, std::function<void(const QString&)> showStatus)
     : QObject(list)
@@ -44,8 +55,10 @@ void ListAnnouncer::OnDataChanged(const QModelIndex& topLeft, const QModelIndex&
     if (marked == currentRowMarked_)
         return; // the selection or a text changed, not the mark
     currentRowMarked_ = marked;
-    showStatus_(QStringLiteral(" Nachricht %1 %2")
-                    .arg(table_.RowText(position), marked ? QStringLiteral("markiert") : QStringLiteral("nicht markiert")));
+    //: %1 the row's text, %2 "markiert" or "nicht markiert"
+    showStatus_(AnnouncerTexts::tr(" Nachricht %1 %2")
+                    .arg(table_.RowText(position), marked ? AnnouncerTexts::tr("markiert")
+                                                          : AnnouncerTexts::tr("nicht markiert")));
     if (!active_())
         return;
     // The check box is the first cell's: its "checked" changes.

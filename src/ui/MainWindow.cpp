@@ -1361,14 +1361,13 @@ void MainWindow::ListingComplete()
     if (senderLists_) {
         TellOfUnreadableLists();
         const SenderLists& lists = senderLists_->Load();
-        if (!lists.blocked.isEmpty())
-            //: %1 "1 Nachricht" or "%1 Nachrichten"
-        {
+        if (!lists.blocked.isEmpty()) {
             const QString marked = MessageCount(MarkBlockedSenders(table_, lists));
             if (accounts_ && accounts_->Active())
                 //: %1: the accounts' outcome, %2: "1 Nachricht" or "%1 Nachrichten"
                 ShowStatusText(tr("%1; %2 nach der Sperrliste markiert").arg(statusPanel_->text(), marked));
             else
+                //: %1 "1 Nachricht" or "%1 Nachrichten"
                 ShowStatusText(tr(" Konto komplett eingelesen; %1 nach der Sperrliste markiert").arg(marked));
         }
     }

@@ -28,17 +28,18 @@ QString UnreadableListsText(const UnreadableLists& lists, const QString& filePat
     if (!lists.Any())
         return {};
     const bool both = lists.blocked && lists.trusted;
-    const QString which = both ? QStringLiteral("Die Sperrliste und die Vertrauensliste in der Einstellungsdatei „%1“ "
-                                                "enthalten")
-        : lists.blocked        ? QStringLiteral("Die Sperrliste in der Einstellungsdatei „%1“ enthält")
-                               : QStringLiteral("Die Vertrauensliste in der Einstellungsdatei „%1“ enthält");
-    const QString kept = both ? QStringLiteral("lässt beide Listen in der Datei, wie sie sind")
-                              : QStringLiteral("lässt die Liste in der Datei, wie sie ist");
+    const QString which = both
+        ? SenderListsForm::tr("Die Sperrliste und die Vertrauensliste in der Einstellungsdatei „%1“ enthalten")
+        : lists.blocked        ? SenderListsForm::tr("Die Sperrliste in der Einstellungsdatei „%1“ enthält")
+                               : SenderListsForm::tr("Die Vertrauensliste in der Einstellungsdatei „%1“ enthält");
+    const QString kept = both ? SenderListsForm::tr("lässt beide Listen in der Datei, wie sie sind")
+                              : SenderListsForm::tr("lässt die Liste in der Datei, wie sie ist");
     return which.arg(PrintableText(filePath))
-        + QStringLiteral(" Einträge, die Mailvane nicht lesen kann (keine Adresse oder Domain, Steuerzeichen oder "
-                         "unsichtbare Zeichen, länger als %1 Zeichen).\r\n\r\nMailvane verwendet die übrigen "
-                         "Einträge und %2. Änderungen daran speichert Mailvane erst, wenn diese Einträge in der Datei "
-                         "berichtigt sind.")
+        //: Follows "Die Sperrliste ... enthält"; %1 the longest entry allowed, %2 "lässt die Liste ..."
+        + SenderListsForm::tr(" Einträge, die Mailvane nicht lesen kann (keine Adresse oder Domain, Steuerzeichen oder "
+                              "unsichtbare Zeichen, länger als %1 Zeichen).\r\n\r\nMailvane verwendet die übrigen "
+                              "Einträge und %2. Änderungen daran speichert Mailvane erst, wenn diese Einträge in der Datei "
+                              "berichtigt sind.")
               .arg(MaximumSenderListEntryLength)
               .arg(kept);
 }
@@ -48,7 +49,7 @@ SenderListsForm::SenderListsForm(const SenderLists& lists, MessageBoxSeam messag
     , messageBox_(std::move(messageBox))
 {
     setObjectName(QStringLiteral("SenderListsForm"));
-    setWindowTitle(ProgramName() + QStringLiteral(": Listen bearbeiten"));
+    setWindowTitle(tr("%1: Listen bearbeiten").arg(ProgramName()));
 
     auto* grid = new QGridLayout;
     const auto addList = [&](int column, const QString& caption, const QString& name, const QStringList& entries) {
@@ -58,25 +59,26 @@ SenderListsForm::SenderListsForm(const SenderLists& lists, MessageBoxSeam messag
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->addItems(entries); // shown as text, never as markup
         label->setBuddy(list);
-        auto* remove = new QPushButton(QStringLiteral("Entfernen"), this);
+        auto* remove = new QPushButton(tr("Entfernen"), this);
         remove->setObjectName(name + QStringLiteral("Remove"));
-        remove->setAccessibleName(caption.chopped(1) + QStringLiteral(": Entfernen"));
+        //: The remove button's name for a screen reader; %1 the list ("Sperrliste")
+        remove->setAccessibleName(tr("%1: Entfernen").arg(caption.chopped(1)));
         connect(remove, &QPushButton::clicked, this, [list] { qDeleteAll(list->selectedItems()); });
         grid->addWidget(label, 0, column);
         grid->addWidget(list, 1, column);
         grid->addWidget(remove, 2, column);
         return list;
     };
-    blocked_ = addList(0, QStringLiteral("&Sperrliste:"), QStringLiteral("BlockList"), lists.blocked);
-    trusted_ = addList(1, QStringLiteral("&Vertrauensliste:"), QStringLiteral("TrustList"), lists.trusted);
+    blocked_ = addList(0, tr("&Sperrliste:"), QStringLiteral("BlockList"), lists.blocked);
+    trusted_ = addList(1, tr("&Vertrauensliste:"), QStringLiteral("TrustList"), lists.trusted);
 
-    auto* entryLabel = new QLabel(QStringLiteral("Adresse oder &Domain:"), this);
+    auto* entryLabel = new QLabel(tr("Adresse oder &Domain:"), this);
     entryBox_ = new QLineEdit(this);
     entryBox_->setObjectName(QStringLiteral("EntryBox"));
     entryLabel->setBuddy(entryBox_);
-    auto* addBlocked = new QPushButton(QStringLiteral("Zur S&perrliste"), this);
+    auto* addBlocked = new QPushButton(tr("Zur S&perrliste"), this);
     addBlocked->setObjectName(QStringLiteral("AddBlocked"));
-    auto* addTrusted = new QPushButton(QStringLiteral("Zur V&ertrauensliste"), this);
+    auto* addTrusted = new QPushButton(tr("Zur V&ertrauensliste"), this);
     addTrusted->setObjectName(QStringLiteral("AddTrusted"));
     connect(addBlocked, &QPushButton::clicked, this, [this] { Add(blocked_, trusted_); });
     connect(addTrusted, &QPushButton::clicked, this, [this] { Add(trusted_, blocked_); });
@@ -86,9 +88,9 @@ SenderListsForm::SenderListsForm(const SenderLists& lists, MessageBoxSeam messag
     grid->addWidget(addTrusted, 5, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(tr("&OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OkButton"));
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(tr("&Abbrechen"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -108,19 +110,19 @@ void SenderListsForm::Add(QListWidget* list, QListWidget* other)
         break;
     case SenderListEntryFault::NotAddressOrDomain:
         messageBox_({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
-                     QStringLiteral("„%1“ ist weder eine Adresse (name@example.org) noch eine Domain (example.org).")
+                     tr("„%1“ ist weder eine Adresse (name@example.org) noch eine Domain (example.org).")
                          .arg(PrintableText(entryBox_->text().left(100)))});
         return;
     case SenderListEntryFault::HiddenCharacter:
         // Not shown: such characters could turn the message itself around.
         messageBox_({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
-                     QStringLiteral("Der Eintrag enthält Steuerzeichen oder unsichtbare Zeichen, etwa solche, die die "
-                                    "Schreibrichtung umkehren. Solche Einträge nimmt Mailvane nicht auf.")});
+                     tr("Der Eintrag enthält Steuerzeichen oder unsichtbare Zeichen, etwa solche, die die "
+                        "Schreibrichtung umkehren. Solche Einträge nimmt Mailvane nicht auf.")});
         return;
     case SenderListEntryFault::TooLong:
         messageBox_({MessageIcon::Error, MessageButtons::Ok, ProgramName(),
-                     QStringLiteral("Der Eintrag ist länger als %1 Zeichen; so lang ist keine Adresse und keine "
-                                    "Domain.")
+                     tr("Der Eintrag ist länger als %1 Zeichen; so lang ist keine Adresse und keine "
+                        "Domain.")
                          .arg(MaximumSenderListEntryLength)});
         return;
     }

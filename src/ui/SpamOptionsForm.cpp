@@ -21,9 +21,9 @@ SpamOptionsForm::SpamOptionsForm(const SpamOptions& options, QWidget* parent)
     , options_(options)
 {
     setObjectName(QStringLiteral("SpamOptionsForm"));
-    setWindowTitle(ProgramName() + QStringLiteral(": Spamfilter"));
+    setWindowTitle(tr("%1: Spamfilter").arg(ProgramName()));
 
-    autoMark_ = new QCheckBox(QStringLiteral("Automatisch &markieren ab Spam-Wert:"), this);
+    autoMark_ = new QCheckBox(tr("Automatisch &markieren ab Spam-Wert:"), this);
     autoMark_->setObjectName(QStringLiteral("AutoMark"));
     autoMark_->setChecked(options.autoMarkFrom.has_value());
     score_ = new QSpinBox(this);
@@ -31,17 +31,17 @@ SpamOptionsForm::SpamOptionsForm(const SpamOptions& options, QWidget* parent)
     score_->setRange(0, 100);
     score_->setValue(options.autoMarkFrom.value_or(SuggestedScore));
     score_->setEnabled(autoMark_->isChecked());
-    score_->setAccessibleName(QStringLiteral("Spam-Wert"));
+    score_->setAccessibleName(tr("Spam-Wert"));
     connect(autoMark_, &QCheckBox::toggled, score_, &QWidget::setEnabled);
 
-    auto* note = new QLabel(QStringLiteral("Markiert wird nur; gelöscht wird erst nach Ihrer Bestätigung."), this);
+    auto* note = new QLabel(tr("Markiert wird nur; gelöscht wird erst nach Ihrer Bestätigung."), this);
     note->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(tr("&OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OkButton"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(tr("&Abbrechen"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

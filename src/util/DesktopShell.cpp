@@ -9,6 +9,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// The context of these texts in the translation (translations/).
+struct HelpTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(HelpTexts)
+};
+
+} // namespace
+
 DesktopShell::DesktopShell(UrlOpener opener, QString programFolder)
     : opener_(std::move(opener))
     , programFolder_(std::move(programFolder))
@@ -43,13 +53,13 @@ void DesktopShell::ShowOnlineHelp(const QString& helpFile, bool announce, const 
     if (file.isEmpty() || !FileExists(file)) {
         // Beside the program in a build tree; where a package puts data
         // (/usr/share/mailvane beside /usr/bin) once installed.
-        const QStringList candidates = {programFolder_ + QStringLiteral("hilfe.htm"),
-                                        programFolder_ + QStringLiteral("../share/mailvane/hilfe.htm"),
+        const QStringList candidates = {programFolder_ + helpPage_,
+                                        programFolder_ + QStringLiteral("../share/mailvane/") + helpPage_,
                                         programFolder_ + QStringLiteral("index.htm")};
         const auto found = std::find_if(candidates.begin(), candidates.end(), FileExists);
         if (found == candidates.end()) {
             messageBox({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
-                        QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ...")});
+                        HelpTexts::tr("Die Online-Hilfe konnte leider nicht gefunden werden ...")});
             return;
         }
         file = QDir::cleanPath(*found);
@@ -57,7 +67,7 @@ void DesktopShell::ShowOnlineHelp(const QString& helpFile, bool announce, const 
     OpenDocument(file, 0);
     if (announce)
         messageBox({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
-                    QStringLiteral("HTML-Hilfetext wurde an den Standard-Browser geschickt ...")});
+                    HelpTexts::tr("HTML-Hilfetext wurde an den Standard-Browser geschickt ...")});
 }
 
 bool FileExists(const QString& path)

@@ -22,20 +22,23 @@ public:
     // stands for a normally shown window.
     void OpenDocument(const QString& target, qint16 showMode);
     void OpenHomepage();
-    // Opens `helpFile` if it exists, else "hilfe.htm" from the program's
-    // folder, else "hilfe.htm" from ../share/mailvane beside it (the
-    // installed layout), else "index.htm" from the program's folder; says so
-    // when there is none.
+    // Opens `helpFile` if it exists, else the help page ("hilfe.htm", or
+    // the one SetHelpPage names) from the program's folder, else from
+    // ../share/mailvane beside it (the installed layout), else "index.htm"
+    // from the program's folder; says so when there is none.
     void ShowOnlineHelp(const QString& helpFile, bool announce, const MessageBoxSeam& messageBox);
 
     static QUrl UrlFor(const QString& target);
     // Tests watch what would be opened.
     void SetOpener(UrlOpener opener) { opener_ = std::move(opener); }
     void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
+    // The help page in the interface's language (HelpPageName).
+    void SetHelpPage(const QString& fileName) { helpPage_ = fileName; }
 
 private:
     UrlOpener opener_;
     QString programFolder_;
+    QString helpPage_ = QStringLiteral("hilfe.htm");
 };
 
 // True for an ordinary file that is not hidden; folders and anything that

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // The program's own name, as it stands in captions and message box titles.
@@ -10,5 +11,5 @@ inline QString ProgramName()
 
 inline QString ProgramDescription()
 {
-    return QStringLiteral("Komplette eMail-Pflege ohne Download");
+    return QCoreApplication::translate("ProgramInfo", "Komplette eMail-Pflege ohne Download");
 }

@@ -1,6 +1,7 @@
 // Access keys: in every window, dialog and menu of the program no two
 // visible items answer to the same Alt+letter. Every captioned button, group
 // box, label with a buddy and menu entry counts, whenever it was added.
+#include "AccessKeys.h"
 #include "FakeTransport.h"
 #include "WhenDialogOpens.h"
 #include "WindowRig.h"
@@ -19,46 +20,6 @@
 #include <map>
 
 namespace {
-
-// Shown in `window` itself, not in a window of its own.
-bool ShownIn(QWidget* widget, QWidget* window)
-{
-    return widget->window() == window && widget->isVisibleTo(window);
-}
-
-// The captions in `window` that share their access key with another one.
-QStringList SharedAccessKeys(QWidget* window)
-{
-    QStringList captions;
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (ShownIn(button, window))
-            captions.append(button->text());
-    }
-    for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
-        if (ShownIn(box, window))
-            captions.append(box->title());
-    }
-    for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->buddy() && ShownIn(label, window))
-            captions.append(label->text());
-    }
-    for (QAction* action : window->actions()) {
-        if (action->isVisible() && !action->isSeparator())
-            captions.append(action->text());
-    }
-    std::map<QKeySequence, QStringList> byKey;
-    for (const QString& caption : captions) {
-        const QKeySequence key = QKeySequence::mnemonic(caption);
-        if (!key.isEmpty())
-            byKey[key].append(caption);
-    }
-    QStringList shared;
-    for (const auto& [key, sharing] : byKey) {
-        if (sharing.size() > 1)
-            shared.append(sharing.join(QStringLiteral(" / ")));
-    }
-    return shared;
-}
 
 // Opens one window or menu of the program and hands it to `check` while it is open.
 using Opener = std::function<void(WindowRig&, std::function<void(QWidget*)>)>;

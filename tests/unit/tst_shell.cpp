@@ -27,22 +27,31 @@ private slots:
         QTest::addColumn<QStringList>("files");   // what the program folder holds
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QString>("opened");      // empty: the message instead
-        QTest::newRow("both") << QStringList {"hilfe.htm", "index.htm"} << QStringList() << "hilfe.htm";
-        QTest::newRow("only index.htm") << QStringList {"index.htm"} << QStringList() << "index.htm";
-        QTest::newRow("neither") << QStringList() << QStringList() << "";
+        QTest::addColumn<QString>("page");        // the help page of the interface's language
+        QTest::newRow("both") << QStringList {"hilfe.htm", "index.htm"} << QStringList() << "hilfe.htm" << "hilfe.htm";
+        QTest::newRow("only index.htm") << QStringList {"index.htm"} << QStringList() << "index.htm" << "hilfe.htm";
+        QTest::newRow("neither") << QStringList() << QStringList() << "" << "hilfe.htm";
         QTest::newRow("a folder called hilfe.htm") << QStringList {"index.htm"} << QStringList {"hilfe.htm"}
-                                                   << "index.htm";
-        QTest::newRow("other case is another file") << QStringList {"Hilfe.htm"} << QStringList() << "";
+                                                   << "index.htm" << "hilfe.htm";
+        QTest::newRow("other case is another file") << QStringList {"Hilfe.htm"} << QStringList() << "" << "hilfe.htm";
         QTest::newRow("installed: share/mailvane beside bin")
-            << QStringList {"../share/mailvane/hilfe.htm", "index.htm"} << QStringList() << "../share/mailvane/hilfe.htm";
+            << QStringList {"../share/mailvane/hilfe.htm", "index.htm"} << QStringList() << "../share/mailvane/hilfe.htm" << "hilfe.htm";
         QTest::newRow("beside the program first")
-            << QStringList {"hilfe.htm", "../share/mailvane/hilfe.htm"} << QStringList() << "hilfe.htm";
+            << QStringList {"hilfe.htm", "../share/mailvane/hilfe.htm"} << QStringList() << "hilfe.htm" << "hilfe.htm";
+        QTest::newRow("English beside the program")
+            << QStringList {"hilfe.htm", "help.htm"} << QStringList() << "help.htm" << "help.htm";
+        QTest::newRow("English installed")
+            << QStringList {"../share/mailvane/hilfe.htm", "../share/mailvane/help.htm"} << QStringList()
+            << "../share/mailvane/help.htm" << "help.htm";
+        QTest::newRow("English missing: index.htm") << QStringList {"hilfe.htm", "index.htm"} << QStringList()
+                                                    << "index.htm" << "help.htm";
     }
     void onlineHelp()
     {
         QFETCH(QStringList, files);
         QFETCH(QStringList, folders);
         QFETCH(QString, opened);
+        QFETCH(QString, page);
         // The program stands in bin/ of the temporary folder.
         QTemporaryDir root;
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
@@ -55,6 +64,7 @@ private slots:
         QList<QUrl> urls;
         QStringList boxes;
         DesktopShell shell([&urls](const QUrl& url) { urls.append(url); }, WithTrailingSlash(dir.path()));
+        shell.SetHelpPage(page);
         shell.ShowOnlineHelp({}, false, [&boxes](const MessageRequest& request) {
             boxes.append(request.text);
             return MessageAnswer::Ok;
