@@ -130,6 +130,34 @@ private slots:
         QCOMPARE(account.Security, ConnectionSecurity::Automatic);
     }
 
+    // Named accounts of the settings: --account NAME (a name with blanks
+    // may come as several arguments) and --all.
+    void namedAccounts_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("--all") << QStringList {"--all"} << "" << true << "";
+        QTest::newRow("--all and more") << QStringList {"--all", "Privat"} << "" << true << TooMany;
+        QTest::newRow("--account") << QStringList {"--account", "Privat"} << "Privat" << false << "";
+        QTest::newRow("name with a blank") << QStringList {"--account", "Mein Verein"} << "Mein Verein" << false << "";
+        QTest::newRow("in one argument") << QStringList {"--account Mein Verein"} << "Mein Verein" << false << "";
+        QTest::newRow("no name") << QStringList {"--account"} << "" << false << "Es wurde kein Kontoname angegeben.";
+    }
+    void namedAccounts()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, name);
+        QFETCH(bool, all);
+        QFETCH(QString, reason);
+        const CommandLineRequest request = ReadCommandLine(CommandLineParameters(QStringList {"mailvane"} + arguments));
+        QCOMPARE(request.accountName, name);
+        QCOMPARE(request.allAccounts, all);
+        QCOMPARE(request.error, reason);
+        QVERIFY(request.account.ServerName.isEmpty());
+    }
+
     // Standard input is read only for "-", and only for a start that goes
     // ahead; what it could not give is reported, and nothing is sent.
     void startFromTheCommandLine_data()

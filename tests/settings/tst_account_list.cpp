@@ -1,7 +1,9 @@
 #include "FakePasswordStore.h"
 #include "settings/AccountList.h"
 #include "settings/AccountSettings.h"
+#include "session/Pop3Session.h"
 #include "settings/AppSettings.h"
+#include "settings/ServerTrustSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +53,21 @@ private slots:
         QCOMPARE(store.passwords.secrets.value(key), QStringLiteral("geheim"));
         for (const char* kept : {"POP3", "PORT", "MBOX", "SECURITY", "CERT_pop.example.org_995"})
             QVERIFY2(store.settings.HasAppSetting(kept), kept);
+
+        // Nothing is written by reading; the consent and the pin stay per
+        // server, for the account and for a session of it.
+        QVERIFY(!store.settings.HasAppSetting("ACCOUNTS"));
+        ServerTrustSettings trust {store.settings};
+        QVERIFY(trust.AllowClearText("pop.example.org", 995));
+        SessionAccount session;
+        QVERIFY(store.accounts.ForSession(migrated.first(), session));
+        QCOMPARE(session.MailboxPassword, QStringLiteral("geheim"));
+        QCOMPARE(session.Security, ConnectionSecurity::Implicit);
+        QVERIFY(store.accounts.Save(Account("Verein", "pop.club.example", 110, "kasse")));
+        QCOMPARE(store.accounts.Accounts().size(), 2);
+        QVERIFY(trust.ClearTextAllowed("pop.example.org", 995));
+        QCOMPARE(trust.PinnedCertificate("pop.example.org", 995), QByteArray("ab12"));
+        QVERIFY(store.accounts.Remove("Verein"));
 
         // A second reading, also after the list was emptied, migrates nothing again.
         QVERIFY(store.accounts.Remove(migrated.first().Name));

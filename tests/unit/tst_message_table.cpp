@@ -1,4 +1,5 @@
 #include "TableTexts.h"
+#include "messages/AccountRows.h"
 #include "messages/MessageTable.h"
 #include "messages/PackedText.h"
 #include "messages/RowBuilder.h"
@@ -411,6 +412,52 @@ private slots:
         builder.AddListed(table, {1, 120, "uid-other"});
         judge.JudgePending();
         QCOMPARE(table.Judgement(1), RowJudgement());
+    }
+
+    // Rows of several accounts in one table: each account's positions run
+    // through its own rows in the table's order, whatever the sort and
+    // whatever the other accounts add or remove.
+    void accountsHaveTheirOwnPositions()
+    {
+        MessageTable table;
+        table.SetAccountNames({"Privat", "Verein"});
+        QCOMPARE(table.columnCount(), 9);
+        AccountRows privat(table, 0);
+        AccountRows verein(table, 1);
+        RowBuilder builder;
+        for (int n = 1; n <= 3; ++n) {
+            builder.AddListed(privat, {n, 100 + n, "p" + QByteArray::number(n)});
+            builder.AddListed(verein, {n, 200 + n, "v" + QByteArray::number(n)});
+        }
+        QCOMPARE(privat.NumberOfRows(), 3);
+        QCOMPARE(verein.AllRows(), 6);
+        QCOMPARE(verein.Identity(2).uniqueId, QByteArray("v2"));
+        QCOMPARE(table.SubItem(4, MessageTable::AccountColumn), QStringLiteral("Verein"));
+
+        // Sorted by size, largest first: Verein's rows come first.
+        table.SetSortColumn(MessageTable::SizeColumn);
+        table.SetSortAscending(false);
+        table.SetSorted(true);
+        QCOMPARE(table.AccountOf(1), 1);
+        QCOMPARE(verein.Identity(1).uniqueId, QByteArray("v3"));
+        QCOMPARE(privat.Identity(3).uniqueId, QByteArray("p1"));
+        table.SetMarked(table.TablePosition(0, 2), true);
+        QVERIFY(privat.IsMarked(2) && !verein.IsMarked(2));
+
+        // Verein read anew: Privat's rows and marks stay, sorting is off.
+        verein.RemoveAllRows();
+        QCOMPARE(table.NumberOfRows(), 3);
+        QVERIFY(!table.IsSorted());
+        QCOMPARE(privat.Identity(2).uniqueId, QByteArray("p2"));
+        QVERIFY(privat.IsMarked(2));
+        builder.AddListed(verein, {1, 300, "v9"});
+        QCOMPARE(table.AccountOf(4), 1);
+        QCOMPARE(verein.Identity(1).uniqueId, QByteArray("v9"));
+
+        // Back to one account: "Konto:" goes.
+        table.RemoveAllRows();
+        table.SetAccountNames({});
+        QCOMPARE(table.columnCount(), 8);
     }
 };
 
