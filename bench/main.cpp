@@ -39,6 +39,7 @@
 // condition, and the block list after a listing), without a server:
 //
 //   mailvane-bench --marking [--repeats 5]
+//   mailvane-bench --accounts [--sizes 10000] [--repeats 3] [--rtt 50]
 #include "DelayProxy.h"
 #include "DovecotFixture.h"
 #include "MemoryServerTrust.h"
@@ -50,6 +51,7 @@
 #include "messages/RowBuilder.h"
 #include "messages/SpamJudge.h"
 #include "messages/SpamTokens.h"
+#include "session/AccountSessions.h"
 #include "session/Pop3Session.h"
 #include "session/TcpTransport.h"
 #include "settings/CommandLine.h"
@@ -264,6 +266,90 @@ int EngineRun(int argc, char** argv)
                 worstStallMs,
                 SumMilliseconds(appends.begin(), appends.begin() + window1000),
                 SumMilliseconds(appends.end() - window1000, appends.end()), scored);
+    return 0;
+}
+
+// Forwards to the window; ends the program once the accounts are listed.
+class AccountsView : public SessionView
+{
+public:
+    explicit AccountsView(MainWindow& window)
+        : window_(window)
+    {
+    }
+    void AppendLogText(const QString& text, LogColour colour) override { window_.AppendLogText(text, colour); }
+    void ShowStatusText(const QString& text) override { window_.ShowStatusText(text); }
+    void SetWindowCaption(const QString& caption) override { window_.SetWindowCaption(caption); }
+    void SetListCaption(const QString& caption) override { window_.SetListCaption(caption); }
+    void SetLoginButtonEnabled(bool enabled) override { window_.SetLoginButtonEnabled(enabled); }
+    void SetDeleteButtonEnabled(bool enabled) override { window_.SetDeleteButtonEnabled(enabled); }
+    void ShowWaitProgress(int seconds) override { window_.ShowWaitProgress(seconds); }
+    MessageAnswer ShowMessage(const MessageRequest& request) override
+    {
+        std::fprintf(stderr, "message box: %s\n", qPrintable(request.text));
+        QCoreApplication::exit(1);
+        return MessageAnswer::Ok;
+    }
+    void ListingComplete() override
+    {
+        window_.ListingComplete();
+        if (onListed)
+            onListed();
+    }
+
+    std::function<void()> onListed;
+
+private:
+    MainWindow& window_;
+};
+
+// "--accounts-run host:port user password ...": the accounts listed
+// together, one connection each, as "Alle Konten prüfen" does.
+int AccountsRun(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    MessageTable table;
+    DesktopShell shell({}, ProgramFolder());
+    MainWindow window(table, shell);
+    AccountsView view(window);
+    MemoryServerTrust trust;
+    AccountSessions accounts(table, view, [] { return std::make_unique<TcpTransport>(); });
+    accounts.SetServerTrust(&trust);
+    window.show();
+    window.grab();
+    QCoreApplication::processEvents();
+
+    const QStringList arguments = QApplication::arguments().mid(2);
+    std::vector<AccountSessions::Account> list;
+    for (int i = 0; i + 2 < arguments.size(); i += 3) {
+        SessionAccount logon;
+        logon.ServerName = arguments.at(i).section(QLatin1Char(':'), 0, 0);
+        logon.ServerPort = arguments.at(i).section(QLatin1Char(':'), 1).toInt();
+        logon.MailboxName = arguments.at(i + 1);
+        logon.MailboxPassword = arguments.at(i + 2);
+        trust.AllowClearText(logon.ServerName, quint16(logon.ServerPort));
+        list.push_back({QStringLiteral("Konto %1").arg(i / 3 + 1), logon});
+    }
+    QElapsedTimer wall;
+    double processorAtStartMs = 0;
+    qint64 listedMs = -1;
+    double listedProcessorMs = 0;
+    view.onListed = [&] {
+        listedMs = wall.elapsed();
+        listedProcessorMs = ProcessorMilliseconds() - processorAtStartMs;
+        QCoreApplication::exit(0);
+    };
+    QTimer::singleShot(0, [&] {
+        wall.start();
+        processorAtStartMs = ProcessorMilliseconds();
+        accounts.ListAll(list);
+    });
+    const int result = application.exec();
+    if (result != 0)
+        return result;
+    std::printf("RESULT rows=%d wall_ms=%lld cpu_ms=%.0f delete_ms=0 rss_kb=%ld stall_ms=0 first1000_ms=0 "
+                "last1000_ms=0 scored=0\n",
+                table.NumberOfRows(), listedMs, listedProcessorMs, PeakResidentKilobytes());
     return 0;
 }
 
@@ -552,6 +638,74 @@ int MeasureTls(const QList<int>& sizes, int repeats)
     return 0;
 }
 
+// Three accounts, each on a Dovecot of its own behind a delay proxy: each
+// listed alone, then all listed together ("Alle Konten prüfen").
+int MeasureAccounts(int count, int repeats, int roundTripMs)
+{
+    constexpr int Accounts = 3;
+    const auto messages = GenerateMessages(count, 40);
+    std::vector<std::unique_ptr<DovecotFixture>> servers;
+    std::vector<std::unique_ptr<DelayProxy>> proxies;
+    for (int i = 0; i < Accounts; ++i) {
+        servers.push_back(std::make_unique<DovecotFixture>());
+        if (!servers.back()->Start(messages)) {
+            std::fprintf(stderr, "dovecot: %s\n", qPrintable(servers.back()->ErrorText()));
+            return 1;
+        }
+        RunMinimalClient(servers.back()->Port(), servers.back()->User().toStdString(),
+                         servers.back()->Password().toStdString());
+        proxies.push_back(std::make_unique<DelayProxy>(servers.back()->Port(), roundTripMs / 2));
+    }
+    std::vector<double> slowestMs, togetherMs, ratios;
+    long peakKb = 0;
+    for (int run = 0; run < repeats; ++run) {
+        double slowest = 0;
+        for (int i = 0; i < Accounts; ++i) {
+            const ProgramRun alone = RunProgram(proxies[i]->Port(), *servers[i], false);
+            if (alone.rows != count) {
+                std::fprintf(stderr, "account %d alone listed %d of %d\n", i + 1, alone.rows, count);
+                return 1;
+            }
+            slowest = std::max(slowest, alone.listMs);
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments {QStringLiteral("--accounts-run")};
+        for (int i = 0; i < Accounts; ++i)
+            arguments << QStringLiteral("127.0.0.1:%1").arg(proxies[i]->Port()) << servers[i]->User()
+                      << servers[i]->Password();
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(-1);
+        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+        const auto match = QRegularExpression(QStringLiteral("rows=(\\d+) wall_ms=(\\d+) cpu_ms=(\\d+) delete_ms=0 rss_kb=(\\d+)"))
+                               .match(output);
+        if (!match.hasMatch() || match.captured(1).toInt() != Accounts * count) {
+            std::fprintf(stderr, "accounts together failed: %s\n", qPrintable(output));
+            return 1;
+        }
+        const double together = match.captured(2).toDouble();
+        peakKb = std::max(peakKb, match.captured(4).toLong());
+        slowestMs.push_back(slowest);
+        togetherMs.push_back(together);
+        ratios.push_back(together / std::max(1.0, slowest));
+        std::printf("  N=%d x %d, %d ms round trip, run %d: slowest account alone %.0f ms, all together %.0f ms "
+                    "(processor %s ms), ratio %.2f\n",
+                    count, Accounts, roundTripMs, run + 1, slowest, together, qPrintable(match.captured(3)),
+                    ratios.back());
+        std::fflush(stdout);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("N=%d x %d accounts, %d ms round trip each: slowest alone %s, together %s, ratio %.2f (%.2f to %.2f), "
+                "peak RSS together %.1f MB\n",
+                count, Accounts, roundTripMs, Spread(slowestMs).c_str(), Spread(togetherMs).c_str(), Median(ratios),
+                ratios.front(), ratios.back(), peakKb / 1024.0);
+    std::fflush(stdout);
+    return 0;
+}
+
 int Orchestrate(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
@@ -570,6 +724,9 @@ int Orchestrate(int argc, char** argv)
             roundTripMs = arguments.at(i + 1).toInt();
         }
     }
+    if (arguments.contains(QStringLiteral("--accounts")))
+        return MeasureAccounts(sizes.size() == 2 && sizes.first() == 1000 ? 10000 : sizes.first(), repeats,
+                               roundTripMs > 0 ? roundTripMs : 50);
     if (arguments.contains(QStringLiteral("--spam")))
         return MeasureSpamJudgement(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {10000} : sizes, repeats);
     // The lock-step client takes longer than all else at 100,000 messages.
@@ -772,6 +929,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--engine-run")
         return EngineRun(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--accounts-run")
+        return AccountsRun(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--judging")
         return JudgingRun(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--marking")
