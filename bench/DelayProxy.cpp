@@ -28,6 +28,7 @@ struct Direction {
     std::deque<Held> held;
     size_t sentOfFirst = 0;
     bool open = true;
+    bool sendBlocked = false; // the receiver's buffer was full: wait until it takes more
 };
 
 } // namespace
@@ -83,24 +84,30 @@ void DelayProxy::Relay(int client)
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 
-    Direction directions[2] = {{client, server, {}, 0, true}, {server, client, {}, 0, true}};
+    Direction directions[2] = {{client, server, {}, 0, true, false}, {server, client, {}, 0, true, false}};
     char chunk[65536];
     while (!stop_ && (directions[0].open || !directions[0].held.empty())
            && (directions[1].open || !directions[1].held.empty())) {
         const Clock::time_point now = Clock::now();
         int timeoutMs = 100;
-        pollfd fds[2];
+        // Reading both sides, and writing where a full receiver held data
+        // back: without waiting for that, the relay would spin and take a
+        // processor from the programs it measures.
+        pollfd fds[4];
         for (int i = 0; i < 2; ++i) {
             Direction& d = directions[i];
             fds[i] = {d.from, short(d.open ? POLLIN : 0), 0};
-            if (!d.held.empty()) {
+            fds[2 + i] = {d.to, short(d.sendBlocked ? POLLOUT : 0), 0};
+            if (!d.held.empty() && !d.sendBlocked) {
                 const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(d.held.front().due - now);
                 timeoutMs = std::max(0, std::min<int>(timeoutMs, int(wait.count())));
             }
         }
-        poll(fds, 2, timeoutMs);
+        poll(fds, 4, timeoutMs);
         for (int i = 0; i < 2; ++i) {
             Direction& d = directions[i];
+            if (fds[2 + i].revents & (POLLOUT | POLLHUP | POLLERR))
+                d.sendBlocked = false;
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t got = recv(d.from, chunk, sizeof chunk, MSG_DONTWAIT);
                 if (got > 0)
@@ -112,8 +119,10 @@ void DelayProxy::Relay(int client)
                 const std::string& bytes = d.held.front().bytes;
                 const ssize_t sent = send(d.to, bytes.data() + d.sentOfFirst, bytes.size() - d.sentOfFirst,
                                           MSG_DONTWAIT | MSG_NOSIGNAL);
-                if (sent <= 0)
-                    break; // full for now; poll again
+                if (sent <= 0) {
+                    d.sendBlocked = true; // full for now; poll until it takes more
+                    break;
+                }
                 d.sentOfFirst += size_t(sent);
                 if (d.sentOfFirst < bytes.size())
                     break;

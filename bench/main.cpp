@@ -74,6 +74,7 @@
 #include <functional>
 #include <string>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -656,9 +657,29 @@ int MeasureAccounts(int count, int repeats, int roundTripMs)
                          servers.back()->Password().toStdString());
         proxies.push_back(std::make_unique<DelayProxy>(servers.back()->Port(), roundTripMs / 2));
     }
-    std::vector<double> slowestMs, togetherMs, ratios;
+    std::vector<double> slowestMs, togetherMs, ratios, clientRatios;
     long peakKb = 0;
     for (int run = 0; run < repeats; ++run) {
+        // The yardstick: the pipelined plain client, each account alone, then
+        // all three at once on threads of their own. What that costs comes
+        // from the servers and the two cores they share, not from Mailvane.
+        double clientSlowest = 0;
+        QElapsedTimer clock;
+        for (int i = 0; i < Accounts; ++i) {
+            clock.start();
+            RunPipelinedClient(proxies[i]->Port(), servers[i]->User().toStdString(), servers[i]->Password().toStdString());
+            clientSlowest = std::max(clientSlowest, double(clock.elapsed()));
+        }
+        clock.start();
+        std::vector<std::thread> clients;
+        for (int i = 0; i < Accounts; ++i)
+            clients.emplace_back([&, i] {
+                RunPipelinedClient(proxies[i]->Port(), servers[i]->User().toStdString(),
+                                   servers[i]->Password().toStdString());
+            });
+        for (std::thread& client : clients)
+            client.join();
+        clientRatios.push_back(clock.elapsed() / std::max(1.0, clientSlowest));
         double slowest = 0;
         for (int i = 0; i < Accounts; ++i) {
             const ProgramRun alone = RunProgram(proxies[i]->Port(), *servers[i], false);
@@ -692,16 +713,18 @@ int MeasureAccounts(int count, int repeats, int roundTripMs)
         togetherMs.push_back(together);
         ratios.push_back(together / std::max(1.0, slowest));
         std::printf("  N=%d x %d, %d ms round trip, run %d: slowest account alone %.0f ms, all together %.0f ms "
-                    "(processor %s ms), ratio %.2f\n",
+                    "(processor %s ms), ratio %.2f; pipelined client together to alone %.2f\n",
                     count, Accounts, roundTripMs, run + 1, slowest, together, qPrintable(match.captured(3)),
-                    ratios.back());
+                    ratios.back(), clientRatios.back());
         std::fflush(stdout);
     }
     std::sort(ratios.begin(), ratios.end());
+    std::sort(clientRatios.begin(), clientRatios.end());
     std::printf("N=%d x %d accounts, %d ms round trip each: slowest alone %s, together %s, ratio %.2f (%.2f to %.2f), "
-                "peak RSS together %.1f MB\n",
+                "peak RSS together %.1f MB; the pipelined client together to alone %.2f (%.2f to %.2f)\n",
                 count, Accounts, roundTripMs, Spread(slowestMs).c_str(), Spread(togetherMs).c_str(), Median(ratios),
-                ratios.front(), ratios.back(), peakKb / 1024.0);
+                ratios.front(), ratios.back(), peakKb / 1024.0, Median(clientRatios), clientRatios.front(),
+                clientRatios.back());
     std::fflush(stdout);
     return 0;
 }
