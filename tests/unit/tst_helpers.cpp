@@ -225,6 +225,11 @@ private slots:
         for (const QStringView part : QStringView(text).split(u"\r\n"))
             expected.append(part.toString());
         QCOMPARE(visited, expected);
+
+        const QByteArray bytes = text.toLatin1();
+        QStringList visitedBytes;
+        ForEachCrLfLine(QByteArrayView(bytes), [&](QByteArrayView line) { visitedBytes.append(QString::fromLatin1(line)); });
+        QCOMPARE(visitedBytes, expected);
     }
 
     // The header section of a TOP reply: up to and with the first empty line.
