@@ -199,7 +199,6 @@ inline quint64 HashOn(quint64 hash, QChar c)
     return (hash ^ c.unicode()) * 1099511628211ULL;
 }
 
-
 class TextCollector
 {
 public:

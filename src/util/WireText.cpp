@@ -40,12 +40,9 @@ QString DecodeSegment(const char* data, qsizetype size)
     return DecodeWindows1252(data, size);
 }
 
-} // namespace
-
-namespace {
-
-// How many bytes from `from` on are ASCII, at least: mail is mostly ASCII,
-// so it is skipped eight bytes at a time.
+// Where ASCII from `from` on may end: mail is mostly ASCII, so it is
+// skipped eight bytes at a time; the eight that hold another byte are left
+// for a closer look.
 qsizetype SkipAscii(const unsigned char* p, qsizetype from, qsizetype size)
 {
     qsizetype i = from;
