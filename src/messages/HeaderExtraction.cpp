@@ -109,7 +109,12 @@ HeaderFields ReadHeaderFields(QStringView topReply)
 QByteArrayView HeaderSection(QByteArrayView topReply)
 {
     // Every CR LF ends a line, so the first empty line is the first CR LF
-    // that follows another (the status line's end counts).
-    const qsizetype emptyLine = topReply.indexOf("\r\n\r\n");
-    return emptyLine < 0 ? topReply : topReply.first(emptyLine + 4);
+    // that follows another (the status line's end counts). Looked for from
+    // line feed to line feed: searching for the four bytes took several
+    // times as long, for every row.
+    for (qsizetype lineFeed = topReply.indexOf('\n'); lineFeed >= 0; lineFeed = topReply.indexOf('\n', lineFeed + 1)) {
+        if (lineFeed >= 3 && topReply.sliced(lineFeed - 3, 4) == "\r\n\r\n")
+            return topReply.first(lineFeed + 1);
+    }
+    return topReply;
 }

@@ -1,5 +1,6 @@
 #include "SpamJudge.h"
 
+#include "messages/HeaderExtraction.h"
 #include "messages/MarkingRules.h"
 #include "messages/MessageTable.h"
 #include "messages/SpamTokens.h"
@@ -65,13 +66,14 @@ void SpamJudge::JudgeOnWorker()
         judging_ = true;
         guard.unlock();
 
-        const QString text = DecodeWireText(row.reply);
+        // The verdict looks at the header alone, and the body's words are
+        // hashed from the bytes: most body lines need no decoding.
         RowJudgement judgement;
-        const ProviderVerdict verdict = workerVerdicts_.Read(text);
+        const ProviderVerdict verdict = workerVerdicts_.Read(DecodeWireText(HeaderSection(row.reply)));
         judgement.providerSpam = verdict.spam;
         judgement.dmarcFailed = verdict.dmarcFailed;
         if (filter_.CanScore())
-            judgement.spamScore = filter_.Score(MessageTokenHashes(text, workerDecoder_, &row.decoded));
+            judgement.spamScore = filter_.Score(MessageTokenHashes(row.reply, workerDecoder_, &row.decoded));
 
         guard.lock();
         judging_ = false;

@@ -4,6 +4,7 @@
 #include "messages/HeaderTextDecoder.h"
 #include "messages/MarkingRules.h"
 #include "util/CrLfLines.h"
+#include "util/WireText.h"
 
 #include <QCryptographicHash>
 #include <QSet>
@@ -59,6 +60,35 @@ inline QChar Lower(QChar c)
     return c.toLower();
 }
 
+// What a UTF-16 code unit is to a word (Outside, Inside or Inside | Edge)
+// and its lower case, for ASCII in one look-up: the hashing of body lines
+// asks this of every character.
+struct CharacterClass {
+    quint8 kind;
+    char16_t lower;
+};
+constexpr std::array<CharacterClass, 128> AsciiClassTable = [] {
+    std::array<CharacterClass, 128> table {};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = {AsciiWordTable[c], (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c};
+    return table;
+}();
+
+inline CharacterClass Classify(QChar c)
+{
+    if (c.unicode() < 128)
+        return AsciiClassTable[c.unicode()];
+    if (IsWordCharacter(c))
+        return {Inside | Edge, c.toLower().unicode()};
+    return {Outside, c.unicode()};
+}
+
+// Only bytes of lines that are ASCII throughout come here.
+inline CharacterClass Classify(char c)
+{
+    return AsciiClassTable[static_cast<unsigned char>(c)];
+}
+
 // Calls `visit` with each word of `text`: runs of letters, digits and the
 // few characters that belong inside words ("e-mail", "$50",
 // "example.org"), without punctuation at their ends; not yet in lower case.
@@ -95,14 +125,12 @@ void ForEachReceivedHost(const QString& value, Visit&& visit)
     });
 }
 
-// Hands every token of the message to `collector`, in the order found,
-// perhaps more than once, not yet in lower case: header tokens as
-// Token(prefix, text), each body line whole as BodyLine(line), to be cut
-// into words as ForEachWord cuts them. From and Subject are decoded unless
-// `decoded` has them already.
+// Hands every header token to `collector` as Token(prefix, text), in the
+// order found, perhaps more than once, not yet in lower case. From and
+// Subject are decoded unless `decoded` has them already.
 template <typename Collector>
-void CollectTokens(QStringView topReply, HeaderTextDecoder& decoder, const DecodedHeader* decoded,
-                   Collector& collector)
+void CollectHeaderTokens(QStringView topReply, HeaderTextDecoder& decoder, const DecodedHeader* decoded,
+                         Collector& collector)
 {
     const auto words = [&](L prefix, QStringView text) {
         ForEachWord(text, [&](QStringView word) { collector.Token(prefix, word); });
@@ -137,17 +165,31 @@ void CollectTokens(QStringView topReply, HeaderTextDecoder& decoder, const Decod
             value(L("list:"), open < 0 ? *list : list->mid(open + 1).remove(QLatin1Char('>')));
         }
     });
+}
 
-    // The body: every line after the first empty one, up to the terminator.
+// Hands every line of the body (the lines after the first empty one, up to
+// the terminator) to `collector` as BodyLine(line), to be cut into words as
+// ForEachWord cuts them. `reply` is the text or the bytes that came.
+template <typename View, typename Collector>
+void CollectBodyLines(View reply, Collector& collector)
+{
     bool inBody = false;
-    ForEachCrLfLine(topReply, [&](QStringView line) {
+    ForEachCrLfLine(reply, [&](View line) {
         if (!inBody) {
             inBody = line.isEmpty();
             return;
         }
-        if (line != QLatin1String("."))
+        if (!(line.size() == 1 && line.front() == '.'))
             collector.BodyLine(line);
     });
+}
+
+template <typename Collector>
+void CollectTokens(QStringView topReply, HeaderTextDecoder& decoder, const DecodedHeader* decoded,
+                   Collector& collector)
+{
+    CollectHeaderTokens(topReply, decoder, decoded, collector);
+    CollectBodyLines(topReply, collector);
 }
 
 // FNV-1a over the UTF-16 code units, 64 bits.
@@ -198,31 +240,16 @@ public:
             hash = HashOn(hash, Lower(c));
         hashes_.push_back(hash);
     }
-    // The words of ForEachWord in one pass: a word's hash is the hash up to
-    // its last edge character.
-    void BodyLine(QStringView line)
+    void BodyLine(QStringView line) { HashWords(line.data(), line.size()); }
+    // A line as it came: ASCII throughout is hashed as it is, a line with
+    // other bytes is decoded first, as DecodeWireText decodes its reply.
+    void BodyLine(QByteArrayView line)
     {
-        const qsizetype size = line.size();
-        qsizetype i = 0;
-        while (i < size) {
-            while (i < size && !IsWordCharacter(line[i]))
-                ++i;
-            while (i < size && IsWordCharacter(line[i]) && !IsWordEdge(line[i]))
-                ++i; // punctuation at the word's start
-            const qsizetype first = i;
-            qsizetype lastEdge = -1;
-            quint64 hash = HashStart;
-            quint64 hashAtEdge = HashStart;
-            for (; i < size && IsWordCharacter(line[i]); ++i) {
-                hash = HashOn(hash, Lower(line[i]));
-                if (IsWordEdge(line[i])) {
-                    lastEdge = i;
-                    hashAtEdge = hash;
-                }
-            }
-            const qsizetype length = lastEdge - first + 1;
-            if (lastEdge >= 0 && length >= ShortestWord && length <= LongestWord)
-                hashes_.push_back(hashAtEdge);
+        if (IsAscii(line)) {
+            HashWords(line.data(), line.size());
+        } else {
+            const QString text = DecodeWireText(line);
+            HashWords(text.data(), text.size());
         }
     }
     QList<quint64> Take()
@@ -233,6 +260,37 @@ public:
     }
 
 private:
+    // The words of ForEachWord in one pass over UTF-16 code units or ASCII
+    // bytes: a word's hash is the hash up to its last edge character.
+    template <typename Char>
+    void HashWords(const Char* line, qsizetype size)
+    {
+        qsizetype i = 0;
+        while (i < size) {
+            while (i < size && !(Classify(line[i]).kind & Inside))
+                ++i;
+            while (i < size && Classify(line[i]).kind == Inside)
+                ++i; // punctuation at the word's start
+            const qsizetype first = i;
+            qsizetype lastEdge = -1;
+            quint64 hash = HashStart;
+            quint64 hashAtEdge = HashStart;
+            for (; i < size; ++i) {
+                const CharacterClass c = Classify(line[i]);
+                if (!(c.kind & Inside))
+                    break;
+                hash = HashOn(hash, c.lower);
+                if (c.kind & Edge) {
+                    lastEdge = i;
+                    hashAtEdge = hash;
+                }
+            }
+            const qsizetype length = lastEdge - first + 1;
+            if (lastEdge >= 0 && length >= ShortestWord && length <= LongestWord)
+                hashes_.push_back(hashAtEdge);
+        }
+    }
+
     std::vector<quint64> hashes_;
 };
 
@@ -249,6 +307,14 @@ QList<quint64> MessageTokenHashes(QStringView topReply, HeaderTextDecoder& decod
 {
     HashCollector collector;
     CollectTokens(topReply, decoder, decoded, collector);
+    return collector.Take();
+}
+
+QList<quint64> MessageTokenHashes(QByteArrayView topReply, HeaderTextDecoder& decoder, const DecodedHeader* decoded)
+{
+    HashCollector collector;
+    CollectHeaderTokens(DecodeWireText(HeaderSection(topReply)), decoder, decoded, collector);
+    CollectBodyLines(topReply, collector);
     return collector.Take();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,11 @@ struct DecodedHeader {
 // The same tokens as 64-bit hashes (TokenHash of each), each once, without
 // making a text of any: what scoring a whole listing needs.
 QList<quint64> MessageTokenHashes(QStringView topReply, HeaderTextDecoder& decoder,
+                                  const DecodedHeader* decoded = nullptr);
+// The same from the reply's bytes as they came (the header section decoded
+// as DecodeWireText decodes it): body lines in ASCII are hashed without
+// being decoded first. The same text gives the same hashes either way.
+QList<quint64> MessageTokenHashes(QByteArrayView topReply, HeaderTextDecoder& decoder,
                                   const DecodedHeader* decoded = nullptr);
 quint64 TokenHash(QStringView token);
 

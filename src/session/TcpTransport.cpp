@@ -41,14 +41,25 @@ void TcpTransport::Watch(QTcpSocket* socket)
         if (socket == socket_)
             peerAddress_ = socket->peerAddress();
     });
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-        if (sending_) {
-            arrivedWhileSending_ = true;
+    // A TLS socket reports every 4 KB it decrypts while it goes on
+    // decrypting what has come; each report handed on alone would cost the
+    // engine a reply piece, a log line and a decoding more. What a TLS
+    // socket decrypted is handed on at once from the event loop instead, as
+    // is what comes while Send flushes (see there).
+    const bool decrypting = qobject_cast<QSslSocket*>(socket) != nullptr;
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, decrypting] {
+        if (sending_ || decrypting) {
+            HandOnLater();
             return;
         }
         emit DataArrived(socket->readAll());
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
+        if (socket != socket_)
+            return;
+        // What came before the error is the server's last word: the engine
+        // hears it first, and may close the connection on it.
+        HandOnUnread();
         if (socket != socket_)
             return;
         switch (error) {
@@ -74,6 +85,9 @@ void TcpTransport::Watch(QTcpSocket* socket)
         }
     });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        if (socket != socket_)
+            return;
+        HandOnUnread();
         if (socket == socket_)
             ReportFailure(Failure::ClosedByServer, socket->errorString());
     });
@@ -164,16 +178,26 @@ void TcpTransport::Send(const QByteArray& bytes)
     sending_ = true;
     socket_->flush();
     sending_ = false;
-    if (!arrivedWhileSending_)
+}
+
+void TcpTransport::HandOnLater()
+{
+    if (handOnPosted_)
         return;
-    arrivedWhileSending_ = false;
+    handOnPosted_ = true;
     QMetaObject::invokeMethod(
         this,
-        [this, socket = socket_] {
-            if (socket && socket->bytesAvailable() > 0)
-                emit DataArrived(socket->readAll());
+        [this] {
+            handOnPosted_ = false;
+            HandOnUnread();
         },
         Qt::QueuedConnection);
+}
+
+void TcpTransport::HandOnUnread()
+{
+    if (socket_ && socket_->bytesAvailable() > 0)
+        emit DataArrived(socket_->readAll());
 }
 
 void TcpTransport::Close()

@@ -41,6 +41,10 @@ private:
     void OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors);
     void OnEncrypted(QSslSocket* socket);
     void RejectCertificate(const QString& reasons, const QByteArray& fingerprint);
+    // What the current socket holds unread is handed on from the event loop
+    // (once, however often asked before), or now.
+    void HandOnLater();
+    void HandOnUnread();
 
     QPointer<QTcpSocket> socket_;
     QString host_;
@@ -48,6 +52,6 @@ private:
     // after the connection was closed.
     QHostAddress peerAddress_;
     QByteArray pinnedCertificate_;
-    bool sending_ = false;             // inside Send
-    bool arrivedWhileSending_ = false; // data to hand on once Send is done
+    bool sending_ = false;      // inside Send
+    bool handOnPosted_ = false; // what came is handed on from the event loop
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 
 // Calls `visit` with every line of `text` split at CR LF, exactly the parts
@@ -17,4 +18,19 @@ void ForEachCrLfLine(QStringView text, Visit&& visit)
         }
     }
     visit(text.mid(start));
+}
+
+// The same over bytes as they came, before they are decoded: CR and LF are
+// the same bytes in every encoding a server may use.
+template <typename Visit>
+void ForEachCrLfLine(QByteArrayView bytes, Visit&& visit)
+{
+    qsizetype start = 0;
+    for (qsizetype lineFeed = bytes.indexOf('\n'); lineFeed >= 0; lineFeed = bytes.indexOf('\n', lineFeed + 1)) {
+        if (lineFeed > start && bytes[lineFeed - 1] == '\r') {
+            visit(bytes.sliced(start, lineFeed - 1 - start));
+            start = lineFeed + 1;
+        }
+    }
+    visit(bytes.sliced(start));
 }

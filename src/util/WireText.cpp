@@ -40,21 +40,40 @@ QString DecodeSegment(const char* data, qsizetype size)
     return DecodeWindows1252(data, size);
 }
 
+// Where ASCII from `from` on may end: mail is mostly ASCII, so it is
+// skipped eight bytes at a time; the eight that hold another byte are left
+// for a closer look.
+qsizetype SkipAscii(const unsigned char* p, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+    while (i + 8 <= size) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+        i += 8;
+    }
+    return i;
+}
+
 } // namespace
+
+bool IsAscii(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype i = SkipAscii(p, 0, bytes.size()); i < bytes.size(); ++i) {
+        if (p[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
 
 bool IsValidUtf8(const char* data, qsizetype size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     qsizetype i = 0;
     while (i < size) {
-        // Mail is mostly ASCII: skip it eight bytes at a time.
-        while (i + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, p + i, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            i += 8;
-        }
+        i = SkipAscii(p, i, size);
         if (i >= size)
             break;
         const unsigned char c = p[i];

@@ -24,6 +24,7 @@ private:
 QString DecodeWireText(QByteArrayView data);
 
 bool IsValidUtf8(const char* data, qsizetype size);
+bool IsAscii(QByteArrayView bytes);
 QString DecodeWindows1252(const char* data, qsizetype size);
 // The 8-bit code of a character in Windows-1252; that of "?" for characters it lacks.
 int EncodeWindows1252(QChar character);

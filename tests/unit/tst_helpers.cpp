@@ -1,3 +1,4 @@
+#include "messages/HeaderExtraction.h"
 #include "messages/MessageTable.h"
 #include "session/ReplyText.h"
 #include "settings/WindowLayoutSettings.h"
@@ -224,6 +225,31 @@ private slots:
         for (const QStringView part : QStringView(text).split(u"\r\n"))
             expected.append(part.toString());
         QCOMPARE(visited, expected);
+
+        const QByteArray bytes = text.toLatin1();
+        QStringList visitedBytes;
+        ForEachCrLfLine(QByteArrayView(bytes), [&](QByteArrayView line) { visitedBytes.append(QString::fromLatin1(line)); });
+        QCOMPARE(visitedBytes, expected);
+    }
+
+    // The header section of a TOP reply: up to and with the first empty line.
+    void headerSectionEndsAtTheFirstEmptyLine_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("header and body") << QByteArray("+OK\r\nA: b\r\n\r\nText\r\n\r\n.\r\n")
+                                         << QByteArray("+OK\r\nA: b\r\n\r\n");
+        QTest::newRow("no empty line") << QByteArray("+OK\r\nA: b\r\n") << QByteArray("+OK\r\nA: b\r\n");
+        QTest::newRow("lone line feeds are no line end") << QByteArray("+OK\n\nA: b\r\n\n\r\nC\r\n\r\nText")
+                                                         << QByteArray("+OK\n\nA: b\r\n\n\r\nC\r\n\r\n");
+        QTest::newRow("empty status line") << QByteArray("\r\n\r\nText") << QByteArray("\r\n\r\n");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void headerSectionEndsAtTheFirstEmptyLine()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, header);
+        QCOMPARE(HeaderSection(reply).toByteArray(), header);
     }
 
     void stripCrLfRemovesOnlyOne()

@@ -5,6 +5,7 @@
 #include "messages/HeaderTextDecoder.h"
 #include "messages/SpamFilter.h"
 #include "messages/SpamTokens.h"
+#include "util/WireText.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -142,8 +143,9 @@ private slots:
         QCOMPARE(tokens, expected); // each once, in the order found; no boundary, no status line
     }
 
-    // Scoring a listing hashes the tokens without making their texts; the
-    // hashes must be those of the texts that were learned.
+    // Scoring a listing hashes the tokens without making their texts, body
+    // words straight from the bytes that came; the hashes must be those of
+    // the texts that were learned, the reply decoded as the table decodes it.
     void tokenHashesAreThoseOfTheTokens_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -155,17 +157,31 @@ private slots:
                              + QString(31, QLatin1Char('v')) + QStringLiteral(" -.- ..."),
                          QStringLiteral("Ende\tmit\x01Steuerzeichen")},
                         {QStringLiteral("X-Mailer: Mail-Programm 2.0"), QStringLiteral("Reply-To: x@Antwort.example")});
+        const QByteArray header = "+OK\r\nFrom: a@b.example\r\nSubject: Gr\xfc\xdf" "e\r\n\r\n";
+        QTest::newRow("Windows-1252 beside UTF-8, euro sign in both")
+            << header + "Gr\xfc\xdf" "e f\xfcr 5\x80 und \x80" "5\r\nGr\xc3\xbc\xc3\x9f" "e f\xc3\xbcr 5\xe2\x82\xac\r\n.\r\n";
+        QTest::newRow("lone line feed and carriage return inside a line, 8-bit on both sides")
+            << header + "\xc3\x84rger\nGr\xfc\xdf" "e\rW\xf6rter\nEnde\r\n.\r\n";
+        QTest::newRow("encoded words, terminator and dot lines in the body")
+            << header + "=?UTF-8?Q?Gr=C3=BC=C3=9Fe?= =?ISO-8859-1?B?R3L832U=?=\r\n..\r\n.\r\n.x. Wort\r\n";
+        QTest::newRow("long line, overlong and cut sequences, four-byte character")
+            << header + QByteArray(3000, 'a') + " \xe2\x82 " + QByteArray(29, 'b') + "\xc3\xa4 \xc0\xaf Smiley\xf0\x9f\x98\x80"
+                   "Ende z\xc3\r\n.\r\n";
+        QTest::newRow("without an empty line, all header") << QByteArray("+OK\r\nFrom: x@y.example\r\nWort: Inhalt\r\n");
+        QTest::newRow("empty status line") << QByteArray("\r\nFrom: x@y.example\r\n\r\nK\xf6rper Zeile\r\n");
+        QTest::newRow("CR LF split from its line feed") << header + "erste\r\r\nzweite\r\n\nLF\r\n";
     }
     void tokenHashesAreThoseOfTheTokens()
     {
         QFETCH(QByteArray, reply);
-        const QString text = QString::fromUtf8(reply);
+        const QString text = DecodeWireText(reply);
         HeaderTextDecoder decoder;
         QList<quint64> expected;
         for (const QString& token : MessageTokens(text, decoder))
             expected.append(TokenHash(token));
         std::sort(expected.begin(), expected.end());
         QCOMPARE(MessageTokenHashes(text, decoder), expected);
+        QCOMPARE(MessageTokenHashes(QByteArrayView(reply), decoder), expected);
     }
 
     void learningKeyIgnoresStatusLineAndBody()
