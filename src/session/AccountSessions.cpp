@@ -197,7 +197,15 @@ void AccountSessions::Check()
     if (!Idle())
         return;
     if (run_ != Run::None) {
-        Finish();
+        // A session that stops on a failure reports it from the event loop,
+        // posted as it stopped: the outcome waits one turn, until it is in.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (run_ != Run::None && Idle())
+                    Finish();
+            },
+            Qt::QueuedConnection);
         return;
     }
     window_.SetLoginButtonEnabled(true);
@@ -212,6 +220,9 @@ bool AccountSessions::Succeeded(const Slot& slot) const
 
 void AccountSessions::ShowProgress()
 {
+    // Between runs the status line keeps the outcome of the last one.
+    if (run_ == Run::None)
+        return;
     QStringList parts;
     for (int i = 0; i < int(slots_.size()); ++i) {
         const Slot& slot = slots_[i];
