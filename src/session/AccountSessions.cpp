@@ -219,6 +219,7 @@ bool AccountSessions::Succeeded(const Slot& slot) const
 
 void AccountSessions::ShowProgress()
 {
+    // Between runs the status line keeps the outcome of the last one.
     if (run_ == Run::None)
         return;
     QStringList parts;

@@ -70,6 +70,23 @@ QString DovecotFixture::MaildirPath() const
     return root_ + QStringLiteral("/Maildir");
 }
 
+QString DovecotFixture::MaildirPath(const QString& user) const
+{
+    if (user == User())
+        return MaildirPath();
+    return root_ + QStringLiteral("/mailboxes/") + user + QStringLiteral("/Maildir");
+}
+
+QList<int> DovecotFixture::RemainingSequences(const QString& user) const
+{
+    return ReadMaildir(MaildirPath(user)).keys();
+}
+
+void DovecotFixture::AddMailbox(const QString& user, const QString& password, const QList<GeneratedMessage>& messages)
+{
+    furtherMailboxes_.append({user, password, messages});
+}
+
 bool DovecotFixture::Start(const QList<GeneratedMessage>& messages, const QString& directory)
 {
     if (DovecotBinary().isEmpty()) {
@@ -115,13 +132,18 @@ bool DovecotFixture::Launch()
 
 bool DovecotFixture::WriteMailFolders(const QList<GeneratedMessage>& messages)
 {
-    const QString maildir = MaildirPath();
     QDir().mkpath(root_ + QStringLiteral("/home"));
-    if (!WriteMaildir(maildir, messages, error_))
+    if (!WriteMaildir(MaildirPath(), messages, error_))
         return false;
+    for (const Mailbox& mailbox : furtherMailboxes_) {
+        if (!WriteMaildir(MaildirPath(mailbox.user), mailbox.messages, error_))
+            return false;
+    }
     const Identity identity = ProcessIdentity();
     if (geteuid() == 0) {
-        ChangeOwnerRecursively(maildir, identity.mailUid, identity.mailGid);
+        ChangeOwnerRecursively(MaildirPath(), identity.mailUid, identity.mailGid);
+        if (!furtherMailboxes_.isEmpty())
+            ChangeOwnerRecursively(root_ + QStringLiteral("/mailboxes"), identity.mailUid, identity.mailGid);
         ChangeOwnerRecursively(root_ + QStringLiteral("/home"), identity.mailUid, identity.mailGid);
     }
     return true;
@@ -135,8 +157,15 @@ bool DovecotFixture::WriteConfiguration()
                                           .arg(certificateFile_, keyFile_)
                                     : QStringLiteral("ssl = no\n");
     const Identity identity = ProcessIdentity();
+    // A further user reads its own maildir: the passdb hands the userdb a
+    // "mail" field (userdb_ prefix), which overrides mail_location. Tokens
+    // name users this file does not know; they all reach the first maildir.
+    QString users = User() + QStringLiteral(":{PLAIN}") + Password() + QLatin1Char('\n');
+    for (const Mailbox& mailbox : furtherMailboxes_)
+        users += QStringLiteral("%1:{PLAIN}%2::::::userdb_mail=maildir:%3\n")
+                     .arg(mailbox.user, mailbox.password, MaildirPath(mailbox.user));
     const QString passwd = root_ + QStringLiteral("/passwd");
-    if (!WriteFile(passwd, (User() + QStringLiteral(":{PLAIN}") + Password() + QLatin1Char('\n')).toUtf8()))
+    if (!WriteFile(passwd, users.toUtf8()))
         return false;
     // Tokens: Dovecot's oauth2 passdb validates JWTs itself, with the key
     // under <dict>/<azp or "default">/<alg>/<kid>.

@@ -9,8 +9,9 @@
 
 // A throwaway Dovecot POP3 server on 127.0.0.1 at a free port: its own
 // configuration, runtime and state folders in a temporary directory, a
-// passwd-file with a plain password, one maildir. Works as root (mail owned by
-// "nobody") and as an ordinary user (Dovecot then runs entirely as that user).
+// passwd-file with a plain password, one maildir (and a further one for each
+// mailbox added). Works as root (mail owned by "nobody") and as an ordinary
+// user (Dovecot then runs entirely as that user).
 class DovecotFixture : public Pop3ServerFixture
 {
 public:
@@ -34,6 +35,12 @@ public:
     // reaches the one maildir); `padding` lengthens it (a claim of that many
     // characters).
     QString SignedToken(const QString& user, const QDateTime& expires, int padding = 0) const;
+    // Before Start: a further user with a maildir and password of its own
+    // (no ':' in either). User() keeps the first maildir.
+    void AddMailbox(const QString& user, const QString& password, const QList<GeneratedMessage>& messages);
+    QString MaildirPath(const QString& user) const;
+    using Pop3ServerFixture::RemainingSequences;
+    QList<int> RemainingSequences(const QString& user) const;
 
     quint16 Port() const override { return port_; }
     quint16 TlsPort() const override { return tlsPort_; }
@@ -49,6 +56,12 @@ public:
     QString LogText() const override;
 
 private:
+    struct Mailbox {
+        QString user;
+        QString password;
+        QList<GeneratedMessage> messages;
+    };
+
     bool WriteMailFolders(const QList<GeneratedMessage>& messages);
     bool WriteConfiguration();
     bool Launch();
@@ -61,5 +74,6 @@ private:
     QString certificateFile_;
     QString keyFile_;
     QByteArray oauth2Key_;
+    QList<Mailbox> furtherMailboxes_;
     QString error_;
 };
