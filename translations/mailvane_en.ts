@@ -783,10 +783,6 @@ They are back in the list after the new listing.</translation>
         <translation>Sign-in in the browser cancelled</translation>
     </message>
     <message>
-        <source>Diese Konten wurden nicht eingelesen, weil die Anmeldung beim Anbieter scheiterte:</source>
-        <translation>These accounts were not read because the sign-in with the provider failed:</translation>
-    </message>
-    <message>
         <source>Kommunikationsprotokoll: %1</source>
         <extracomment>%1: the account&apos;s name</extracomment>
         <translation>Communication log: %1</translation>
@@ -795,6 +791,23 @@ They are back in the list after the new listing.</translation>
         <source>%1; %2 nach der Sperrliste markiert</source>
         <extracomment>%1: the accounts&apos; outcome, %2: &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;</extracomment>
         <translation>%1; %2 marked by the block list</translation>
+    </message>
+    <message>
+        <source>
+
+In %1 wird nichts gelöscht: nicht vollständig eingelesen.</source>
+        <extracomment>%1: names of accounts whose listing failed</extracomment>
+        <translation>
+
+Nothing is deleted in %1: not read completely.</translation>
+    </message>
+    <message>
+        <source>Das Passwort konnte nicht aus dem Schlüsselbund gelesen werden.</source>
+        <translation>The password could not be read from the keyring.</translation>
+    </message>
+    <message>
+        <source>Diese Konten wurden nicht eingelesen:</source>
+        <translation>These accounts were not read:</translation>
     </message>
 </context>
 <context>

@@ -125,7 +125,7 @@ bool IsTrustedSender(const SenderLists& lists, const QString& sender)
     return SetHolds(QSet<QString>(lists.trusted.begin(), lists.trusted.end()), sender);
 }
 
-int MarkBlockedSenders(MessageTable& table, const SenderLists& lists)
+int MarkBlockedSenders(MessageTable& table, const SenderLists& lists, const ListedRows& listed)
 {
     if (lists.blocked.isEmpty())
         return 0;
@@ -134,6 +134,8 @@ int MarkBlockedSenders(MessageTable& table, const SenderLists& lists)
     const QSet<QString> trusted(lists.trusted.begin(), lists.trusted.end());
     int marked = 0;
     for (int row = 1; row <= table.NumberOfRows(); ++row) {
+        if (listed && !listed(row))
+            continue;
         const QString sender = table.SubItem(row, MessageTable::FromColumn);
         if (SetHolds(blocked, sender) && !SetHolds(trusted, sender)) {
             table.SetMarked(row, true);
@@ -182,11 +184,11 @@ int CountMatching(const MessageTable& table, const MarkingCondition& condition)
     return matching;
 }
 
-int MarkMatching(MessageTable& table, const MarkingCondition& condition)
+int MarkMatching(MessageTable& table, const MarkingCondition& condition, const ListedRows& listed)
 {
     int matching = 0;
     for (int row = 1; row <= table.NumberOfRows(); ++row) {
-        if (Matches(table, row, condition)) {
+        if ((!listed || listed(row)) && Matches(table, row, condition)) {
             table.SetMarked(row, true);
             ++matching;
         }
@@ -194,9 +196,9 @@ int MarkMatching(MessageTable& table, const MarkingCondition& condition)
     return matching;
 }
 
-int MarkSpamScoresFrom(MessageTable& table, int minimumScore)
+int MarkSpamScoresFrom(MessageTable& table, int minimumScore, const ListedRows& listed)
 {
     MarkingCondition condition;
     condition.minimumSpamScore = minimumScore;
-    return MarkMatching(table, condition);
+    return MarkMatching(table, condition, listed);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -46,7 +48,10 @@ QString SenderListEntry(const QString& text);
 bool IsTrustedSender(const SenderLists& lists, const QString& sender);
 // Marks every row whose sender is on the block list and not on the trust
 // list (which always wins); returns how many rows it marked.
-int MarkBlockedSenders(MessageTable& table, const SenderLists& lists);
+// `listed`: the rows the last listing brought (all when empty); rows of
+// accounts not read anew keep the marks the user left.
+using ListedRows = std::function<bool(int position)>;
+int MarkBlockedSenders(MessageTable& table, const SenderLists& lists, const ListedRows& listed = {});
 
 // "Markieren nach Bedingung": every condition given must hold; with none
 // given nothing matches.
@@ -63,8 +68,8 @@ struct MarkingCondition {
 bool Matches(const MessageTable& table, int position, const MarkingCondition& condition);
 int CountMatching(const MessageTable& table, const MarkingCondition& condition);
 // Adds the matching rows to the marks; returns how many rows match.
-int MarkMatching(MessageTable& table, const MarkingCondition& condition);
+int MarkMatching(MessageTable& table, const MarkingCondition& condition, const ListedRows& listed = {});
 
 // After a listing, when the user asked for it: every row whose learned score
 // is at least `minimumScore`, marked; returns how many rows match.
-int MarkSpamScoresFrom(MessageTable& table, int minimumScore);
+int MarkSpamScoresFrom(MessageTable& table, int minimumScore, const ListedRows& listed = {});

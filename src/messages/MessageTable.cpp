@@ -95,7 +95,7 @@ void MessageTable::InsertRow(int position, int account, const ListedMessage& mes
     added.number = message.number;
     added.size = message.size;
     added.uniqueId = message.uniqueId;
-    added.account = qint8(account);
+    added.account = qint16(account);
     textBytes_ += RowCost(added);
     if (position == NumberOfRows() + 1) {
         if (!accountRowsStale_) {

@@ -162,7 +162,7 @@ private:
         bool providerSpam = false;
         bool dmarcFailed = false;
         qint8 spamScore = -1; // none
-        qint8 account = 0;
+        qint16 account = 0;
     };
 
     bool IsValidPosition(int position) const { return position >= 1 && position <= NumberOfRows(); }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "messages/AccountRows.h"
 #include "messages/HeaderTextDecoder.h"
 #include "messages/ListedMessage.h"
 
 #include <QByteArray>
-
-class AccountRows;
 
 // Makes an account's rows from what the listing reads: a row for every
 // message LIST names, at the position of its number, and then its TOP reply.

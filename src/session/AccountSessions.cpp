@@ -111,6 +111,17 @@ bool AccountSessions::Idle() const
     });
 }
 
+bool AccountSessions::CanDelete(int account) const
+{
+    const SessionPhase phase = slots_.at(account).session->CurrentPhase();
+    return phase == SessionPhase::Ready || phase == SessionPhase::Disconnected;
+}
+
+bool AccountSessions::ListedInLastRun(int account) const
+{
+    return account >= 0 && account < Count() && slots_[account].inLastRun;
+}
+
 std::vector<int> AccountSessions::MarkedCounts() const
 {
     std::vector<int> counts(slots_.size(), 0);
@@ -133,7 +144,7 @@ void AccountSessions::DeleteMarked()
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
         slot.failure.reset();
-        slot.inRun = counts[i] > 0;
+        slot.inRun = counts[i] > 0 && CanDelete(int(i));
         if (slot.inRun)
             slot.session->DeleteMarkedMessages();
     }
@@ -160,8 +171,13 @@ void AccountSessions::FailureOf(int account, const SessionFailure& failure)
         return;
     }
     // Failures reach the view from the event loop, maybe after the run was
-    // seen to end; they are told with its outcome.
+    // seen to end (a deletion after a new logon leaves its rows, and looks
+    // complete); they are told with its outcome.
     slot.failure = failure;
+    if (outcomePending_ && slot.inLastRun && !slot.failedInRun) {
+        slot.failedInRun = true;
+        ShowOutcome();
+    }
     ScheduleCheck();
 }
 
@@ -238,26 +254,34 @@ void AccountSessions::ShowProgress()
 
 void AccountSessions::Finish()
 {
-    const bool deleting = run_ == Run::Deleting;
+    lastRunDeleted_ = run_ == Run::Deleting;
     run_ = Run::None;
     progressTimer_.stop();
-    QStringList succeeded;
-    QStringList failed;
     bool anyListed = false;
     for (Slot& slot : slots_) {
         anyListed = anyListed || Succeeded(slot);
+        slot.inLastRun = slot.inRun;
         slot.failedInRun = slot.inRun && !Succeeded(slot);
-        if (slot.inRun)
-            (Succeeded(slot) ? succeeded : failed) << slot.name;
         slot.inRun = false;
     }
-    window_.ShowStatusText(QStringLiteral(" ") + AccountsOutcomeText(deleting, succeeded, failed));
+    ShowOutcome();
     window_.SetLoginButtonEnabled(true);
     window_.SetDeleteButtonEnabled(anyListed);
     if (anyListed)
         window_.ListingComplete();
     outcomePending_ = true;
-    QMetaObject::invokeMethod(this, [this, deleting] { TellFailures(deleting); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { TellFailures(lastRunDeleted_); }, Qt::QueuedConnection);
+}
+
+void AccountSessions::ShowOutcome()
+{
+    QStringList succeeded;
+    QStringList failed;
+    for (const Slot& slot : slots_) {
+        if (slot.inLastRun)
+            (slot.failedInRun ? failed : succeeded) << slot.name;
+    }
+    window_.ShowStatusText(QStringLiteral(" ") + AccountsOutcomeText(lastRunDeleted_, succeeded, failed));
 }
 
 // Once, for all accounts that failed in the run.

@@ -56,6 +56,10 @@ public:
     bool Idle() const;
     // The marked rows of each account.
     std::vector<int> MarkedCounts() const;
+    // The account's rows can be deleted: its listing was complete.
+    bool CanDelete(int account) const;
+    // The account was read anew in the run that ended last.
+    bool ListedInLastRun(int account) const;
     // Deletes the marked rows of every account that has some, each on its
     // own connection; the others stay as they are.
     void DeleteMarked();
@@ -75,6 +79,7 @@ private:
         QString status;                        // the session's last status line
         std::optional<SessionFailure> failure; // of the present run
         bool inRun = false;                    // listed or deleted in the present run
+        bool inLastRun = false;                // took part in the run that ended last
         bool failedInRun = false;              // of the run that ended, until told
     };
     enum class Run { None, Listing, Deleting };
@@ -89,6 +94,7 @@ private:
     void ShowProgress();
     void Finish();
     void TellFailures(bool deleting);
+    void ShowOutcome();
     bool Succeeded(const Slot& slot) const;
 
     MessageTable& table_;
@@ -99,6 +105,7 @@ private:
     Run run_ = Run::None;
     bool checkScheduled_ = false;
     bool outcomePending_ = false; // a run ended, its failures not told yet
+    bool lastRunDeleted_ = false;
     QTimer progressTimer_;
     bool asking_ = false;
     std::deque<std::function<void()>> asks_;

@@ -372,8 +372,8 @@ void MainWindow::EndProgram()
     ending_ = true;
     if (session_)
         session_->CloseConnection(); // no QUIT: the server deletes nothing
-    if (accounts_)
-        accounts_->Clear();
+    // Saved with the columns of one account, as the next start shows them.
+    LeaveAllAccounts();
     if (!SaveLayout())
         ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
                      tr("Größe und Lage des Fensters konnten nicht gespeichert werden:\n")
@@ -565,7 +565,7 @@ void MainWindow::AskAndDeleteMarked()
     const std::vector<int> perAccount = allAccounts ? accounts_->MarkedCounts() : std::vector<int>();
     QStringList counts;
     for (size_t account = 0; account < perAccount.size(); ++account) {
-        if (perAccount[account] == 0)
+        if (perAccount[account] == 0 || !accounts_->CanDelete(int(account)))
             continue;
         //: %1: "1 Nachricht", "3 Nachrichten" or, after the first account, a bare number; %2: the account's name
         counts << tr("%1 in %2").arg(counts.isEmpty() ? MessageCount(perAccount[account])
@@ -574,6 +574,15 @@ void MainWindow::AskAndDeleteMarked()
     }
     if (!counts.isEmpty())
         question += QStringLiteral("\n\n") + counts.join(QStringLiteral(", "));
+    QStringList notDeleted;
+    for (size_t account = 0; account < perAccount.size(); ++account) {
+        if (perAccount[account] > 0 && !accounts_->CanDelete(int(account)))
+            notDeleted << accounts_->Name(int(account));
+    }
+    if (!notDeleted.isEmpty())
+        //: %1: names of accounts whose listing failed
+        question += tr("\n\nIn %1 wird nichts gelöscht: nicht vollständig eingelesen.")
+                        .arg(notDeleted.join(QStringLiteral(", ")));
     MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question};
     SpamOptions spamOptions = spamSettings_ ? spamSettings_->Load() : SpamOptions();
     if (spamJudge_ && spamJudge_->Filter().IsAvailable() && spamSettings_) {
@@ -650,7 +659,7 @@ void MainWindow::ReadAnew()
 {
     // While a run is under way the session is busy; once the listing is
     // complete it is idle, and a new logon ends the connection without QUIT.
-    if (!session_ || !(Button(0)->isEnabled() || EngineIdle()) || SigningIn())
+    if (!session_ || !(Button(0)->isEnabled() || EngineIdle()) || SigningIn() || gatheringAccounts_)
         return;
     if (accounts_ && accounts_->Active()) {
         ListAllAccounts();
@@ -887,6 +896,13 @@ void MainWindow::AppendAccountLogText(int account, const QString& text, LogColou
 // ---------------------------------------------------------------------------
 // Several accounts
 
+ListedRows MainWindow::ListedRowsOfLastRun() const
+{
+    if (!accounts_ || !accounts_->Active())
+        return {};
+    return [this](int position) { return accounts_->ListedInLastRun(table_.AccountOf(position)); };
+}
+
 bool MainWindow::EngineIdle() const
 {
     if (accounts_ && accounts_->Active())
@@ -896,7 +912,7 @@ bool MainWindow::EngineIdle() const
 
 void MainWindow::ListAllAccounts()
 {
-    if (!accountList_ || !accounts_ || SigningIn() || !pendingAccounts_.empty())
+    if (!accountList_ || !accounts_ || SigningIn() || !pendingAccounts_.empty() || gatheringAccounts_)
         return;
     if (!Button(0)->isEnabled() && !EngineIdle())
         return;
@@ -908,11 +924,24 @@ void MainWindow::ListAllAccounts()
         return;
     }
     signInFailures_.clear();
+    // Reading the secret store may wait in an event loop (an unlock
+    // prompt): nothing else starts meanwhile.
+    gatheringAccounts_ = true;
+    SetLoginButtonEnabled(false);
+    const bool couldDelete = Button(1)->isEnabled();
+    SetDeleteButtonEnabled(false);
+    std::vector<AccountSessions::Account> gathered;
     for (const NamedAccount& account : named) {
         AccountSessions::Account entry {account.Name, {}};
-        accountList_->ForSession(account, entry.logon);
-        pendingAccounts_.push_back(entry);
+        if (accountList_->ForSession(account, entry.logon))
+            gathered.push_back(entry);
+        else
+            signInFailures_ << account.Name + QStringLiteral(": ")
+                    + tr("Das Passwort konnte nicht aus dem Schlüsselbund gelesen werden.");
     }
+    gatheringAccounts_ = false;
+    SetDeleteButtonEnabled(couldDelete);
+    pendingAccounts_ = std::move(gathered);
     StartAllAccounts(0);
 }
 
@@ -987,7 +1016,7 @@ void MainWindow::StartAllAccounts(size_t next)
     else
         SetLoginButtonEnabled(true);
     if (!signInFailures_.isEmpty()) {
-        const QString text = tr("Diese Konten wurden nicht eingelesen, weil die Anmeldung beim Anbieter scheiterte:")
+        const QString text = tr("Diese Konten wurden nicht eingelesen:")
             + QStringLiteral("\n\n") + signInFailures_.join(QStringLiteral("\n\n"));
         signInFailures_.clear();
         QMetaObject::invokeMethod(
@@ -1289,7 +1318,7 @@ void MainWindow::MarkBySpamScore()
         return;
     //: %1 "1 Nachricht" or "%1 Nachrichten", %2 the spam score from which rows are marked
     ShowStatusText(tr(" Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert")
-                       .arg(MessageCount(MarkSpamScoresFrom(table_, *from)))
+                       .arg(MessageCount(MarkSpamScoresFrom(table_, *from, ListedRowsOfLastRun())))
                        .arg(*from));
 }
 
@@ -1348,6 +1377,9 @@ void MainWindow::TellOfUnreadableLists()
 void MainWindow::ListingComplete()
 {
     tokenRetried_ = false;
+    // The connection of one account may stay open; all accounts can be
+    // listed from here all the same.
+    Button(7)->setEnabled(EngineIdle() || Button(0)->isEnabled());
     // Every row has its score before the rows move (judgements are put in
     // place by position) and before any marking by score.
     if (spamJudge_)
@@ -1362,7 +1394,7 @@ void MainWindow::ListingComplete()
         TellOfUnreadableLists();
         const SenderLists& lists = senderLists_->Load();
         if (!lists.blocked.isEmpty()) {
-            const QString marked = MessageCount(MarkBlockedSenders(table_, lists));
+            const QString marked = MessageCount(MarkBlockedSenders(table_, lists, ListedRowsOfLastRun()));
             if (accounts_ && accounts_->Active())
                 //: %1: the accounts' outcome, %2: "1 Nachricht" or "%1 Nachrichten"
                 ShowStatusText(tr("%1; %2 nach der Sperrliste markiert").arg(statusPanel_->text(), marked));

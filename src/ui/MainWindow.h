@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages/ColumnSorter.h"
+#include "messages/MarkingRules.h"
 #include "session/AccountSessions.h"
 #include "session/SessionView.h"
 #include "ui/AnchoredLayout.h"
@@ -198,6 +199,9 @@ private:
     void LeaveAllAccounts();
     // No run of the session or of the accounts is under way.
     bool EngineIdle() const;
+    // With several accounts, the rows of those read anew in the last run:
+    // automatic marks go only there.
+    ListedRows ListedRowsOfLastRun() const;
     // The log of one account shown, under the log's chooser.
     void ShowAccountLog(int account);
     void SetUpAccountLogs(const QStringList& names);
@@ -221,6 +225,7 @@ private:
     AccountSessions* accounts_ = nullptr;
     std::vector<AccountSessions::Account> pendingAccounts_; // while their tokens are fetched
     QStringList signInFailures_;                            // of those, "name: reason"
+    bool gatheringAccounts_ = false;                        // their passwords are read
     QWidget* logChooserBox_ = nullptr;
     QComboBox* logChooser_ = nullptr;
     std::vector<LogView*> accountLogs_; // the first is the window's own log

@@ -198,6 +198,32 @@ private slots:
         QCOMPARE(rig.table.NumberOfRows(), 4);
     }
 
+    // A deletion after a new logon that is refused leaves the rows as they
+    // were, as a complete listing does; it is told as failed all the same.
+    void refusedDeletionAfterANewLogonIsTold()
+    {
+        AccountsRig rig;
+        rig.Start({"Privat", "Verein"});
+        rig.LogOn(0);
+        rig.LogOn(1);
+        rig.List(0, {"P1"});
+        rig.List(1, {"V1"});
+        QTRY_COMPARE(rig.view.listingsComplete, 1);
+        rig.Server(0).Fail(Transport::Failure::ClosedByServer); // the server ends the idle connection
+        rig.table.SetMarked(rig.Position("P1"), true);
+        rig.Server(0).sent.clear();
+        rig.accounts.DeleteMarked();
+        rig.Server(0).Feed("+OK ready\r\n");
+        rig.Server(0).Feed("+OK\r\n");
+        rig.Server(0).Feed("-ERR [AUTH] Authentication failed.\r\n");
+        QTRY_COMPARE(rig.view.messages.size(), 1);
+        QVERIFY(rig.view.messages.first().text.startsWith(
+            QStringLiteral("Beim Löschen ist in diesen Konten ein Fehler aufgetreten:\n\nPrivat: ")));
+        QCOMPARE(rig.view.statusText, QStringLiteral(" Fehlgeschlagen: Privat"));
+        QVERIFY(rig.Server(0).sent.filter(QStringLiteral("DELE")).isEmpty());
+        QCOMPARE(rig.Subjects(0), QStringList {"P1"});
+    }
+
     // Two servers without encryption ask at the same time; the second
     // question waits until the first box is closed.
     void questionsComeOneAtATime()
