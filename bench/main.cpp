@@ -98,6 +98,14 @@ public:
         if (colour == LogColour::Blue)
             appendNanoseconds.push_back(timer.nsecsElapsed());
     }
+    void AppendLogAscii(const QByteArray& text, LogColour colour) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        window_.AppendLogAscii(text, colour);
+        if (colour == LogColour::Blue)
+            appendNanoseconds.push_back(timer.nsecsElapsed());
+    }
     void ShowStatusText(const QString& text) override
     {
         window_.ShowStatusText(text);
@@ -279,6 +287,7 @@ public:
     {
     }
     void AppendLogText(const QString& text, LogColour colour) override { window_.AppendLogText(text, colour); }
+    void AppendLogAscii(const QByteArray& text, LogColour colour) override { window_.AppendLogAscii(text, colour); }
     void ShowStatusText(const QString& text) override { window_.ShowStatusText(text); }
     void SetWindowCaption(const QString& caption) override { window_.SetWindowCaption(caption); }
     void SetListCaption(const QString& caption) override { window_.SetListCaption(caption); }

@@ -809,6 +809,11 @@ Nothing is deleted in %1: not read completely.</translation>
         <source>Diese Konten wurden nicht eingelesen:</source>
         <translation>These accounts were not read:</translation>
     </message>
+    <message>
+        <source>%1; %2 ab Spam-Wert %3 markiert</source>
+        <extracomment>%1: the accounts&apos; outcome, %2: &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;, %3 the spam score from which rows are marked</extracomment>
+        <translation>%1; %2 marked from spam score %3</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>

@@ -29,6 +29,10 @@ public:
     {
         owner_.window_.AppendAccountLogText(account_, text, colour);
     }
+    void AppendLogAscii(const QByteArray& text, LogColour colour) override
+    {
+        owner_.window_.AppendAccountLogAscii(account_, text, colour);
+    }
     void ShowStatusText(const QString& text) override { owner_.StatusOf(account_, text); }
     void SetWindowCaption(const QString&) override {}
     void SetListCaption(const QString& caption) override { owner_.window_.SetListCaption(caption); }

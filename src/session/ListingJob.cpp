@@ -106,7 +106,8 @@ void ListingJob::IssueTop(qint32 n)
                        .maxReplyBytes = MaxTopReplyLength,
                        .message = n,
                        .logsPieces = true,
-                       .done = [this, n](const Reply& reply, const QString&) { HandleTopReply(n, reply); }});
+                       .done = [this, n](const Reply& reply, const QString&) { HandleTopReply(n, reply); },
+                       .handlerReadsText = false});
 }
 
 void ListingJob::HandleListReply(qint32 n, const Reply& reply, const QString& text)

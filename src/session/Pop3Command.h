@@ -62,6 +62,7 @@ struct Command {
     bool logsPieces = false; // pieces are logged as they arrive (TOP)
     qsizetype hiddenFrom = -1; // the log shows the line up to here, then "<hidden>" (a secret follows)
     Handler done = {};
+    bool handlerReadsText = true; // false: the handler takes the reply's bytes alone, no text is decoded
 
     qint32 Step() const { return StepCode(kind); }
 };

@@ -181,12 +181,12 @@ void Pop3Connection::OnDataArrived(const QByteArray& bytes)
         return;
     }
     if (!open_) {
-        Log(QStringLiteral("<-- RECEIVED: ") + DecodeWireText(bytes), LogColour::Blue);
+        LogReceived(bytes);
         return;
     }
     if (inFlight_.empty()) {
         // Nothing was asked: whatever this is, it answers no command of ours.
-        Log(QStringLiteral("<-- RECEIVED: ") + DecodeWireText(bytes), LogColour::Blue);
+        LogReceived(bytes);
         Fail(SessionFailure::Kind::UnsolicitedText);
         return;
     }
@@ -203,7 +203,7 @@ void Pop3Connection::OnDataArrived(const QByteArray& bytes)
         return;
     }
     if (reader_.HasUnreadBytes()) {
-        Log(QStringLiteral("<-- RECEIVED: ") + DecodeWireText(reader_.UnreadBytes()), LogColour::Blue);
+        LogReceived(reader_.UnreadBytes());
         Fail(SessionFailure::Kind::SurplusReplies);
         return;
     }
@@ -217,16 +217,19 @@ void Pop3Connection::HandleServerReply(const ReplyPiece& piece)
 {
     Command& head = inFlight_.front();
     const bool whole = piece.complete && piece.bytes.size() == piece.reply.text.size();
-    QString text; // the whole reply, once complete
-    if (piece.complete)
+    QString text; // the whole reply, once complete, where the handler reads it
+    if (piece.complete && head.handlerReadsText)
         text = DecodeWireText(piece.reply.text);
     if (head.logsPieces) {
-        Log(QStringLiteral("<-- RECEIVED: ") + (whole ? text : pieceDecoder_.Decode(piece.bytes)), LogColour::Blue);
+        if (whole)
+            LogReceived(piece.reply.text, head.handlerReadsText ? &text : nullptr);
+        else
+            Log(QStringLiteral("<-- RECEIVED: ") + pieceDecoder_.Decode(piece.bytes), LogColour::Blue);
         const bool positive = !piece.complete || piece.reply.ok;
         if (positive)
             LogNote(tr("Kopf und etwas Text der Nachricht %1 eingelesen").arg(head.message));
     } else if (piece.complete) {
-        Log(QStringLiteral("<-- RECEIVED: ") + text, LogColour::Blue);
+        LogReceived(piece.reply.text, head.handlerReadsText ? &text : nullptr);
     }
     if (!piece.complete)
         return;
@@ -234,7 +237,7 @@ void Pop3Connection::HandleServerReply(const ReplyPiece& piece)
     // The reader ends a status line at a bare LF too; the handlers read the
     // lines of a list split at CR LF, so they get the status line with one.
     const QByteArray& status = piece.reply.status;
-    if (!status.endsWith("\r\n"))
+    if (!status.endsWith("\r\n") && head.handlerReadsText)
         text = DecodeWireText(status.chopped(1) + "\r\n") + DecodeWireText(piece.reply.text.mid(status.size()));
 
     Command command = std::move(head);
@@ -265,6 +268,18 @@ void Pop3Connection::HandleReaderFault(ReplyReader::Fault fault)
 void Pop3Connection::Log(const QString& text, LogColour colour)
 {
     view_.AppendLogText(text, colour);
+}
+
+// What the server sent, as the log shows it: ASCII as it came, anything else
+// decoded line by line (`decoded`, when the caller has it already).
+void Pop3Connection::LogReceived(const QByteArray& bytes, const QString* decoded)
+{
+    static const QByteArray Prefix = QByteArrayLiteral("<-- RECEIVED: ");
+    if (IsAscii(bytes)) {
+        view_.AppendLogAscii(Prefix + bytes, LogColour::Blue);
+        return;
+    }
+    Log(QString::fromLatin1(Prefix) + (decoded ? *decoded : DecodeWireText(bytes)), LogColour::Blue);
 }
 
 void Pop3Connection::LogNote(const QString& note)

@@ -88,6 +88,7 @@ public:
     bool WatchdogRunning() const { return watchdogOn_; }
 
     void Log(const QString& text, LogColour colour);
+    void LogReceived(const QByteArray& bytes, const QString* decoded = nullptr);
     void LogNote(const QString& note);
 
     // Commands issued while a batch is open are written together when the

@@ -13,6 +13,17 @@ void ProtocolLogStore::Append(const QString& text, LogColour colour)
     if (text.isEmpty())
         return;
     const QByteArray bytes = text.toUtf8();
+    AppendUtf8(bytes, text.size(), bytes.size() == text.size() ? nullptr : &text, colour);
+}
+
+void ProtocolLogStore::AppendAscii(QByteArrayView text, LogColour colour)
+{
+    if (!text.isEmpty())
+        AppendUtf8(text, text.size(), nullptr, colour);
+}
+
+void ProtocolLogStore::AppendUtf8(QByteArrayView bytes, qsizetype characters, const QString* text, LogColour colour)
+{
     if (chunks_.empty() || chunks_.back().size() + bytes.size() > ChunkSize) {
         chunks_.emplace_back();
         chunks_.back().reserve(std::max(ChunkSize, bytes.size()));
@@ -27,19 +38,19 @@ void ProtocolLogStore::Append(const QString& text, LogColour colour)
     // UTF-8 keeps every LF where it was in order, so the n-th LF of the bytes
     // is the n-th LF of the text; where every character is one byte (most of
     // a protocol), it is also at the same place.
-    const bool oneBytePerCharacter = bytes.size() == text.size();
+    const bool oneBytePerCharacter = text == nullptr;
     qsizetype charLineFeed = -1;
     const char* const data = bytes.constData();
     for (const char* found = static_cast<const char*>(std::memchr(data, '\n', size_t(bytes.size()))); found;
          found = static_cast<const char*>(std::memchr(found + 1, '\n', size_t(data + bytes.size() - found - 1)))) {
         const qsizetype i = found - data;
-        charLineFeed = oneBytePerCharacter ? i : text.indexOf(QLatin1Char('\n'), charLineFeed + 1);
+        charLineFeed = oneBytePerCharacter ? i : text->indexOf(QLatin1Char('\n'), charLineFeed + 1);
         const qsizetype lineEnd = start + i;
         longestLine_ = std::max(longestLine_, lineEnd - lineStarts_.back());
         lineStarts_.push_back(lineEnd + 1);
         lineCharStarts_.push_back(charSize_ + charLineFeed + 1);
     }
-    charSize_ += text.size();
+    charSize_ += characters;
     longestLine_ = std::max(longestLine_, size_ - lineStarts_.back());
     while (MemoryBytes() > maxBytes_ && chunks_.size() > 1)
         DropOldestChunk();

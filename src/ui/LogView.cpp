@@ -68,6 +68,13 @@ void LogView::Append(const QString& text, LogColour colour)
         refreshTimer_.start();
 }
 
+void LogView::AppendAscii(QByteArrayView text, LogColour colour)
+{
+    store_.AppendAscii(text, colour);
+    if (!refreshTimer_.isActive())
+        refreshTimer_.start();
+}
+
 void LogView::Refresh()
 {
     // Like a terminal: the newest text comes into view only while the view

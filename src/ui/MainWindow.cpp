@@ -885,6 +885,19 @@ void MainWindow::AppendLogText(const QString& text, LogColour colour)
     log_->Append(text, colour);
 }
 
+void MainWindow::AppendLogAscii(const QByteArray& text, LogColour colour)
+{
+    log_->AppendAscii(text, colour);
+}
+
+void MainWindow::AppendAccountLogAscii(int account, const QByteArray& text, LogColour colour)
+{
+    if (account >= 0 && size_t(account) < accountLogs_.size())
+        accountLogs_[account]->AppendAscii(text, colour);
+    else
+        log_->AppendAscii(text, colour);
+}
+
 void MainWindow::AppendAccountLogText(int account, const QString& text, LogColour colour)
 {
     if (account >= 0 && size_t(account) < accountLogs_.size())
@@ -1316,10 +1329,13 @@ void MainWindow::MarkBySpamScore()
     const std::optional<int> from = spamSettings_->Load().autoMarkFrom;
     if (!from)
         return;
-    //: %1 "1 Nachricht" or "%1 Nachrichten", %2 the spam score from which rows are marked
-    ShowStatusText(tr(" Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert")
-                       .arg(MessageCount(MarkSpamScoresFrom(table_, *from, ListedRowsOfLastRun())))
-                       .arg(*from));
+    const QString marked = MessageCount(MarkSpamScoresFrom(table_, *from, ListedRowsOfLastRun()));
+    if (accounts_ && accounts_->Active())
+        //: %1: the accounts' outcome, %2: "1 Nachricht" or "%1 Nachrichten", %3 the spam score from which rows are marked
+        ShowStatusText(tr("%1; %2 ab Spam-Wert %3 markiert").arg(statusPanel_->text(), marked).arg(*from));
+    else
+        //: %1 "1 Nachricht" or "%1 Nachrichten", %2 the spam score from which rows are marked
+        ShowStatusText(tr(" Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert").arg(marked).arg(*from));
 }
 
 void MainWindow::PutOnList(const QString& entry, bool blocked)

@@ -27,6 +27,30 @@ private slots:
         QCOMPARE(segments[1].colour, LogColour::Black);
     }
 
+    // Replies in ASCII go in as their bytes; the log is the same as for the
+    // same text given as text, also after text that is not ASCII.
+    void asciiBytesAndTextGiveTheSameLog()
+    {
+        ProtocolLogStore asText;
+        ProtocolLogStore asBytes;
+        const QString first = QStringLiteral("--> SEND(1004): TOP 1 25\r\n");
+        const QString umlauts = QStringLiteral("<-- RECEIVED: +OK\r\nSubject: Grüße\r\n.\r\n");
+        const QByteArray reply = "<-- RECEIVED: +OK\r\nFrom: a@example.org\r\n\r\nText\r\n.\r\n";
+        for (ProtocolLogStore* log : {&asText, &asBytes}) {
+            log->Append(first, LogColour::Red);
+            log->Append(umlauts, LogColour::Blue);
+        }
+        asText.Append(QString::fromLatin1(reply), LogColour::Blue);
+        asBytes.AppendAscii(reply, LogColour::Blue);
+        QCOMPARE(asBytes.Text(), asText.Text());
+        QCOMPARE(asBytes.LineCount(), asText.LineCount());
+        QCOMPARE(asBytes.CharEnd(), asText.CharEnd());
+        for (qsizetype line = 0; line < asText.LineCount(); ++line) {
+            QCOMPARE(asBytes.LineCharStart(line), asText.LineCharStart(line));
+            QCOMPARE(asBytes.LineText(line), asText.LineText(line));
+        }
+    }
+
     void linesRunAcrossChunks()
     {
         ProtocolLogStore log;
