@@ -127,7 +127,7 @@ public:
     std::vector<qint64> appendNanoseconds;
     std::function<void()> onListed;
 
-private:
+protected:
     MainWindow& window_;
 };
 
@@ -278,39 +278,19 @@ int EngineRun(int argc, char** argv)
     return 0;
 }
 
-// Forwards to the window; ends the program once the accounts are listed.
-class AccountsView : public SessionView
+// As TimingView, and ends the program once every account is listed.
+class AccountsView : public TimingView
 {
 public:
-    explicit AccountsView(MainWindow& window)
-        : window_(window)
-    {
-    }
-    void AppendLogText(const QString& text, LogColour colour) override { window_.AppendLogText(text, colour); }
-    void AppendLogAscii(const QByteArray& text, LogColour colour) override { window_.AppendLogAscii(text, colour); }
-    void ShowStatusText(const QString& text) override { window_.ShowStatusText(text); }
-    void SetWindowCaption(const QString& caption) override { window_.SetWindowCaption(caption); }
-    void SetListCaption(const QString& caption) override { window_.SetListCaption(caption); }
-    void SetLoginButtonEnabled(bool enabled) override { window_.SetLoginButtonEnabled(enabled); }
-    void SetDeleteButtonEnabled(bool enabled) override { window_.SetDeleteButtonEnabled(enabled); }
-    void ShowWaitProgress(int seconds) override { window_.ShowWaitProgress(seconds); }
-    MessageAnswer ShowMessage(const MessageRequest& request) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(request.text));
-        QCoreApplication::exit(1);
-        return MessageAnswer::Ok;
-    }
+    using TimingView::TimingView;
     void ListingComplete() override
     {
         window_.ListingComplete();
-        if (onListed)
-            onListed();
+        if (onAllListed)
+            onAllListed();
     }
 
-    std::function<void()> onListed;
-
-private:
-    MainWindow& window_;
+    std::function<void()> onAllListed;
 };
 
 // "--accounts-run host:port user password ...": the accounts listed
@@ -344,7 +324,7 @@ int AccountsRun(int argc, char** argv)
     double processorAtStartMs = 0;
     qint64 listedMs = -1;
     double listedProcessorMs = 0;
-    view.onListed = [&] {
+    view.onAllListed = [&] {
         listedMs = wall.elapsed();
         listedProcessorMs = ProcessorMilliseconds() - processorAtStartMs;
         QCoreApplication::exit(0);
