@@ -98,11 +98,11 @@ public:
         if (colour == LogColour::Blue)
             appendNanoseconds.push_back(timer.nsecsElapsed());
     }
-    void AppendLogAscii(const QByteArray& text, LogColour colour) override
+    void AppendLogUtf8(const QByteArray& text, LogColour colour) override
     {
         QElapsedTimer timer;
         timer.start();
-        window_.AppendLogAscii(text, colour);
+        window_.AppendLogUtf8(text, colour);
         if (colour == LogColour::Blue)
             appendNanoseconds.push_back(timer.nsecsElapsed());
     }

@@ -61,6 +61,13 @@ MessageTable::MessageTable(QObject* parent)
 void MessageTable::ReportPendingRows()
 {
     reportTimer_.stop();
+    if (changedFirst_ <= changedLast_) {
+        const int first = changedFirst_;
+        const int last = changedLast_;
+        changedFirst_ = std::numeric_limits<int>::max();
+        changedLast_ = -1;
+        emit dataChanged(index(first, FromColumn), index(last, DateColumn));
+    }
     if (reportedRows_ == NumberOfRows())
         return;
     beginInsertRows({}, reportedRows_, NumberOfRows() - 1);
@@ -72,6 +79,8 @@ void MessageTable::RemoveAllRows()
 {
     beginResetModel();
     reportTimer_.stop();
+    changedFirst_ = std::numeric_limits<int>::max();
+    changedLast_ = -1;
     rows_.clear();
     rows_.shrink_to_fit();
     accountRows_.clear();
@@ -219,7 +228,15 @@ void MessageTable::SetHeaderCells(int position, const HeaderCells& cells)
     textBytes_ += TextCost(text.size(), sizeof(QChar)) - TextCost(row.headerText.size(), sizeof(QChar));
     row.headerText = std::move(text);
     row.dateMoment = ReadHeaderDate(cells.date).value_or(UnreadableDate);
-    EmitRowChanged(position - 1, FromColumn, DateColumn);
+    // A listing fills the header cells of one row after another: the views
+    // hear of them together with the next rows, not once for every row.
+    const int changed = position - 1;
+    if (changed >= reportedRows_)
+        return;
+    changedFirst_ = std::min(changedFirst_, changed);
+    changedLast_ = std::max(changedLast_, changed);
+    if (!reportTimer_.isActive())
+        reportTimer_.start();
 }
 
 void MessageTable::SetSubItem(int position, int column, const QString& text)

@@ -187,6 +187,9 @@ private:
     TextPacker packer_;
     qsizetype textBytes_ = 0;
     int reportedRows_ = 0; // rows the views know of
+    // Rows whose header cells changed since the views last heard (none while first > last).
+    int changedFirst_ = std::numeric_limits<int>::max();
+    int changedLast_ = -1;
     QTimer reportTimer_;
     int sortColumn_ = 0;
     bool ascending_ = true;

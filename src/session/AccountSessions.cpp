@@ -29,9 +29,9 @@ public:
     {
         owner_.window_.AppendAccountLogText(account_, text, colour);
     }
-    void AppendLogAscii(const QByteArray& text, LogColour colour) override
+    void AppendLogUtf8(const QByteArray& text, LogColour colour) override
     {
-        owner_.window_.AppendAccountLogAscii(account_, text, colour);
+        owner_.window_.AppendAccountLogUtf8(account_, text, colour);
     }
     void ShowStatusText(const QString& text) override { owner_.StatusOf(account_, text); }
     void SetWindowCaption(const QString&) override {}

@@ -15,6 +15,20 @@ struct SessionNotes
     Q_DECLARE_TR_FUNCTIONS(SessionNotes)
 };
 
+// The `index`-th of the words that single blanks separate; empty where
+// there are fewer.
+QStringView Word(QStringView line, int index)
+{
+    for (int i = 0; i < index; ++i) {
+        const qsizetype blank = line.indexOf(u' ');
+        if (blank < 0)
+            return {};
+        line = line.sliced(blank + 1);
+    }
+    const qsizetype blank = line.indexOf(u' ');
+    return blank < 0 ? line : line.first(blank);
+}
+
 } // namespace
 
 ListingJob::ListingJob(Pop3Connection& connection, SessionContext& session, const ServerCapabilities& capabilities,
@@ -23,6 +37,7 @@ ListingJob::ListingJob(Pop3Connection& connection, SessionContext& session, cons
     , capabilities_(capabilities)
     , ids_(ids)
     , done_(std::move(done))
+    , listedNote_(SessionNotes::tr("Info über Nachricht %1 eingelesen"))
 {
 }
 
@@ -114,9 +129,11 @@ void ListingJob::HandleListReply(qint32 n, const Reply& reply, const QString& te
 {
     session_.SetCurrentMessage(n);
     const QString listing = StripCrLf(text);
-    const QStringList words = listing.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    const QList<QStringView> words = QStringView(listing).split(u' ', Qt::KeepEmptyParts);
     if (!reply.ok || words.size() < 2 || !AddListedMessage(n, words.at(1), words.value(2), listing))
         endOfList_ = n; // the listing ends once nothing more is in flight
+    else
+        session_.ShowRowCount();
 }
 
 // The multi-line LIST: "n size" for every message. Rows are made exactly as
@@ -138,16 +155,18 @@ void ListingJob::HandleScanListing(const Reply& reply, const QString& text)
             going = false; // the end of the list
             return;
         }
-        const QStringList words = line.toString().split(QLatin1Char(' '), Qt::KeepEmptyParts);
-        const std::optional<qint32> number = ReadDecimalInt32(words.first());
-        if (number && *number != n) {
+        const QStringView number = Word(line, 0);
+        const std::optional<qint32> read = ReadDecimalInt32(number);
+        if (read && *read != n) {
             going = false; // the rows end before the first gap
             return;
         }
-        going = AddListedMessage(n, words.first(), words.value(1), line.toString());
+        going = AddListedMessage(n, number, Word(line, 1), line);
         if (going)
             ++n;
     });
+    // The caption is drawn from the event loop: set once for all the rows.
+    session_.ShowRowCount();
     if (generation != connection_.Generation())
         return;
     session_.SetCurrentMessage(n);
@@ -157,18 +176,17 @@ void ListingJob::HandleScanListing(const Reply& reply, const QString& text)
 // A scan listing is "number size", and whatever follows the size after a
 // blank (RFC 1939); numbers that are not decimal digits, or another message's
 // number, are a protocol fault.
-bool ListingJob::AddListedMessage(qint32 n, const QString& numberText, const QString& sizeText, const QString& listing)
+bool ListingJob::AddListedMessage(qint32 n, QStringView numberText, QStringView sizeText, QStringView listing)
 {
     const std::optional<qint64> size = ReadDecimalInt64(sizeText);
     if (ReadDecimalInt32(numberText) != n || !size) {
-        session_.Abort({.kind = SessionFailure::Kind::BadListing, .number = n, .detail = PrintableText(listing.left(200))});
+        session_.Abort({.kind = SessionFailure::Kind::BadListing, .number = n, .detail = PrintableText(listing.left(200).toString())});
         return false;
     }
     if (TableFull())
         return false;
-    connection_.LogNote(SessionNotes::tr("Info über Nachricht %1 eingelesen").arg(n));
+    connection_.LogNoteUtf8(listedNote_.Text(n));
     rowBuilder_.AddListed(session_.Table(), {n, *size, ids_.ids.value(n)});
-    session_.ShowRowCount();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "messages/RowBuilder.h"
 #include "session/LogonJob.h"
+#include "session/NumberedNote.h"
 #include "session/Pop3Job.h"
 #include "session/UidlMatching.h"
 
@@ -37,7 +38,7 @@ private:
     void IssueTop(qint32 n);
     void HandleListReply(qint32 n, const Reply& reply, const QString& text);
     void HandleScanListing(const Reply& reply, const QString& text);
-    bool AddListedMessage(qint32 n, const QString& numberText, const QString& sizeText, const QString& listing);
+    bool AddListedMessage(qint32 n, QStringView numberText, QStringView sizeText, QStringView listing);
     void HandleTopReply(qint32 n, const Reply& reply);
     void StoreTopReply(qint32 n, const QByteArray& reply);
     bool TableFull();
@@ -46,6 +47,7 @@ private:
     UidlReply& ids_;
     std::function<void(qint32)> done_;
     RowBuilder rowBuilder_;
+    NumberedNote listedNote_;
 
     // Lock-step: the next LIST n, and whether TOP n comes first. Pipelined:
     // the next TOP to send. Both: the first number that did not exist (0

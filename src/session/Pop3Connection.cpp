@@ -5,8 +5,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 // The command's name for a message: never its argument, which may be the
 // password.
 QString CommandName(const QByteArray& line)
@@ -29,6 +27,7 @@ Pop3Connection::Pop3Connection(Transport& transport, SessionView& view, QObject*
     : QObject(parent)
     , transport_(transport)
     , view_(view)
+    , topNote_(tr("Kopf und etwas Text der Nachricht %1 eingelesen"))
 {
     tick_.setInterval(1000);
     connect(&tick_, &QTimer::timeout, this, &Pop3Connection::OnTick);
@@ -134,8 +133,11 @@ void Pop3Connection::Expect(Command command)
 
 void Pop3Connection::LogCommand(qint32 step, const QByteArray& shown)
 {
-    Log(QStringLiteral("--> SEND(") + QString::number(step) + QStringLiteral("): ") + QString::fromUtf8(shown),
-        LogColour::Red);
+    const QByteArray line = "--> SEND(" + QByteArray::number(step) + "): " + shown;
+    if (IsValidUtf8(line.constData(), line.size()))
+        view_.AppendLogUtf8(line, LogColour::Red);
+    else
+        Log(QString::fromUtf8(line), LogColour::Red);
 }
 
 void Pop3Connection::Flush()
@@ -222,14 +224,14 @@ void Pop3Connection::HandleServerReply(const ReplyPiece& piece)
         text = DecodeWireText(piece.reply.text);
     if (head.logsPieces) {
         if (whole)
-            LogReceived(piece.reply.text, head.handlerReadsText ? &text : nullptr);
+            LogReceived(piece.reply.text);
         else
             Log(QStringLiteral("<-- RECEIVED: ") + pieceDecoder_.Decode(piece.bytes), LogColour::Blue);
         const bool positive = !piece.complete || piece.reply.ok;
         if (positive)
-            LogNote(tr("Kopf und etwas Text der Nachricht %1 eingelesen").arg(head.message));
+            LogNoteUtf8(topNote_.Text(head.message));
     } else if (piece.complete) {
-        LogReceived(piece.reply.text, head.handlerReadsText ? &text : nullptr);
+        LogReceived(piece.reply.text);
     }
     if (!piece.complete)
         return;
@@ -270,21 +272,25 @@ void Pop3Connection::Log(const QString& text, LogColour colour)
     view_.AppendLogText(text, colour);
 }
 
-// What the server sent, as the log shows it: ASCII as it came, anything else
-// decoded line by line (`decoded`, when the caller has it already).
-void Pop3Connection::LogReceived(const QByteArray& bytes, const QString* decoded)
+// What the server sent, as the log shows it: each line UTF-8 when valid,
+// else Windows-1252, given to the log as UTF-8.
+void Pop3Connection::LogReceived(const QByteArray& bytes)
 {
     static const QByteArray Prefix = QByteArrayLiteral("<-- RECEIVED: ");
-    if (IsAscii(bytes)) {
-        view_.AppendLogAscii(Prefix + bytes, LogColour::Blue);
-        return;
-    }
-    Log(QString::fromLatin1(Prefix) + (decoded ? *decoded : DecodeWireText(bytes)), LogColour::Blue);
+    view_.AppendLogUtf8(Prefix + WireTextAsUtf8(bytes), LogColour::Blue);
 }
 
 void Pop3Connection::LogNote(const QString& note)
 {
-    Log(QStringLiteral("     [ ") + note + QStringLiteral(" ]") + CrLf + CrLf, LogColour::Black);
+    LogNoteUtf8(note.toUtf8());
+}
+
+void Pop3Connection::LogNoteUtf8(QByteArrayView note)
+{
+    QByteArray line;
+    line.reserve(note.size() + 13);
+    line.append("     [ ").append(note).append(" ]\r\n\r\n");
+    view_.AppendLogUtf8(line, LogColour::Black);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/LogColour.h"
+#include "session/NumberedNote.h"
 #include "session/Pop3Command.h"
 #include "session/ReplyReader.h"
 #include "session/SessionFailure.h"
@@ -88,8 +89,9 @@ public:
     bool WatchdogRunning() const { return watchdogOn_; }
 
     void Log(const QString& text, LogColour colour);
-    void LogReceived(const QByteArray& bytes, const QString* decoded = nullptr);
+    void LogReceived(const QByteArray& bytes);
     void LogNote(const QString& note);
+    void LogNoteUtf8(QByteArrayView note); // valid UTF-8
 
     // Commands issued while a batch is open are written together when the
     // outermost batch ends (one write for all commands of one arrival).
@@ -119,6 +121,7 @@ private:
     QTimer tick_;
     ReplyReader reader_;
     WireTextDecoder pieceDecoder_; // pieces of a reply logged as they arrive
+    NumberedNote topNote_;
 
     bool open_ = false;
     bool handshaking_ = false;

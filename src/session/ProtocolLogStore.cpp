@@ -1,5 +1,6 @@
 #include "ProtocolLogStore.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 
@@ -10,20 +11,56 @@ ProtocolLogStore::ProtocolLogStore(qsizetype maxBytes)
 
 void ProtocolLogStore::Append(const QString& text, LogColour colour)
 {
-    if (text.isEmpty())
+    // UTF-8 of any QString is valid: a lone surrogate becomes U+FFFD, one
+    // unit as before.
+    AppendUtf8(text.toUtf8(), colour);
+}
+
+namespace {
+
+// Where the next byte beyond ASCII stands from `from` on (`size` if none);
+// mostly ASCII, so eight bytes at a time where they are.
+qsizetype NextNonAscii(const char* data, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+    for (quint64 word; i + 8 <= size; i += 8) {
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    while (i < size && static_cast<unsigned char>(data[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// UTF-16 units of valid UTF-8: one for every byte that does not continue a
+// sequence, and one more for a four-byte sequence.
+qsizetype Utf16Units(const char* data, qsizetype size)
+{
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+    }
+    return units;
+}
+
+// Every character counts in the positions, also a byte order mark at the
+// start of a line, which QString::fromUtf8 would drop.
+QString DecodeKeepingMarks(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+} // namespace
+
+void ProtocolLogStore::AppendUtf8(QByteArrayView bytes, LogColour colour)
+{
+    if (bytes.isEmpty())
         return;
-    const QByteArray bytes = text.toUtf8();
-    AppendUtf8(bytes, text.size(), bytes.size() == text.size() ? nullptr : &text, colour);
-}
-
-void ProtocolLogStore::AppendAscii(QByteArrayView text, LogColour colour)
-{
-    if (!text.isEmpty())
-        AppendUtf8(text, text.size(), nullptr, colour);
-}
-
-void ProtocolLogStore::AppendUtf8(QByteArrayView bytes, qsizetype characters, const QString* text, LogColour colour)
-{
     if (chunks_.empty() || chunks_.back().size() + bytes.size() > ChunkSize) {
         chunks_.emplace_back();
         chunks_.back().reserve(std::max(ChunkSize, bytes.size()));
@@ -35,22 +72,27 @@ void ProtocolLogStore::AppendUtf8(QByteArrayView bytes, qsizetype characters, co
     const qsizetype start = size_;
     chunks_.back().append(bytes);
     size_ += bytes.size();
-    // UTF-8 keeps every LF where it was in order, so the n-th LF of the bytes
-    // is the n-th LF of the text; where every character is one byte (most of
-    // a protocol), it is also at the same place.
-    const bool oneBytePerCharacter = text == nullptr;
-    qsizetype charLineFeed = -1;
+    // Positions in characters are counted from line feed to line feed; a
+    // line in ASCII has as many as it has bytes.
     const char* const data = bytes.constData();
+    qsizetype counted = 0;
+    qsizetype nonAscii = NextNonAscii(data, 0, bytes.size());
     for (const char* found = static_cast<const char*>(std::memchr(data, '\n', size_t(bytes.size()))); found;
          found = static_cast<const char*>(std::memchr(found + 1, '\n', size_t(data + bytes.size() - found - 1)))) {
         const qsizetype i = found - data;
-        charLineFeed = oneBytePerCharacter ? i : text->indexOf(QLatin1Char('\n'), charLineFeed + 1);
+        if (nonAscii > i) {
+            charSize_ += i + 1 - counted;
+        } else {
+            charSize_ += Utf16Units(data + counted, i + 1 - counted);
+            nonAscii = NextNonAscii(data, i + 1, bytes.size());
+        }
+        counted = i + 1;
         const qsizetype lineEnd = start + i;
         longestLine_ = std::max(longestLine_, lineEnd - lineStarts_.back());
         lineStarts_.push_back(lineEnd + 1);
-        lineCharStarts_.push_back(charSize_ + charLineFeed + 1);
+        lineCharStarts_.push_back(charSize_);
     }
-    charSize_ += characters;
+    charSize_ += nonAscii >= bytes.size() ? bytes.size() - counted : Utf16Units(data + counted, bytes.size() - counted);
     longestLine_ = std::max(longestLine_, size_ - lineStarts_.back());
     while (MemoryBytes() > maxBytes_ && chunks_.size() > 1)
         DropOldestChunk();
@@ -101,7 +143,7 @@ QString ProtocolLogStore::Decode(qsizetype start, qsizetype end) const
     auto chunk = size_t(std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), start) - chunkStarts_.begin() - 1);
     const qsizetype offset = start - chunkStarts_[chunk];
     if (end <= chunkStarts_[chunk] + chunks_[chunk].size())
-        return QString::fromUtf8(chunks_[chunk].constData() + offset, end - start);
+        return DecodeKeepingMarks(QByteArrayView(chunks_[chunk].constData() + offset, end - start));
     // The range runs over into the next chunks: join the bytes first, so a
     // character cut by a chunk border is decoded whole.
     QByteArray joined;
@@ -111,7 +153,7 @@ QString ProtocolLogStore::Decode(qsizetype start, qsizetype end) const
         joined.append(chunks_[chunk].constData() + (from - chunkStarts_[chunk]), to - from);
         from = to;
     }
-    return QString::fromUtf8(joined);
+    return DecodeKeepingMarks(joined);
 }
 
 QString ProtocolLogStore::Text() const

@@ -28,8 +28,9 @@ public:
     explicit ProtocolLogStore(qsizetype maxBytes = DefaultMaxBytes);
 
     void Append(const QString& text, LogColour colour);
-    // Text that is ASCII throughout, given as its bytes.
-    void AppendAscii(QByteArrayView text, LogColour colour);
+    // Text given as its bytes, which must be valid UTF-8 (ASCII is): no
+    // round trip through UTF-16.
+    void AppendUtf8(QByteArrayView text, LogColour colour);
 
     // Lines are separated by LF; a line's CR LF is not part of its text.
     qsizetype LineCount() const { return qsizetype(lineStarts_.size()); }
@@ -61,8 +62,6 @@ public:
     static constexpr qsizetype ChunkSize = 1 << 20;
 
 private:
-    // `text`: the same characters as `bytes`, when they are not one byte each.
-    void AppendUtf8(QByteArrayView bytes, qsizetype characters, const QString* text, LogColour colour);
     void DropOldestChunk();
 
     struct ColourRun {

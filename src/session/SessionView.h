@@ -35,15 +35,15 @@ public:
     // Opens a question or a note when no other is open: with several
     // accounts at work, one at a time. Called from the event loop.
     virtual void InTurn(std::function<void()> ask) { ask(); }
-    // Log text that is ASCII throughout, as the server's replies mostly are:
-    // it is the same text as bytes, without a round trip through UTF-16.
-    virtual void AppendLogAscii(const QByteArray& text, LogColour colour)
+    // Log text as valid UTF-8 (ASCII is), as the server's replies mostly
+    // are: the same text as bytes, without a round trip through UTF-16.
+    virtual void AppendLogUtf8(const QByteArray& text, LogColour colour)
     {
-        AppendLogText(QString::fromLatin1(text), colour);
+        AppendLogText(QString::fromUtf8(text), colour);
     }
-    virtual void AppendAccountLogAscii(int account, const QByteArray& text, LogColour colour)
+    virtual void AppendAccountLogUtf8(int account, const QByteArray& text, LogColour colour)
     {
-        AppendAccountLogText(account, QString::fromLatin1(text), colour);
+        AppendAccountLogText(account, QString::fromUtf8(text), colour);
     }
     // The log of one of several accounts listed together.
     virtual void AppendAccountLogText(int /*account*/, const QString& text, LogColour colour)

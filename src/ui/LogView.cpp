@@ -68,9 +68,9 @@ void LogView::Append(const QString& text, LogColour colour)
         refreshTimer_.start();
 }
 
-void LogView::AppendAscii(QByteArrayView text, LogColour colour)
+void LogView::AppendUtf8(QByteArrayView text, LogColour colour)
 {
-    store_.AppendAscii(text, colour);
+    store_.AppendUtf8(text, colour);
     if (!refreshTimer_.isActive())
         refreshTimer_.start();
 }

@@ -29,7 +29,7 @@ public:
 
     void Append(const QString& text, LogColour colour);
     // Text that is ASCII throughout, given as its bytes.
-    void AppendAscii(QByteArrayView text, LogColour colour);
+    void AppendUtf8(QByteArrayView text, LogColour colour);
     const ProtocolLogStore& Store() const { return store_; }
 
     qsizetype SelectionStart() const { return std::max(std::min(anchor_, cursor_), store_.CharBase()); }

@@ -885,17 +885,17 @@ void MainWindow::AppendLogText(const QString& text, LogColour colour)
     log_->Append(text, colour);
 }
 
-void MainWindow::AppendLogAscii(const QByteArray& text, LogColour colour)
+void MainWindow::AppendLogUtf8(const QByteArray& text, LogColour colour)
 {
-    log_->AppendAscii(text, colour);
+    log_->AppendUtf8(text, colour);
 }
 
-void MainWindow::AppendAccountLogAscii(int account, const QByteArray& text, LogColour colour)
+void MainWindow::AppendAccountLogUtf8(int account, const QByteArray& text, LogColour colour)
 {
     if (account >= 0 && size_t(account) < accountLogs_.size())
-        accountLogs_[account]->AppendAscii(text, colour);
+        accountLogs_[account]->AppendUtf8(text, colour);
     else
-        log_->AppendAscii(text, colour);
+        log_->AppendUtf8(text, colour);
 }
 
 void MainWindow::AppendAccountLogText(int account, const QString& text, LogColour colour)

@@ -127,8 +127,8 @@ public:
     void ShowFailure(const SessionFailure& failure) override;
     void ListingComplete() override;
     void AppendAccountLogText(int account, const QString& text, LogColour colour) override;
-    void AppendLogAscii(const QByteArray& text, LogColour colour) override;
-    void AppendAccountLogAscii(int account, const QByteArray& text, LogColour colour) override;
+    void AppendLogUtf8(const QByteArray& text, LogColour colour) override;
+    void AppendAccountLogUtf8(int account, const QByteArray& text, LogColour colour) override;
 
 private:
     QPushButton* AddButton(int index, QWidget* parent, const QString& caption, const QRect& geometry);

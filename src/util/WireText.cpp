@@ -150,6 +150,51 @@ QString DecodeWireText(QByteArrayView data)
     return text;
 }
 
+namespace {
+
+// Decoding drops a byte order mark at the start of UTF-8 (QString::fromUtf8).
+QByteArrayView WithoutLeadingMark(QByteArrayView utf8)
+{
+    return utf8.startsWith("\xEF\xBB\xBF") ? utf8.sliced(3) : utf8;
+}
+
+void AppendWindows1252AsUtf8(QByteArray& text, QByteArrayView line)
+{
+    for (const char byte : line) {
+        const auto c = static_cast<unsigned char>(byte);
+        const char16_t u = (c >= 0x80 && c <= 0x9F) ? Windows1252High[c - 0x80] : char16_t(c);
+        if (u < 0x80) {
+            text.append(char(u));
+        } else if (u < 0x800) {
+            text.append(char(0xC0 | (u >> 6))).append(char(0x80 | (u & 0x3F)));
+        } else {
+            text.append(char(0xE0 | (u >> 12))).append(char(0x80 | ((u >> 6) & 0x3F))).append(char(0x80 | (u & 0x3F)));
+        }
+    }
+}
+
+} // namespace
+
+QByteArray WireTextAsUtf8(const QByteArray& data)
+{
+    if (IsValidUtf8(data.constData(), data.size()))
+        return data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
+    QByteArray text;
+    text.reserve(data.size() + data.size() / 4);
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        end = (end < 0) ? data.size() : end + 1;
+        const QByteArrayView line(data.constData() + start, end - start);
+        if (IsValidUtf8(line.data(), line.size()))
+            text.append(WithoutLeadingMark(line));
+        else
+            AppendWindows1252AsUtf8(text, line);
+        start = end;
+    }
+    return text;
+}
+
 QString WireTextDecoder::Decode(const QByteArray& bytes)
 {
     QByteArray data = heldBack_ + bytes;

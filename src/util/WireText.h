@@ -22,6 +22,8 @@ private:
 
 // Whole lines of server text, each line UTF-8 when valid, else Windows-1252.
 QString DecodeWireText(QByteArrayView data);
+// The same text as UTF-8: the bytes themselves where they are UTF-8 already.
+QByteArray WireTextAsUtf8(const QByteArray& data);
 
 bool IsValidUtf8(const char* data, qsizetype size);
 bool IsAscii(QByteArrayView bytes);

@@ -1,5 +1,6 @@
 #include "messages/HeaderExtraction.h"
 #include "messages/MessageTable.h"
+#include "session/NumberedNote.h"
 #include "session/ReplyText.h"
 #include "settings/WindowLayoutSettings.h"
 #include "util/CanonicalHost.h"
@@ -9,6 +10,7 @@
 #include "util/WindowGeometry.h"
 #include "util/WireText.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <limits>
 
@@ -39,6 +41,25 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, expected);
         QCOMPARE(HexPad(value, width), expected);
+    }
+
+    // The notes written for every message give what arg() gives.
+    void numberedNoteIsTheTranslatedText_data()
+    {
+        QTest::addColumn<QString>("translated");
+        QTest::addColumn<qint64>("number");
+        QTest::newRow("German") << QStringLiteral("Info über Nachricht %1 eingelesen") << qint64(7);
+        QTest::newRow("at the start") << QStringLiteral("%1: headers read") << qint64(100000);
+        QTest::newRow("at the end") << QStringLiteral("Nachricht %1") << qint64(-3);
+        QTest::newRow("no placeholder") << QStringLiteral("Kopfzeilen eingelesen") << qint64(12);
+    }
+    void numberedNoteIsTheTranslatedText()
+    {
+        QFETCH(QString, translated);
+        QFETCH(qint64, number);
+        if (!translated.contains(QLatin1String("%1")))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Argument missing")));
+        QCOMPARE(NumberedNote(translated).Text(number), translated.arg(number).toUtf8());
     }
 
     void readNumber_data()
@@ -187,6 +208,23 @@ private slots:
         QCOMPARE(decoder.Decode("\xbc\xc3\x9f" "e\r\n"), QStringLiteral("üße\r\n"));
         // A lone lead byte at the end of a line is not UTF-8: read as Windows-1252.
         QCOMPARE(decoder.Decode("x\xc3\r\n"), QStringLiteral("xÃ\r\n"));
+    }
+
+    // The log takes server text as UTF-8: the same text as decoded.
+    void wireTextAsUtf8IsTheDecodedText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII") << QByteArray("+OK\r\nSubject: x\r\n.\r\n");
+        QTest::newRow("UTF-8") << QByteArray("+OK\r\nSubject: Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\r\n");
+        QTest::newRow("Windows-1252 beside UTF-8") << QByteArray("Subject: Caf\xe9 \x80\x81\x9f\xff\r\n\xc3\xbc\r\n");
+        QTest::newRow("cut sequence") << QByteArray("x\xc3\r\ny\xe2\x82");
+        QTest::newRow("byte order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfA\r\n\xef\xbb\xbf\xe9\r\n\xef\xbb\xbf" "B\r\n");
+        QTest::newRow("byte order mark, all UTF-8") << QByteArray("\xef\xbb\xbf+OK\r\n\xef\xbb\xbf.\r\n");
+    }
+    void wireTextAsUtf8IsTheDecodedText()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(WireTextAsUtf8(bytes), DecodeWireText(bytes).toUtf8());
     }
 
     void wireTextRejectsInvalidUtf8()

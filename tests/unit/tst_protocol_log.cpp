@@ -27,27 +27,41 @@ private slots:
         QCOMPARE(segments[1].colour, LogColour::Black);
     }
 
-    // Replies in ASCII go in as their bytes; the log is the same as for the
-    // same text given as text, also after text that is not ASCII.
-    void asciiBytesAndTextGiveTheSameLog()
+    // Text in UTF-8 goes in as its bytes; the log is the same as for the
+    // same text given as text: characters, lines and where each starts, also
+    // after text that was given as text.
+    void utf8BytesAndTextGiveTheSameLog_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII") << QByteArray("<-- RECEIVED: +OK\r\nFrom: a@example.org\r\n\r\nText\r\n.\r\n");
+        QTest::newRow("umlauts before line ends") << QByteArray("Subject: Gr\xC3\xBC\xC3\x9F" "e\r\n\xC3\xA4\n\xC3\xB6");
+        QTest::newRow("four-byte characters") << QByteArray("\xF0\x9F\x98\x80\r\nx\xF0\x9F\x98\x80y\n\xF4\x8F\xBF\xBF");
+        QTest::newRow("byte order mark inside") << QByteArray("Text\r\n\xEF\xBB\xBF" "mehr\xEF\xBB\xBF");
+        QTest::newRow("three-byte characters across eight") << QByteArray("abcdefg\xE2\x82\xAC" "abcdefgh\r\n\xEF\xBF\xBF.");
+        QTest::newRow("no line end") << QByteArray("\xE2\x82\xAC");
+    }
+
+    void utf8BytesAndTextGiveTheSameLog()
+    {
+        QFETCH(QByteArray, bytes);
         ProtocolLogStore asText;
         ProtocolLogStore asBytes;
-        const QString first = QStringLiteral("--> SEND(1004): TOP 1 25\r\n");
-        const QString umlauts = QStringLiteral("<-- RECEIVED: +OK\r\nSubject: Grüße\r\n.\r\n");
-        const QByteArray reply = "<-- RECEIVED: +OK\r\nFrom: a@example.org\r\n\r\nText\r\n.\r\n";
         for (ProtocolLogStore* log : {&asText, &asBytes}) {
-            log->Append(first, LogColour::Red);
-            log->Append(umlauts, LogColour::Blue);
+            log->Append(QStringLiteral("--> SEND(1004): TOP 1 25\r\n"), LogColour::Red);
+            log->Append(QStringLiteral("<-- RECEIVED: +OK\r\nSubject: Grüße \U0001F600\r\n"), LogColour::Blue);
         }
-        asText.Append(QString::fromLatin1(reply), LogColour::Blue);
-        asBytes.AppendAscii(reply, LogColour::Blue);
+        asText.Append(QString::fromUtf8(bytes), LogColour::Blue);
+        asBytes.AppendUtf8(bytes, LogColour::Blue);
+        asText.Append(QStringLiteral("Ende\r\n"), LogColour::Black);
+        asBytes.AppendUtf8("Ende\r\n", LogColour::Black);
         QCOMPARE(asBytes.Text(), asText.Text());
         QCOMPARE(asBytes.LineCount(), asText.LineCount());
         QCOMPARE(asBytes.CharEnd(), asText.CharEnd());
+        QCOMPARE(asBytes.CharEnd(), asText.Text().size());
         for (qsizetype line = 0; line < asText.LineCount(); ++line) {
             QCOMPARE(asBytes.LineCharStart(line), asText.LineCharStart(line));
             QCOMPARE(asBytes.LineText(line), asText.LineText(line));
+            QCOMPARE(asText.Text().mid(asText.LineCharStart(line), asText.LineText(line).size()), asText.LineText(line));
         }
     }
 
