@@ -49,8 +49,15 @@ bool EndsInsideEncodedWord(const QString& text)
     return text.contains(QLatin1String("=?")) && openWord.match(text).hasMatch();
 }
 
-void Offer(const QString& field, HeaderFields& fields)
+void Offer(QStringView field, HeaderFields& fields)
 {
+    // Most fields are none of these: their first letter says so at once.
+    switch (field.isEmpty() ? u'\0' : QChar::toCaseFolded(field.front().unicode())) {
+    case u's': case u'f': case u't': case u'd': case u'm':
+        break;
+    default:
+        return;
+    }
     if (auto value = HeaderValue(field, QLatin1StringView("subject")))
         fields.subject = std::move(value);
     else if (auto value = HeaderValue(field, QLatin1StringView("from")))
@@ -65,9 +72,14 @@ void Offer(const QString& field, HeaderFields& fields)
 
 } // namespace
 
-void ForEachHeaderField(QStringView topReply, const std::function<void(const QString& field)>& visit)
+void ForEachHeaderField(QStringView topReply, const std::function<void(QStringView field)>& visit)
 {
-    QString field; // the field being unfolded
+    // The field being unfolded: most are one line and are handed on as they
+    // stand; one that runs over several lines is joined in `folded`.
+    QStringView field;
+    QString folded;
+    bool isFolded = false;
+    const auto current = [&] { return isFolded ? QStringView(folded) : field; };
     bool statusLine = true;
     bool inHeader = true;
     ForEachCrLfLine(topReply, [&](QStringView line) {
@@ -81,28 +93,33 @@ void ForEachHeaderField(QStringView topReply, const std::function<void(const QSt
             inHeader = false;
             return;
         }
-        if (StartsWithWhitespace(line) && !field.isEmpty()) {
+        if (StartsWithWhitespace(line) && !current().isEmpty()) {
+            if (!isFolded) {
+                folded = field.toString();
+                isFolded = true;
+            }
             // Unfolding takes away the line break only, unless the break
             // split an encoded word.
-            if (EndsInsideEncodedWord(field)) {
+            if (EndsInsideEncodedWord(folded)) {
                 while (StartsWithWhitespace(line))
                     line = line.sliced(1);
             }
-            field += line;
+            folded += line;
             return;
         }
-        if (!field.isEmpty())
-            visit(field);
-        field = line.toString();
+        if (!current().isEmpty())
+            visit(current());
+        field = line;
+        isFolded = false;
     });
-    if (!field.isEmpty())
-        visit(field);
+    if (!current().isEmpty())
+        visit(current());
 }
 
 HeaderFields ReadHeaderFields(QStringView topReply)
 {
     HeaderFields fields;
-    ForEachHeaderField(topReply, [&fields](const QString& field) { Offer(field, fields); });
+    ForEachHeaderField(topReply, [&fields](QStringView field) { Offer(field, fields); });
     return fields;
 }
 

@@ -24,7 +24,7 @@ HeaderFields ReadHeaderFields(QStringView topReply);
 
 // Calls `visit` with every field of the header section, top first, unfolded
 // as ReadHeaderFields unfolds them ("Name: value" as one text).
-void ForEachHeaderField(QStringView topReply, const std::function<void(const QString& field)>& visit);
+void ForEachHeaderField(QStringView topReply, const std::function<void(QStringView field)>& visit);
 
 // The value of an unfolded header field if it is `name` + ": " (name compared
 // without regard to case), blanks trimmed; otherwise nothing.

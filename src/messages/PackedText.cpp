@@ -27,9 +27,9 @@ QByteArray TextPacker::Pack(QByteArrayView text)
     // Each text starts a stream of its own, so its block refers to nothing
     // packed before and unpacks alone.
     LZ4_resetStream_fast(stream_.get());
-    // Acceleration 4: a listing's mail packs some 40 % faster than at 1, and
-    // to about 8 % more (a quarter of the text instead of 22 %).
-    const int packedSize = LZ4_compress_fast_continue(stream_.get(), text.data(), buffer_.data(), size, bound, 4);
+    // Acceleration 2: a listing's mail packs some 25 % faster than at 1, to
+    // 2 % more; at 4 it took 8 % more, some 8 MB at 100,000 messages.
+    const int packedSize = LZ4_compress_fast_continue(stream_.get(), text.data(), buffer_.data(), size, bound, 2);
     if (packedSize <= 0)
         return {};
     return buffer_.left(packedSize);

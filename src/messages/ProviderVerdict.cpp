@@ -205,8 +205,8 @@ QString ProviderVerdictReader::RegistrableDomain(const QString& host) const
 ProviderVerdict ProviderVerdictReader::Read(QStringView topReply) const
 {
     std::vector<NamedField> fields;
-    ForEachHeaderField(topReply, [&fields](const QString& text) {
-        if (auto field = SplitField(text))
+    ForEachHeaderField(topReply, [&fields](QStringView text) {
+        if (auto field = SplitField(text.toString()))
             fields.push_back(std::move(*field));
     });
 

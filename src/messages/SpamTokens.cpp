@@ -140,7 +140,7 @@ void CollectHeaderTokens(QStringView topReply, HeaderTextDecoder& decoder, const
         if (!simplified.isEmpty() && simplified.size() <= LongestValue)
             collector.Token(prefix, QStringView(simplified));
     };
-    ForEachHeaderField(topReply, [&](const QString& field) {
+    ForEachHeaderField(topReply, [&](QStringView field) {
         if (auto from = HeaderValue(field, L("from"))) {
             const QString address = decoded ? decoded->sender : ExtractAddress(decoder.Decode(*from));
             value(L("from:"), address);

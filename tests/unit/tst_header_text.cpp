@@ -1,11 +1,15 @@
 // Header text for people: the fields read from a TOP reply, encoded words
 // decoded in the charsets iconv knows, anything doubtful shown as it came;
 // dates read as moments.
+#include <gmime/gmime.h> // before Qt: glib uses "signals" as a name, Qt as a keyword
+
+#include "messages/GMimeLibrary.h"
 #include "messages/HeaderDate.h"
 #include "messages/HeaderExtraction.h"
 #include "messages/HeaderIdentity.h"
 #include "messages/HeaderTextDecoder.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 class HeaderTextTest : public QObject
@@ -87,6 +91,39 @@ private slots:
         QFETCH(QString, text);
         QFETCH(qint64, seconds);
         QCOMPARE(ReadHeaderDate(text).value_or(-1), seconds);
+    }
+
+    // The usual form is read without GMime; it must give what GMime gives,
+    // also for days, times and zones out of range and weekdays that do not
+    // fit the date.
+    void usualDatesReadAsGMimeReadsThem()
+    {
+        InitialiseGMime();
+        QRandomGenerator random(20261213);
+        const char* const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun", "mon", "Xyz"};
+        const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", "dec"};
+        for (int i = 0; i < 20000; ++i) {
+            const int pick = random.bounded(100);
+            const QString weekday = pick < 20 ? QString() : QString::fromLatin1(weekdays[random.bounded(9)]) + QStringLiteral(", ");
+            const int day = random.bounded(0, 33);
+            const QString dayText = random.bounded(2) ? QString::number(day) : QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+            const int year = pick < 5 ? random.bounded(1000, 10000) : random.bounded(1890, 2110);
+            const QString seconds = pick % 7 == 0 ? QString() : QStringLiteral(":%1").arg(random.bounded(0, 62), 2, 10, QLatin1Char('0'));
+            const QString text = QStringLiteral("%1%2 %3 %4 %5:%6%7 %8%9")
+                                     .arg(weekday, dayText, QString::fromLatin1(months[random.bounded(13)]))
+                                     .arg(year)
+                                     .arg(random.bounded(0, 26), 2, 10, QLatin1Char('0'))
+                                     .arg(random.bounded(0, 62), 2, 10, QLatin1Char('0'))
+                                     .arg(seconds, random.bounded(2) ? QStringLiteral("+") : QStringLiteral("-"))
+                                     .arg(random.bounded(0, 2600), 4, 10, QLatin1Char('0'));
+            std::optional<qint64> expected;
+            if (GDateTime* moment = g_mime_utils_header_decode_date(text.toUtf8().constData())) {
+                expected = g_date_time_to_unix(moment);
+                g_date_time_unref(moment);
+            }
+            QVERIFY2(ReadHeaderDate(text) == expected, qPrintable(text));
+        }
     }
 
     void extractAddress_data()
