@@ -8,16 +8,18 @@
 
 QString ExtractAddress(const QString& value)
 {
-    if (value.isEmpty())
-        return value;
-    const QStringList words = value.split(QLatin1Char(' '), Qt::KeepEmptyParts);
-    for (const QString& word : words) {
-        if (word.contains(QLatin1Char('@'))) {
-            QString address = word;
+    for (QStringView rest = value; !rest.isEmpty();) {
+        const qsizetype blank = rest.indexOf(u' ');
+        const QStringView word = blank < 0 ? rest : rest.first(blank);
+        if (word.contains(u'@')) {
+            QString address = word.toString();
             address.remove(QLatin1Char('>'));
             address.remove(QLatin1Char('<'));
             return address;
         }
+        if (blank < 0)
+            break;
+        rest = rest.sliced(blank + 1);
     }
     return value;
 }
