@@ -6,7 +6,8 @@
 // A log note with one number in it, for the notes written for every message
 // of a listing: the translated text is split at its "%1" once, so that each
 // note costs two appends instead of a translation lookup, an argument
-// substitution and a conversion to UTF-8.
+// substitution and a conversion to UTF-8. A translation with another kind of
+// placeholder is filled by arg() as before.
 class NumberedNote
 {
 public:
@@ -16,7 +17,9 @@ public:
     QByteArray Text(qint64 number) const;
 
 private:
+    enum class Form { Whole, Split, ByArg };
+    QString translated_;
+    Form form_ = Form::ByArg;
     QByteArray before_;
     QByteArray after_;
-    bool hasPlaceholder_ = false;
 };

@@ -52,12 +52,16 @@ private slots:
         QTest::newRow("at the start") << QStringLiteral("%1: headers read") << qint64(100000);
         QTest::newRow("at the end") << QStringLiteral("Nachricht %1") << qint64(-3);
         QTest::newRow("no placeholder") << QStringLiteral("Kopfzeilen eingelesen") << qint64(12);
+        QTest::newRow("twice") << QStringLiteral("%1 von %1") << qint64(5);
+        QTest::newRow("localised") << QStringLiteral("Nachricht %L1") << qint64(100000);
+        QTest::newRow("placeholder 12") << QStringLiteral("Nachricht %12") << qint64(7);
+        QTest::newRow("a percent sign beside it") << QStringLiteral("100 % von %1") << qint64(3);
     }
     void numberedNoteIsTheTranslatedText()
     {
         QFETCH(QString, translated);
         QFETCH(qint64, number);
-        if (!translated.contains(QLatin1String("%1")))
+        if (!translated.contains(u'%'))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Argument missing")));
         QCOMPARE(NumberedNote(translated).Text(number), translated.arg(number).toUtf8());
     }
@@ -218,7 +222,7 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("+OK\r\nSubject: Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\r\n");
         QTest::newRow("Windows-1252 beside UTF-8") << QByteArray("Subject: Caf\xe9 \x80\x81\x9f\xff\r\n\xc3\xbc\r\n");
         QTest::newRow("cut sequence") << QByteArray("x\xc3\r\ny\xe2\x82");
-        QTest::newRow("byte order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfA\r\n\xef\xbb\xbf\xe9\r\n\xef\xbb\xbf" "B\r\n");
+        QTest::newRow("byte order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "A\r\n\xef\xbb\xbf\xe9\r\n\xef\xbb\xbf" "B\r\n");
         QTest::newRow("byte order mark, all UTF-8") << QByteArray("\xef\xbb\xbf+OK\r\n\xef\xbb\xbf.\r\n");
     }
     void wireTextAsUtf8IsTheDecodedText()
