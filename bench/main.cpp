@@ -89,20 +89,21 @@ public:
     }
     void AppendLogText(const QString& text, LogColour colour) override
     {
-        QElapsedTimer timer;
-        timer.start();
-        window_.AppendLogText(text, colour);
-        // Received text only: with commands in flight the start of the log is
-        // mostly short command lines, the end mostly TOP replies, and only
-        // like with like tells whether appending grows dearer.
-        if (colour == LogColour::Blue)
-            appendNanoseconds.push_back(timer.nsecsElapsed());
+        Timed(colour, [&] { window_.AppendLogText(text, colour); });
     }
     void AppendLogUtf8(const QByteArray& text, LogColour colour) override
     {
+        Timed(colour, [&] { window_.AppendLogUtf8(text, colour); });
+    }
+    // Received text only: with commands in flight the start of the log is
+    // mostly short command lines, the end mostly TOP replies, and only like
+    // with like tells whether appending grows dearer.
+    template <typename Append>
+    void Timed(LogColour colour, Append append)
+    {
         QElapsedTimer timer;
         timer.start();
-        window_.AppendLogUtf8(text, colour);
+        append();
         if (colour == LogColour::Blue)
             appendNanoseconds.push_back(timer.nsecsElapsed());
     }

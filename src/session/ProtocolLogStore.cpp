@@ -1,6 +1,7 @@
 #include "ProtocolLogStore.h"
 
-#include <QStringDecoder>
+#include "util/WireText.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,21 +19,6 @@ void ProtocolLogStore::Append(const QString& text, LogColour colour)
 
 namespace {
 
-// Where the next byte beyond ASCII stands from `from` on (`size` if none);
-// mostly ASCII, so eight bytes at a time where they are.
-qsizetype NextNonAscii(const char* data, qsizetype from, qsizetype size)
-{
-    qsizetype i = from;
-    for (quint64 word; i + 8 <= size; i += 8) {
-        std::memcpy(&word, data + i, 8);
-        if (word & 0x8080808080808080ULL)
-            break;
-    }
-    while (i < size && static_cast<unsigned char>(data[i]) < 0x80)
-        ++i;
-    return i;
-}
-
 // UTF-16 units of valid UTF-8: one for every byte that does not continue a
 // sequence, and one more for a four-byte sequence.
 qsizetype Utf16Units(const char* data, qsizetype size)
@@ -43,16 +29,6 @@ qsizetype Utf16Units(const char* data, qsizetype size)
         units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
     }
     return units;
-}
-
-// Every character counts in the positions, also a byte order mark at the
-// start of a line, which QString::fromUtf8 would drop.
-QString DecodeKeepingMarks(QByteArrayView bytes)
-{
-    if (!bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
 }
 
 } // namespace
@@ -76,7 +52,7 @@ void ProtocolLogStore::AppendUtf8(QByteArrayView bytes, LogColour colour)
     // line in ASCII has as many as it has bytes.
     const char* const data = bytes.constData();
     qsizetype counted = 0;
-    qsizetype nonAscii = NextNonAscii(data, 0, bytes.size());
+    qsizetype nonAscii = FirstNonAscii(bytes, 0);
     for (const char* found = static_cast<const char*>(std::memchr(data, '\n', size_t(bytes.size()))); found;
          found = static_cast<const char*>(std::memchr(found + 1, '\n', size_t(data + bytes.size() - found - 1)))) {
         const qsizetype i = found - data;
@@ -84,7 +60,7 @@ void ProtocolLogStore::AppendUtf8(QByteArrayView bytes, LogColour colour)
             charSize_ += i + 1 - counted;
         } else {
             charSize_ += Utf16Units(data + counted, i + 1 - counted);
-            nonAscii = NextNonAscii(data, i + 1, bytes.size());
+            nonAscii = FirstNonAscii(bytes, i + 1);
         }
         counted = i + 1;
         const qsizetype lineEnd = start + i;
@@ -143,7 +119,7 @@ QString ProtocolLogStore::Decode(qsizetype start, qsizetype end) const
     auto chunk = size_t(std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), start) - chunkStarts_.begin() - 1);
     const qsizetype offset = start - chunkStarts_[chunk];
     if (end <= chunkStarts_[chunk] + chunks_[chunk].size())
-        return DecodeKeepingMarks(QByteArrayView(chunks_[chunk].constData() + offset, end - start));
+        return DecodeUtf8KeepingMarks(QByteArrayView(chunks_[chunk].constData() + offset, end - start));
     // The range runs over into the next chunks: join the bytes first, so a
     // character cut by a chunk border is decoded whole.
     QByteArray joined;
@@ -153,7 +129,7 @@ QString ProtocolLogStore::Decode(qsizetype start, qsizetype end) const
         joined.append(chunks_[chunk].constData() + (from - chunkStarts_[chunk]), to - from);
         from = to;
     }
-    return DecodeKeepingMarks(joined);
+    return DecodeUtf8KeepingMarks(joined);
 }
 
 QString ProtocolLogStore::Text() const

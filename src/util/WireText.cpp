@@ -1,5 +1,6 @@
 #include "WireText.h"
 
+#include <QStringDecoder>
 #include <cstring>
 
 namespace {
@@ -33,13 +34,6 @@ qsizetype IncompleteTailLength(const QByteArray& bytes)
     return 0;
 }
 
-QString DecodeSegment(const char* data, qsizetype size)
-{
-    if (IsValidUtf8(data, size))
-        return QString::fromUtf8(data, size);
-    return DecodeWindows1252(data, size);
-}
-
 // Where ASCII from `from` on may end: mail is mostly ASCII, so it is
 // skipped eight bytes at a time; the eight that hold another byte are left
 // for a closer look.
@@ -58,14 +52,18 @@ qsizetype SkipAscii(const unsigned char* p, qsizetype from, qsizetype size)
 
 } // namespace
 
-bool IsAscii(QByteArrayView bytes)
+qsizetype FirstNonAscii(QByteArrayView bytes, qsizetype from)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (qsizetype i = SkipAscii(p, 0, bytes.size()); i < bytes.size(); ++i) {
-        if (p[i] >= 0x80)
-            return false;
-    }
-    return true;
+    qsizetype i = SkipAscii(p, from, bytes.size());
+    while (i < bytes.size() && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
+bool IsAscii(QByteArrayView bytes)
+{
+    return FirstNonAscii(bytes, 0) == bytes.size();
 }
 
 bool IsValidUtf8(const char* data, qsizetype size)
@@ -133,23 +131,6 @@ int EncodeWindows1252(QChar character)
     return '?';
 }
 
-QString DecodeWireText(QByteArrayView data)
-{
-    // The common case, text that is UTF-8 throughout, is decoded in one go.
-    if (IsValidUtf8(data.data(), data.size()))
-        return QString::fromUtf8(data);
-    QString text;
-    text.reserve(data.size());
-    qsizetype start = 0;
-    while (start < data.size()) {
-        qsizetype end = data.indexOf('\n', start);
-        end = (end < 0) ? data.size() : end + 1;
-        text += DecodeSegment(data.data() + start, end - start);
-        start = end;
-    }
-    return text;
-}
-
 namespace {
 
 // Decoding drops a byte order mark at the start of UTF-8 (QString::fromUtf8).
@@ -173,19 +154,18 @@ void AppendWindows1252AsUtf8(QByteArray& text, QByteArrayView line)
     }
 }
 
-} // namespace
-
-QByteArray WireTextAsUtf8(const QByteArray& data)
+// Text that is not UTF-8 throughout, line by line: a line that is valid
+// UTF-8 as it came (less a byte order mark at its start, as decoding drops
+// it), any other line from Windows-1252.
+QByteArray MixedLinesAsUtf8(QByteArrayView data)
 {
-    if (IsValidUtf8(data.constData(), data.size()))
-        return data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
     QByteArray text;
     text.reserve(data.size() + data.size() / 4);
     qsizetype start = 0;
     while (start < data.size()) {
         qsizetype end = data.indexOf('\n', start);
         end = (end < 0) ? data.size() : end + 1;
-        const QByteArrayView line(data.constData() + start, end - start);
+        const QByteArrayView line = data.sliced(start, end - start);
         if (IsValidUtf8(line.data(), line.size()))
             text.append(WithoutLeadingMark(line));
         else
@@ -193,6 +173,32 @@ QByteArray WireTextAsUtf8(const QByteArray& data)
         start = end;
     }
     return text;
+}
+
+} // namespace
+
+QString DecodeWireText(QByteArrayView data)
+{
+    // The common case, text that is UTF-8 throughout, is decoded in one go.
+    if (IsValidUtf8(data.data(), data.size()))
+        return QString::fromUtf8(data);
+    // A mark the lines kept (a line that began with two) stays.
+    return DecodeUtf8KeepingMarks(MixedLinesAsUtf8(data));
+}
+
+QByteArray WireTextAsUtf8(const QByteArray& data)
+{
+    if (IsValidUtf8(data.constData(), data.size()))
+        return data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
+    return MixedLinesAsUtf8(data);
+}
+
+QString DecodeUtf8KeepingMarks(QByteArrayView utf8)
+{
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
 }
 
 QString WireTextDecoder::Decode(const QByteArray& bytes)

@@ -24,9 +24,14 @@ private:
 QString DecodeWireText(QByteArrayView data);
 // The same text as UTF-8: the bytes themselves where they are UTF-8 already.
 QByteArray WireTextAsUtf8(const QByteArray& data);
+// Valid UTF-8 decoded with every character, also a byte order mark at its
+// start, which QString::fromUtf8 drops.
+QString DecodeUtf8KeepingMarks(QByteArrayView utf8);
 
 bool IsValidUtf8(const char* data, qsizetype size);
 bool IsAscii(QByteArrayView bytes);
+// Where the first byte beyond ASCII stands from `from` on (the size if none).
+qsizetype FirstNonAscii(QByteArrayView bytes, qsizetype from);
 QString DecodeWindows1252(const char* data, qsizetype size);
 // The 8-bit code of a character in Windows-1252; that of "?" for characters it lacks.
 int EncodeWindows1252(QChar character);
