@@ -9,6 +9,7 @@
 #include "session/ServerTrust.h"
 #include "session/SessionMessages.h"
 #include "session/SessionView.h"
+#include "util/CanonicalHost.h"
 #include "util/ProgramInfo.h"
 #include "util/ReadDecimal.h"
 #include "util/WireText.h"
@@ -21,6 +22,12 @@ const QString CrLf = QStringLiteral("\r\n");
 bool BreaksCommandLine(const QString& text)
 {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
+}
+
+bool SameMailbox(const SessionAccount& a, const SessionAccount& b)
+{
+    return a.Logon == b.Logon && CanonicalHost(a.ServerName) == CanonicalHost(b.ServerName)
+        && a.ServerPort == b.ServerPort && a.MailboxName == b.MailboxName;
 }
 
 } // namespace
@@ -129,6 +136,16 @@ void Pop3Session::ListingDone(qint32 endOfList)
 
 // ---------------------------------------------------------------------------
 // Deletion
+
+bool Pop3Session::RenewAccessToken(const SessionAccount& issuedFor, const QString& token)
+{
+    if (issuedFor.Logon != LogonMethod::OAuth2 || !SameMailbox(issuedFor, sessionAccount_))
+        return false;
+    sessionAccount_.AccessToken = token;
+    if (SameMailbox(issuedFor, account_))
+        account_.AccessToken = token;
+    return true;
+}
 
 void Pop3Session::DeleteMarkedMessages()
 {

@@ -88,13 +88,15 @@ public:
     // Deletes the marked rows: on the open connection by their numbers, or
     // after a new logon by their unique ids.
     void DeleteMarkedMessages();
+    // The account of the connection, and of the rows it listed: after the
+    // connection ended, the account a deletion logs on to anew, whatever the
+    // dialog has chosen since.
+    const SessionAccount& RowsAccount() const { return sessionAccount_; }
     // A new bearer token for the account of the rows, for a new logon that
-    // deletes them (the one before was refused).
-    void RenewAccessToken(const QString& token)
-    {
-        account_.AccessToken = token;
-        sessionAccount_.AccessToken = token;
-    }
+    // deletes them (the one before was refused). A token goes only to the
+    // mailbox it was issued for: false, and nothing kept, when `issuedFor`
+    // is another account than the rows'.
+    bool RenewAccessToken(const SessionAccount& issuedFor, const QString& token);
     // Ends the connection without QUIT, as when the program ends: the server
     // then removes nothing.
     void CloseConnection() { connection_.Close(); }

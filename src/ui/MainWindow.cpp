@@ -686,7 +686,10 @@ void MainWindow::StartAccount(bool refused)
     if (!refused)
         tokenRetried_ = false;
     LeaveAllAccounts();
-    SessionAccount& account = session_->Account();
+    // A refused token is renewed for the account whose server refused it:
+    // after the connection ended that is the rows' account, whatever the
+    // dialog has chosen since. A token goes to no other account's server.
+    const SessionAccount account = refused ? session_->RowsAccount() : session_->Account();
     if (account.Logon != LogonMethod::OAuth2 || !access_) {
         session_->StartSession();
         return;
@@ -711,10 +714,10 @@ void MainWindow::StartAccount(bool refused)
                              ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
                          });
                      },
-                     .granted = [finished, refused, later, this](const QString& token) {
-                         later([this, finished, token, refused] {
+                     .granted = [finished, refused, later, account, this](const QString& token) {
+                         later([this, finished, token, refused, account] {
                              finished();
-                             StartWithToken(token, refused);
+                             StartWithToken(account, token, refused);
                          });
                      },
                      .failed = [this, finished, later](const QString& reason, bool cancelled) {
@@ -728,17 +731,20 @@ void MainWindow::StartAccount(bool refused)
                      }});
 }
 
-void MainWindow::StartWithToken(const QString& token, bool refused)
+void MainWindow::StartWithToken(const SessionAccount& issuedFor, const QString& token, bool refused)
 {
     // The refused logon was to delete the marked rows of a listing: the rows
     // stay, and the deletion goes on once the user confirms the marks as they
     // are now (they may have changed during the sign-in).
     if (refused && session_->CurrentPhase() == SessionPhase::Disconnected) {
-        session_->RenewAccessToken(token);
-        AskAndDeleteMarked();
+        if (session_->RenewAccessToken(issuedFor, token))
+            AskAndDeleteMarked();
         return;
     }
     SessionAccount& account = session_->Account();
+    if (account.ServerName != issuedFor.ServerName || account.ServerPort != issuedFor.ServerPort
+        || account.MailboxName != issuedFor.MailboxName || account.Logon != LogonMethod::OAuth2)
+        return; // the account was changed during the sign-in; its own start asks for its token
     account.AccessToken = token;
     const OAuth2Provider* provider = providers_ ? providers_->ForServer(account.ServerName) : nullptr;
     account.SaslMechanism = provider ? provider->Mechanism : QString();
@@ -750,7 +756,7 @@ void MainWindow::StartWithToken(const QString& token, bool refused)
 void MainWindow::ShowFailure(const SessionFailure& failure)
 {
     if (failure.kind == SessionFailure::Kind::AuthRefused && session_ && access_
-        && session_->Account().Logon == LogonMethod::OAuth2 && !tokenRetried_) {
+        && session_->RowsAccount().Logon == LogonMethod::OAuth2 && !tokenRetried_) {
         tokenRetried_ = true;
         AppendLogText(
             tr("     [ Der Server hat den Zugangsschlüssel abgelehnt; er wird einmal erneuert ]\r\n\r\n"),
@@ -1332,10 +1338,10 @@ void MainWindow::MarkBySpamScore()
     const QString marked = MessageCount(MarkSpamScoresFrom(table_, *from, ListedRowsOfLastRun()));
     if (accounts_ && accounts_->Active())
         //: %1: the accounts' outcome, %2: "1 Nachricht" or "%1 Nachrichten", %3 the spam score from which rows are marked
-        ShowStatusText(tr("%1; %2 ab Spam-Wert %3 markiert").arg(statusPanel_->text(), marked).arg(*from));
+        ShowStatusText(tr("%1; %2 ab Spam-Wert %3 markiert").arg(statusPanel_->text(), marked, QString::number(*from)));
     else
         //: %1 "1 Nachricht" or "%1 Nachrichten", %2 the spam score from which rows are marked
-        ShowStatusText(tr(" Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert").arg(marked).arg(*from));
+        ShowStatusText(tr(" Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert").arg(marked, QString::number(*from)));
 }
 
 void MainWindow::PutOnList(const QString& entry, bool blocked)

@@ -192,7 +192,8 @@ private:
     // access token first. `refused`: the server refused the token the last
     // logon used.
     void StartAccount(bool refused = false);
-    void StartWithToken(const QString& token, bool refused);
+    // `issuedFor`: the account the token was obtained for; it goes to no other.
+    void StartWithToken(const SessionAccount& issuedFor, const QString& token, bool refused);
     void RestoreLayout();
     // Several accounts: OAuth2 accounts get their tokens one after another
     // (from `next` on), then all are listed.

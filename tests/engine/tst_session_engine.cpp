@@ -38,6 +38,7 @@ using Rig = EngineRig;
 } // namespace
 
 Q_DECLARE_METATYPE(Transport::Failure)
+Q_DECLARE_METATYPE(SessionAccount)
 
 class SessionEngineTest : public QObject
 {
@@ -432,6 +433,47 @@ private slots:
         rig.session.SendCommand(QStringLiteral("pAsS geheim\r\n"));
         QCOMPARE(rig.view.log.last().second, QStringLiteral("--> SEND(1000): PASS <hidden>\r\n"));
         QCOMPARE(rig.transport.sent.last(), QStringLiteral("pAsS geheim\r\n"));
+    }
+
+    // A renewed bearer token is kept only for the mailbox it was issued
+    // for: the rows' account, not one the dialog chose since.
+    void renewedTokenGoesOnlyToItsMailbox_data()
+    {
+        QTest::addColumn<SessionAccount>("issuedFor");
+        QTest::addColumn<bool>("kept");
+        const SessionAccount rows {QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), {},
+                                   ConnectionSecurity::Automatic, LogonMethod::OAuth2};
+        SessionAccount other = rows;
+        QTest::newRow("the same mailbox") << rows << true;
+        other.ServerName = QStringLiteral("POP.Example.org.");
+        QTest::newRow("another spelling of its server") << other << true;
+        other = rows;
+        other.MailboxName = QStringLiteral("bert");
+        QTest::newRow("another mailbox") << other << false;
+        other = rows;
+        other.ServerName = QStringLiteral("pop.example.net");
+        QTest::newRow("another server") << other << false;
+        other = rows;
+        other.ServerPort = 995;
+        QTest::newRow("another port") << other << false;
+        other = rows;
+        other.Logon = LogonMethod::Password;
+        QTest::newRow("a password account") << other << false;
+    }
+    void renewedTokenGoesOnlyToItsMailbox()
+    {
+        QFETCH(SessionAccount, issuedFor);
+        QFETCH(bool, kept);
+        Rig rig;
+        rig.session.Account().Logon = LogonMethod::OAuth2;
+        rig.session.Account().MailboxPassword.clear();
+        rig.session.Account().AccessToken = QStringLiteral("old");
+        rig.session.StartSession();
+        rig.session.CloseConnection();
+        rig.session.Account().MailboxName = QStringLiteral("chosen later");
+        QCOMPARE(rig.session.RenewAccessToken(issuedFor, QStringLiteral("new")), kept);
+        QCOMPARE(rig.session.RowsAccount().AccessToken, kept ? QStringLiteral("new") : QStringLiteral("old"));
+        QCOMPARE(rig.session.Account().AccessToken, QStringLiteral("old"));
     }
 };
 
