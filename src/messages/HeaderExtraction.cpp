@@ -4,7 +4,7 @@
 
 #include "util/TrimBlanks.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 QString ExtractAddress(const QString& value)
 {
@@ -42,13 +42,64 @@ bool StartsWithWhitespace(QStringView line)
     return !line.isEmpty() && (line.front() == QLatin1Char(' ') || line.front() == QLatin1Char('\t'));
 }
 
-// True when `text` ends inside an encoded word ("=?charset?Q?..." without its
-// "?="): a sender that folded there meant no blank, and the word decodes
-// only without it.
-bool EndsInsideEncodedWord(const QString& text)
+// Whether the text unfolded so far ends inside an encoded word
+// ("=?charset?Q?..." without its "?="): a sender that folded there meant no
+// blank, and the word decodes only without it. Kept up to date as text is
+// added, so that no line makes the field be read again: the open word is
+// the last run without blanks, and its last three "?" tell.
+class EncodedWordTail
 {
-    static const QRegularExpression openWord(QStringLiteral(R"(=\?[^?\s]+\?[BbQq]\?[^?\s]*$)"));
-    return text.contains(QLatin1String("=?")) && openWord.match(text).hasMatch();
+public:
+    void Add(QStringView text)
+    {
+        for (const QChar c : text) {
+            if (c.isSpace()) {
+                marks_ = 0;
+            } else if (c == QLatin1Char('?')) {
+                last_[0] = last_[1];
+                last_[1] = last_[2];
+                last_[2] = {position_, previous_};
+                marks_ = std::min(marks_ + 1, 3);
+            }
+            previous_ = c;
+            ++position_;
+        }
+    }
+    bool Open() const
+    {
+        const Mark& start = last_[0];
+        const Mark& charsetEnd = last_[1];
+        const Mark& encodingEnd = last_[2];
+        const char16_t encoding = QChar::toUpper(encodingEnd.before.unicode());
+        return marks_ == 3 && start.before == QLatin1Char('=') && charsetEnd.at - start.at >= 2
+            && encodingEnd.at == charsetEnd.at + 2 && (encoding == u'B' || encoding == u'Q');
+    }
+
+private:
+    struct Mark {
+        qsizetype at = 0;
+        QChar before;
+    };
+    Mark last_[3];
+    int marks_ = 0; // "?" since the last blank, up to three
+    qsizetype position_ = 0;
+    QChar previous_;
+};
+
+// A field is cut after this many characters for the table, the preview and
+// the spam judgement, as mail readers cut it: no real field comes near it,
+// and one row must not cost the window seconds. The stored reply and the
+// log keep the field as the server sent it.
+constexpr qsizetype LongestField = 64 * 1024;
+
+// At most `room` characters of `text`, not ending inside a surrogate pair.
+QStringView CutTo(QStringView text, qsizetype room)
+{
+    if (text.size() <= room)
+        return text;
+    if (room > 0 && text.at(room - 1).isHighSurrogate())
+        --room;
+    return text.first(std::max<qsizetype>(room, 0));
 }
 
 void Offer(QStringView field, HeaderFields& fields)
@@ -81,6 +132,7 @@ void ForEachHeaderField(QStringView topReply, const std::function<void(QStringVi
     QStringView field;
     QString folded;
     bool isFolded = false;
+    EncodedWordTail tail;
     const auto current = [&] { return isFolded ? QStringView(folded) : field; };
     bool statusLine = true;
     bool inHeader = true;
@@ -99,19 +151,25 @@ void ForEachHeaderField(QStringView topReply, const std::function<void(QStringVi
             if (!isFolded) {
                 folded = field.toString();
                 isFolded = true;
+                tail = EncodedWordTail();
+                tail.Add(folded);
             }
+            if (folded.size() >= LongestField)
+                return;
             // Unfolding takes away the line break only, unless the break
             // split an encoded word.
-            if (EndsInsideEncodedWord(folded)) {
+            if (tail.Open()) {
                 while (StartsWithWhitespace(line))
                     line = line.sliced(1);
             }
+            line = CutTo(line, LongestField - folded.size());
             folded += line;
+            tail.Add(line);
             return;
         }
         if (!current().isEmpty())
             visit(current());
-        field = line;
+        field = CutTo(line, LongestField);
         isFolded = false;
     });
     if (!current().isEmpty())

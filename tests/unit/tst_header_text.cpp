@@ -9,8 +9,24 @@
 #include "messages/HeaderIdentity.h"
 #include "messages/HeaderTextDecoder.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
+
+namespace {
+
+// A TOP reply whose Received field runs over lines of 60 characters to
+// about `size` bytes, with comments and an encoded word on every line.
+QString FoldedReceived(qsizetype size)
+{
+    QString reply = QStringLiteral("+OK\r\nReceived: from relay.example (relay [192.0.2.1]) by mx.example");
+    const QString line = QStringLiteral("\r\n\t(via =?UTF-8?Q?Gr=C3=BC=C3=9Fe?= hop) by relay.example");
+    while (reply.size() < size)
+        reply += line;
+    return reply + QStringLiteral("\r\nSubject: danach\r\n\r\n.\r\n");
+}
+
+} // namespace
 
 class HeaderTextTest : public QObject
 {
@@ -197,6 +213,15 @@ private slots:
                                        << none;
         QTest::newRow("continuation at the start") << "+OK\r\n x\r\nSubject: s\r\n\r\n.\r\n" << none << "s" << none;
         QTest::newRow("empty header") << "+OK\r\n\r\nSubject: Text\r\n.\r\n" << none << none << none;
+        QTest::newRow("encoded word over three lines")
+            << "+OK\r\nSubject: =?UTF-8?Q?Gr\r\n =C3=BC\r\n\t=C3=9Fe?=\r\n\r\n.\r\n" << none << "=?UTF-8?Q?Gr=C3=BC=C3=9Fe?="
+            << none;
+        QTest::newRow("fold after a closed encoded word keeps the blank")
+            << "+OK\r\nSubject: =?UTF-8?Q?a?=\r\n b\r\n\r\n.\r\n" << none << "=?UTF-8?Q?a?= b" << none;
+        QTest::newRow("fold after a blank keeps it")
+            << "+OK\r\nSubject: =?UTF-8?Q?a \r\n b?=\r\n\r\n.\r\n" << none << "=?UTF-8?Q?a  b?=" << none;
+        QTest::newRow("fold in the charset keeps the blank")
+            << "+OK\r\nSubject: =?UTF-8\r\n ?Q?a?=\r\n\r\n.\r\n" << none << "=?UTF-8 ?Q?a?=" << none;
     }
     void readHeaderFields()
     {
@@ -209,6 +234,54 @@ private slots:
         QCOMPARE(fields.from.value_or(none), from);
         QCOMPARE(fields.subject.value_or(none), subject);
         QCOMPARE(fields.date.value_or(none), date);
+    }
+
+    // Every continuation line costs the same however long the field grew: a
+    // folded field of 1 MB takes about as long as a thousand of 1 KB (read
+    // again for every line, it took more than a minute).
+    void longFoldedFieldIsReadInLinearTime()
+    {
+        const QString small = FoldedReceived(1024);
+        const QString large = FoldedReceived(1024 * 1024);
+        qsizetype fields = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 1000; ++i)
+            ForEachHeaderField(small, [&](QStringView) { ++fields; });
+        const qint64 smallTimes1000 = timer.nsecsElapsed();
+        timer.restart();
+        ForEachHeaderField(large, [&](QStringView) { ++fields; });
+        const qint64 largeOnce = timer.nsecsElapsed();
+        QCOMPARE(fields, 2 * 1001);
+        qInfo("1 KB 1000 times: %lld us, 1 MB once: %lld us", smallTimes1000 / 1000, largeOnce / 1000);
+        QVERIFY2(largeOnce < 10 * smallTimes1000 + 50'000'000, "a long folded field costs more than its length");
+    }
+
+    // A field is cut for the table and the judgement at 64 Ki characters,
+    // never inside a surrogate pair; the fields after it are read as usual.
+    void longFieldIsCut()
+    {
+        const HeaderFields fields = ReadHeaderFields(FoldedReceived(1024 * 1024).replace(
+            QStringLiteral("Received:"), QStringLiteral("Subject:")));
+        QCOMPARE(fields.subject.value_or(QString()), QStringLiteral("danach"));
+        QString longest;
+        ForEachHeaderField(FoldedReceived(1024 * 1024), [&](QStringView field) {
+            if (field.size() > longest.size())
+                longest = field.toString();
+        });
+        QCOMPARE(longest.size(), 64 * 1024);
+        QVERIFY(longest.startsWith(QStringLiteral("Received: from relay.example")));
+
+        const QString smiley = QStringLiteral("\U0001F600");
+        const QString unfolded = QStringLiteral("Subject: x") + smiley.repeated(40000);
+        QString folded = QStringLiteral("+OK\r\nSubject: x");
+        for (int i = 0; i < 40000; i += 100)
+            folded += smiley.repeated(100) + QStringLiteral("\r\n ");
+        for (const QString& reply : {QStringLiteral("+OK\r\n") + unfolded + QStringLiteral("\r\n\r\n"), folded}) {
+            const QString subject = ReadHeaderFields(reply).subject.value_or(QString());
+            QVERIFY(subject.size() <= 64 * 1024 && subject.size() > 64 * 1024 - 200);
+            QVERIFY(!subject.back().isHighSurrogate());
+        }
     }
 
     // The same message listed with TOP n 25 and read again with TOP n 0 at a
