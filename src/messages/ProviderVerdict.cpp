@@ -8,7 +8,9 @@
 
 #include <libpsl.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,17 +25,17 @@ struct NamedField {
 
 // Only Received, Authentication-Results and the X- fields can matter; the
 // others are passed over without copying them apart.
-std::optional<NamedField> SplitField(const QString& field)
+std::optional<NamedField> SplitField(QStringView field)
 {
     const qsizetype colon = field.indexOf(QLatin1Char(':'));
     if (colon <= 0)
         return std::nullopt;
-    const QStringView name = QStringView(field).left(colon).trimmed();
+    const QStringView name = field.left(colon).trimmed();
     if (!name.startsWith(QLatin1String("x-"), Qt::CaseInsensitive)
         && name.compare(QLatin1String("Received"), Qt::CaseInsensitive) != 0
         && name.compare(QLatin1String("Authentication-Results"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    return NamedField {name.toString(), field.mid(colon + 1).trimmed(), field};
+    return NamedField {name.toString(), field.mid(colon + 1).trimmed().toString(), field.toString()};
 }
 
 bool NameIs(const NamedField& field, QLatin1StringView name)
@@ -64,21 +66,110 @@ QString WithoutComments(const QString& text)
     return result;
 }
 
-// The host after "by" in a Received field's value, in lower case; empty when
-// there is none.
-QString ReceivedByHost(const QString& value)
+// A word of a Received field, or one of its comments (the text inside the
+// outer parentheses).
+struct StampItem {
+    QString text;
+    bool comment = false;
+};
+
+// The items of a Received field up to the ";" before its date: words split
+// at blanks, comments in parentheses (nested, with backslash quotes) and
+// quoted strings inside words.
+std::vector<StampItem> StampItems(QStringView value)
 {
-    static const QRegularExpression blanks(QStringLiteral(R"([\s;]+)"));
-    const QStringList words = WithoutComments(value).split(blanks, Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
-        if (words.at(i).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0) {
-            QString host = words.at(i + 1).toLower();
-            while (host.endsWith(QLatin1Char('.')))
-                host.chop(1);
-            return host;
+    std::vector<StampItem> items;
+    QString word;
+    const auto endWord = [&] {
+        if (!word.isEmpty())
+            items.push_back({std::exchange(word, QString()), false});
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char(';')) {
+            break;
+        } else if (c.isSpace()) {
+            endWord();
+        } else if (c == QLatin1Char('(')) {
+            endWord();
+            QString comment;
+            int depth = 1;
+            for (++i; i < value.size(); ++i) {
+                const QChar inner = value.at(i);
+                if (inner == QLatin1Char('\\') && i + 1 < value.size()) {
+                    comment += value.at(++i);
+                    continue;
+                }
+                if (inner == QLatin1Char('('))
+                    ++depth;
+                else if (inner == QLatin1Char(')') && --depth == 0)
+                    break;
+                comment += inner;
+            }
+            items.push_back({comment, true});
+        } else if (c == QLatin1Char('"')) {
+            word += c;
+            for (++i; i < value.size() && value.at(i) != QLatin1Char('"'); ++i) {
+                if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size())
+                    ++i;
+                word += value.at(i);
+            }
+            word += QLatin1Char('"');
+        } else {
+            word += c;
         }
     }
-    return {};
+    endWord();
+    return items;
+}
+
+// What a Received field says of a hop (RFC 5321 section 4.4, RFC 5322
+// section 3.6.7): clauses of a keyword and a value, "from" first, then
+// "by", "via", "with", "id", "for", comments anywhere. The comment after
+// the from value is the TCP-info: the name the receiving host found for the
+// sender and the address the message came from. A sender that greets as
+// "by" makes "from by (unknown [...]) by mx.example": the keyword is read
+// where a keyword stands.
+struct ReceivedStamp {
+    QString byHost;   // lower case, without a final dot; empty when none
+    QString fromHost; // as the sender named itself
+    QString tcpInfo;  // the comment after it, if any
+};
+
+QString HostName(QString host)
+{
+    host = host.toLower();
+    while (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    return host;
+}
+
+ReceivedStamp ReadStamp(QStringView value)
+{
+    const std::vector<StampItem> items = StampItems(value);
+    ReceivedStamp stamp;
+    const auto nextWord = [&](size_t from) {
+        while (from < items.size() && items[from].comment)
+            ++from;
+        return from;
+    };
+    for (size_t keyword = nextWord(0); keyword < items.size();) {
+        const size_t word = nextWord(keyword + 1);
+        if (word >= items.size())
+            break;
+        const QString& name = items[keyword].text;
+        if (name.compare(QLatin1String("by"), Qt::CaseInsensitive) == 0) {
+            stamp.byHost = HostName(items[word].text);
+            break;
+        }
+        if (name.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0) {
+            stamp.fromHost = items[word].text;
+            if (word + 1 < items.size() && items[word + 1].comment)
+                stamp.tcpInfo = items[word + 1].text;
+        }
+        keyword = nextWord(word + 1);
+    }
+    return stamp;
 }
 
 // Internal hops name no domain: an address ("[10.0.0.1]", "2002:a05::1") or
@@ -88,6 +179,76 @@ bool DecidesNothing(const QString& host)
     if (host.isEmpty() || host.startsWith(QLatin1Char('[')) || !host.contains(QLatin1Char('.')))
         return true;
     return !QHostAddress(host).isNull();
+}
+
+// "[192.0.2.1]", "[IPv6:2001:db8::1]" or a bare address; null otherwise.
+QHostAddress AddressIn(QString word)
+{
+    if (word.startsWith(QLatin1Char('[')) && word.endsWith(QLatin1Char(']')))
+        word = word.mid(1, word.size() - 2);
+    if (word.startsWith(QLatin1String("IPv6:"), Qt::CaseInsensitive))
+        word = word.mid(5);
+    return QHostAddress(word);
+}
+
+// Addresses no host on the internet has: the provider's own network.
+bool IsInternalAddress(const QHostAddress& address)
+{
+    static const QList<QPair<QHostAddress, int>> networks = {
+        QHostAddress::parseSubnet(QStringLiteral("10.0.0.0/8")),
+        QHostAddress::parseSubnet(QStringLiteral("172.16.0.0/12")),
+        QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16")),
+        QHostAddress::parseSubnet(QStringLiteral("100.64.0.0/10")),
+    };
+    if (address.isLoopback() || address.isLinkLocal() || address.isSiteLocal() || address.isUniqueLocalUnicast())
+        return true;
+    return std::any_of(networks.begin(), networks.end(),
+                       [&](const auto& network) { return address.isInSubnet(network); });
+}
+
+// Where a hop took the message from, as far as its receiving host saw it.
+enum class Source {
+    Unknown,  // no from clause, or a name while the provider is not yet known
+    Inside,   // the provider's own network or hosts
+    Outside,  // the internet: this hop is the hand-over
+};
+
+// The name the receiving host found for the sender (TCP-info, "name
+// [address]") decides, else the address it came from; only without TCP-info
+// the name the sender gave itself. `domainOf` gives a name's registrable
+// domain.
+template <typename DomainOf>
+Source SourceOf(const ReceivedStamp& hop, const QString& providerDomain, DomainOf&& domainOf)
+{
+    const auto byName = [&](const QString& name) {
+        if (!name.contains(QLatin1Char('.')))
+            return Source::Inside; // "localhost", "filter": a host inside
+        if (providerDomain.isEmpty())
+            return Source::Unknown;
+        return domainOf(name) == providerDomain ? Source::Inside : Source::Outside;
+    };
+    const auto byAddress = [](const QHostAddress& address) {
+        return IsInternalAddress(address) ? Source::Inside : Source::Outside;
+    };
+    QString name;
+    QHostAddress address;
+    const QStringList words = hop.tcpInfo.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < words.size() && i < 3; ++i) {
+        const QHostAddress inWord = AddressIn(words.at(i));
+        if (!inWord.isNull()) {
+            address = inWord;
+            break;
+        }
+        if (i == 0) // "user@name" is how some hosts write an ident answer
+            name = HostName(words.at(i).section(QLatin1Char('@'), -1));
+    }
+    if (!address.isNull())
+        return name.contains(QLatin1Char('.')) ? byName(name) : byAddress(address);
+    if (hop.fromHost.isEmpty())
+        return Source::Unknown;
+    if (const QHostAddress given = AddressIn(hop.fromHost); !given.isNull())
+        return byAddress(given);
+    return byName(HostName(hop.fromHost));
 }
 
 QString FirstWord(const QString& value)
@@ -206,25 +367,32 @@ ProviderVerdict ProviderVerdictReader::Read(QStringView topReply) const
 {
     std::vector<NamedField> fields;
     ForEachHeaderField(topReply, [&fields](QStringView text) {
-        if (auto field = SplitField(text.toString()))
+        if (auto field = SplitField(text))
             fields.push_back(std::move(*field));
     });
 
     ProviderVerdict verdict;
-    // The zone ends before the last Received field of the provider's run.
+    // The zone ends before the last of the provider's own hops: the one that
+    // took the message over from the internet. A hop is the provider's own
+    // while the hop above it came from inside; the first that came from
+    // outside ends the walk, whatever the fields below it claim.
     qsizetype zoneEnd = -1;
+    const auto domainOf = [this](const QString& host) { return RegistrableDomain(host); };
     for (qsizetype i = 0; i < qsizetype(fields.size()); ++i) {
         if (!NameIs(fields[i], QLatin1StringView("Received")))
             continue;
-        const QString host = ReceivedByHost(fields[i].value);
-        if (DecidesNothing(host))
-            continue;
-        const QString domain = RegistrableDomain(host);
-        if (verdict.providerDomain.isEmpty())
-            verdict.providerDomain = domain;
-        else if (domain != verdict.providerDomain)
+        const ReceivedStamp hop = ReadStamp(fields[i].value);
+        if (!DecidesNothing(hop.byHost)) {
+            const QString domain = RegistrableDomain(hop.byHost);
+            if (verdict.providerDomain.isEmpty())
+                verdict.providerDomain = domain;
+            else if (domain != verdict.providerDomain)
+                break;
+        }
+        if (!verdict.providerDomain.isEmpty())
+            zoneEnd = i;
+        if (SourceOf(hop, verdict.providerDomain, domainOf) == Source::Outside)
             break;
-        zoneEnd = i;
     }
     for (qsizetype i = 0; i < zoneEnd; ++i) {
         if (ReadVerdictField(fields[i], verdict))

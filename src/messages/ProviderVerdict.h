@@ -15,13 +15,17 @@ struct psl_ctx_st;
 //
 // Anyone can write these fields, and mailing lists pass earlier verdicts on,
 // so only the provider's zone counts. The provider is the registrable domain
-// (public suffix list) of the "by" host of the topmost Received field; the
-// zone runs from the top of the header down to the last Received field of
-// the unbroken run whose "by" host is in that domain, where the provider took
-// the message over from the internet. Fields below it were written before
-// and are ignored. Received fields whose "by" host is an address or a name
-// without a dot (internal hops) belong to the run and decide nothing. A
-// header without such a run has no zone: nothing in it is trusted.
+// (public suffix list) of the "by" host of the topmost Received field that
+// names one. The zone runs from the top of the header down to the
+// provider's own hops: each Received field (read by its grammar: "from"
+// clause, "by" clause, comments) is the provider's while the hop above it
+// came from inside the provider, and the first hop that came from outside
+// (by the name or address the receiving host saw, not the name the sender
+// gave) is the hand-over and ends the zone. Fields below it were written
+// before and are ignored, also when they claim the provider's hosts.
+// Received fields whose "by" host is an address or a name without a dot
+// (internal hops) name no provider. A header without a provider's hop has
+// no zone: nothing in it is trusted.
 struct ProviderVerdict {
     QString providerDomain; // empty: no zone, nothing trusted
     bool spam = false;        // a trusted verdict says spam

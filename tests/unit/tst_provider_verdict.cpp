@@ -174,6 +174,56 @@ private slots:
                             "Received: from [127.0.0.1] by [10.0.0.2] with SMTP"}
                    + Message
             << QString() << QString();
+        // A sender writes fields and a Received field of its own below the
+        // hand-over; the provider's hosts in it change nothing.
+        QTest::newRow("forged verdict above a forged hop of the provider")
+            << QStringList {ProviderLmtp, ProviderMx, "X-Spam-Flag: YES",
+                            "Authentication-Results: mx01.mail.provider.de; dmarc=fail",
+                            "Received: from pc (pc.sender.example [198.51.100.9]) by mx.provider.de with ESMTP"}
+                   + QStringList {SenderHop} + Message
+            << provider << QString();
+        QTest::newRow("sender greets with the provider's name")
+            << QStringList {ProviderLmtp,
+                            "Received: from mx2.provider.de (unknown [203.0.113.7])\r\n\tby mx01.mail.provider.de"
+                            " (Postfix) with ESMTP id 4Xy",
+                            "X-Spam-Flag: YES", "Received: from pc by mx2.provider.de with ESMTP"}
+                   + Message
+            << provider << QString();
+        // A sender whose greeting is a keyword of the field.
+        for (const char* greeting : {"by", "from", "with", "BY"}) {
+            QTest::newRow(qPrintable(QStringLiteral("greeting \"%1\"").arg(QLatin1String(greeting))))
+                << QStringList {ProviderLmtp, "X-Spam-Flag: YES",
+                                "Authentication-Results: mx01.mail.provider.de; dmarc=fail",
+                                QStringLiteral("Received: from %1 (unknown [203.0.113.7])\r\n\tby mx01.mail.provider.de"
+                                               " (Postfix) with ESMTP id 4Xy; Mon, 7 Dec 2026 10:00:01 +0100")
+                                    .arg(QLatin1String(greeting)),
+                                SenderHop}
+                       + Message
+                << provider << spam + ", " + dmarc;
+        }
+        QTest::newRow("provider's hosts on public addresses, by name")
+            << QStringList {"Received: from mx01.mail.provider.de (mx01.mail.provider.de [195.0.2.10])\r\n"
+                            "\tby store.provider.de with LMTP",
+                            "Received: from filter.provider.de (filter.provider.de. [195.0.2.11]) by"
+                            " mx01.mail.provider.de with ESMTP",
+                            "X-Spam-Flag: YES", ProviderMx, "X-Spam-Status: No"}
+                   + Message
+            << provider << spam;
+        QTest::newRow("hand-over at an internal host")
+            << QStringList {"Received: from mx01.mail.provider.de ([10.1.1.5]) by store.provider.de with LMTP",
+                            "X-Spam-Flag: YES",
+                            "Received: from mail.sender.example (mail.sender.example [203.0.113.7]) by [10.1.1.5]",
+                            "Authentication-Results: x; dmarc=fail", "Received: from pc by mx.provider.de"}
+                   + Message
+            << provider << spam;
+        QTest::newRow("Exim and Microsoft forms")
+            << QStringList {"Received: from [10.2.0.1] (helo=filter) by mx.provider.de with esmtp (Exim 4.96)",
+                            "X-Spam-Flag: YES",
+                            "Received: from out.sender.example ([203.0.113.7] helo=out) by filter.provider.de",
+                            "X-MS-Exchange-Organization-SCL: 9",
+                            "Received: from DB5P.outlook.example (2603:10a6:208:c0::14) by relay.provider.de"}
+                   + Message
+            << provider << spam;
         QTest::newRow("field names in any case")
             << atProvider({"x-spam-status: yes, score=6.1"}) << provider << spam;
     }
