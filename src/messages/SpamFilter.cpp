@@ -55,7 +55,15 @@ QString SpamFilter::DefaultDatabasePath()
 
 std::optional<TokenStoreFailure> SpamFilter::TakeFailure()
 {
+    const std::unique_lock lock(countsLock_);
     return std::exchange(unreported_, std::nullopt);
+}
+
+void SpamFilter::Report(const std::optional<TokenStoreFailure>& failure)
+{
+    const std::unique_lock lock(countsLock_);
+    if (failure)
+        unreported_ = failure;
 }
 
 TokenCounts SpamFilter::LearnedMessages() const
@@ -163,35 +171,38 @@ void SpamFilter::Apply(const TokenStore::Changes& changes)
 
 bool SpamFilter::Learn(const QList<MessageToLearn>& messages, bool spam)
 {
-    const std::unique_lock lock(countsLock_);
+    const std::lock_guard store(storeLock_);
     const TokenStore::Outcome changes = store_.Learn(messages, spam);
     if (!changes) {
-        unreported_ = store_.LastFailure();
+        Report(store_.LastFailure());
         return false;
     }
+    const std::unique_lock lock(countsLock_);
     Apply(*changes);
     return true;
 }
 
 bool SpamFilter::UndoLastStep()
 {
-    const std::unique_lock lock(countsLock_);
+    const std::lock_guard store(storeLock_);
     const TokenStore::Outcome changes = store_.UndoLastStep();
     if (!changes) {
-        unreported_ = store_.LastFailure();
+        Report(store_.LastFailure());
         return false;
     }
+    const std::unique_lock lock(countsLock_);
     Apply(*changes);
     return true;
 }
 
 bool SpamFilter::Reset()
 {
-    const std::unique_lock lock(countsLock_);
+    const std::lock_guard store(storeLock_);
     if (!store_.Reset()) {
-        unreported_ = store_.LastFailure();
+        Report(store_.LastFailure());
         return false;
     }
+    const std::unique_lock lock(countsLock_);
     tokens_.clear();
     messages_ = {};
     return true;

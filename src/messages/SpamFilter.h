@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 
@@ -22,8 +23,10 @@ struct TokenWeight {
 // says, and only marks; it never deletes.
 //
 // The counts live in a TokenStore and, for scoring a whole listing without
-// asking the database, in memory as well. Scoring may run on another thread
-// than learning: the counts in memory are read and changed under a lock.
+// asking the database, in memory as well. Scoring and learning may run on
+// any thread: the counts in memory are read and changed under a lock, held
+// only while they change, and the steps on the database one at a time, in
+// the order they were asked for.
 class SpamFilter
 {
 public:
@@ -61,6 +64,8 @@ public:
     bool CanUndo() const { return store_.CanUndo(); }
     bool UndoLastStep();
     bool Reset();
+    // A thread other than the filter's own that learned ends with this.
+    void EndOfThread() { store_.CloseThreadConnection(); }
 
     // Robinson's estimate from a token's counts and the message counts.
     static double Spamminess(const TokenCounts& token, const TokenCounts& messages);
@@ -72,6 +77,7 @@ private:
     std::optional<double> Significance(quint64 tokenHash) const;
     bool CanScoreLocked() const;
     void Apply(const TokenStore::Changes& changes);
+    void Report(const std::optional<TokenStoreFailure>& failure);
 
     TokenStore store_;
     // The counts by TokenHash: a listing scores every row, and hashing a
@@ -79,7 +85,8 @@ private:
     QHash<quint64, TokenCounts> tokens_;
     TokenCounts messages_;
     std::optional<TokenStoreFailure> unreported_;
-    mutable std::shared_mutex countsLock_; // over tokens_, messages_ and the store's state
+    mutable std::shared_mutex countsLock_; // over tokens_, messages_ and unreported_
+    std::mutex storeLock_;                 // one step on the database at a time
 };
 
 // The failure in the words of the program's messages.

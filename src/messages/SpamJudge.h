@@ -16,8 +16,10 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <variant>
 #include <vector>
 
 class MessageTable;
@@ -66,6 +68,14 @@ public:
     // The rows at these positions learned in one step, then all rows judged
     // anew.
     Learning LearnRows(MessageTable& table, const QList<int>& positions, bool spam, const SenderLists& lists);
+    // The same without waiting for it: the rows' texts are taken now, their
+    // tokens made and learned on the judging thread, and all rows judged
+    // anew on the program's thread once the step is done. `succeeded` is
+    // false only when the filter cannot learn at all; a step that fails
+    // later calls `failed` on the program's thread (TakeFailure says why).
+    // Undo and reset wait for the steps asked for before them.
+    Learning StartLearning(MessageTable& table, const QList<int>& positions, bool spam, const SenderLists& lists,
+                           std::function<void()> failed = {});
 
 private:
     struct PendingRow {
@@ -75,6 +85,14 @@ private:
         QByteArray reply;
         DecodedHeader decoded;
     };
+    // A learning step for the judging thread: the rows' texts as the table
+    // keeps them.
+    struct PendingLearning {
+        QStringList texts;
+        bool spam = false;
+        MessageTable* table = nullptr; // judged anew afterwards
+        std::function<void()> failed;
+    };
     struct JudgedRow {
         AccountRows rows;
         int position = 0;
@@ -82,7 +100,13 @@ private:
         RowJudgement judgement;
     };
     void JudgeOnWorker();
+    RowJudgement JudgeRow(const PendingRow& row); // on the judging thread
+    void LearnOnWorker(PendingLearning learning);
     void PutJudgedRows();
+    // The texts of the rows to learn (trusted senders not as spam), counted
+    // in `learning`.
+    QStringList TextsToLearn(MessageTable& table, const QList<int>& positions, bool spam, const SenderLists& lists,
+                             Learning& learning) const;
 
     SpamFilter& filter_;
     ProviderVerdictReader verdicts_;
@@ -94,7 +118,7 @@ private:
     mutable std::mutex lock_;
     std::condition_variable workArrived_;
     std::condition_variable workDone_;
-    std::deque<PendingRow> pending_;
+    std::deque<std::variant<PendingRow, PendingLearning>> pending_;
     std::vector<JudgedRow> judged_;
     bool judging_ = false; // the worker holds a row
     bool stopping_ = false;

@@ -22,6 +22,14 @@ constexpr int LongestWord = 30;
 constexpr int ShortestWord = 2;
 constexpr int LongestValue = 2 * LongestWord;
 
+// The tokens of one message end after this many, counted as found (with
+// repeats), header first. A listing's TOP n 25 gives a few hundred; the
+// score rests on the few dozen strongest of them. A reply of megabytes
+// gave hundreds of thousands, took seconds to learn and tens of megabytes
+// of database, and taught nothing the first thousands do not. Learning,
+// scoring and the preview stop at the same token.
+constexpr qsizetype MostTokens = 2000;
+
 // What an ASCII character is to a word; every character of every body line
 // is looked up here, so it is a table.
 enum : quint8 { Outside = 0, Inside = 1, Edge = 2 };
@@ -125,6 +133,13 @@ void ForEachReceivedHost(const QString& value, Visit&& visit)
     });
 }
 
+// Whether an unfolded field has this name, as HeaderValue reads it.
+bool IsField(QStringView field, L name)
+{
+    return field.size() >= name.size() + 2 && field.at(name.size()) == QLatin1Char(':')
+        && field.at(name.size() + 1) == QLatin1Char(' ') && field.first(name.size()).compare(name, Qt::CaseInsensitive) == 0;
+}
+
 // Hands every header token to `collector` as Token(prefix, text), in the
 // order found, perhaps more than once, not yet in lower case. From and
 // Subject are decoded unless `decoded` has them already.
@@ -140,13 +155,26 @@ void CollectHeaderTokens(QStringView topReply, HeaderTextDecoder& decoder, const
         if (!simplified.isEmpty() && simplified.size() <= LongestValue)
             collector.Token(prefix, QStringView(simplified));
     };
+    // The sender and the subject are those the table shows, the last field
+    // of each name: the cells decoded for the table serve as they are, and a
+    // second From changes nothing either way.
+    int fromFields = 0;
+    int subjectFields = 0;
     ForEachHeaderField(topReply, [&](QStringView field) {
-        if (auto from = HeaderValue(field, L("from"))) {
-            const QString address = decoded ? decoded->sender : ExtractAddress(decoder.Decode(*from));
+        fromFields += IsField(field, L("from"));
+        subjectFields += IsField(field, L("subject"));
+    });
+    ForEachHeaderField(topReply, [&](QStringView field) {
+        if (IsField(field, L("from"))) {
+            if (--fromFields > 0)
+                return;
+            const QString address = decoded ? decoded->sender : ExtractAddress(decoder.Decode(*HeaderValue(field, L("from"))));
             value(L("from:"), address);
             value(L("domain:"), SenderDomain(address));
-        } else if (auto subject = HeaderValue(field, L("subject"))) {
-            words(L("subject:"), decoded ? decoded->subject : decoder.Decode(*subject));
+        } else if (IsField(field, L("subject"))) {
+            if (--subjectFields > 0)
+                return;
+            words(L("subject:"), decoded ? decoded->subject : decoder.Decode(*HeaderValue(field, L("subject"))));
         } else if (auto received = HeaderValue(field, L("received"))) {
             ForEachReceivedHost(*received, [&](L prefix, QStringView host) { collector.Token(prefix, host); });
         } else if (auto replyTo = HeaderValue(field, L("reply-to"))) {
@@ -179,7 +207,7 @@ void CollectBodyLines(View reply, Collector& collector)
             inBody = line.isEmpty();
             return;
         }
-        if (!(line.size() == 1 && line.front() == '.'))
+        if (!collector.Full() && !(line.size() == 1 && line.front() == '.'))
             collector.BodyLine(line);
     });
 }
@@ -202,8 +230,12 @@ inline quint64 HashOn(quint64 hash, QChar c)
 class TextCollector
 {
 public:
+    bool Full() const { return found_ >= MostTokens; }
     void Token(L prefix, QStringView text)
     {
+        if (Full())
+            return;
+        ++found_;
         token_.resize(prefix.size() + text.size());
         QChar* out = token_.data();
         for (const QChar c : prefix)
@@ -225,14 +257,19 @@ private:
     QSet<QString> seen_;
     QStringList tokens_;
     QString token_;
+    qsizetype found_ = 0;
 };
 
 class HashCollector
 {
 public:
     HashCollector() { hashes_.reserve(512); }
+    // Every token found is in `hashes_` until Take: its size counts them.
+    bool Full() const { return qsizetype(hashes_.size()) >= MostTokens; }
     void Token(L prefix, QStringView text)
     {
+        if (Full())
+            return;
         quint64 hash = HashStart;
         for (const QChar c : prefix)
             hash = HashOn(hash, c);
@@ -266,7 +303,7 @@ private:
     void HashWords(const Char* line, qsizetype size)
     {
         qsizetype i = 0;
-        while (i < size) {
+        while (i < size && !Full()) {
             while (i < size && !(Classify(line[i]).kind & Inside))
                 ++i;
             while (i < size && Classify(line[i]).kind == Inside)

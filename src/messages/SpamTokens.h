@@ -10,12 +10,15 @@
 class HeaderTextDecoder;
 
 // What the learning filter looks at in a TOP reply: the decoded sender and
-// its domain, the words of the subject, the host names of the Received
+// its domain, the words of the subject (of the last From and Subject field,
+// as the table shows them), the host names of the Received
 // fields, the Reply-To domain, Content-Type, X-Mailer, List-Id and the words
 // of the body lines. Each token appears once, in lower case, with a prefix
 // that says where it was found ("from:", "domain:", "subject:", "received:",
 // "replyto:", "type:", "mailer:", "list:"); body words have none. A word of
-// the subject and the same word in the body are different evidence.
+// the subject and the same word in the body are different evidence. The
+// tokens end after the first 2000 found (with repeats): a message of
+// megabytes teaches no more than its beginning.
 QStringList MessageTokens(QStringView topReply, HeaderTextDecoder& decoder);
 
 // The sender's address and the subject, decoded as the table's cells show

@@ -7,7 +7,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
+
+#include <atomic>
 
 namespace {
 
@@ -69,6 +72,7 @@ QString AsideName(const QString& path)
 TokenStore::TokenStore(const QString& path)
     : path_(path)
     , connectionName_(QStringLiteral("token-store-%1").arg(quintptr(this), 0, 16))
+    , ownThread_(QThread::currentThread())
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (OpenDatabase())
@@ -90,10 +94,49 @@ TokenStore::TokenStore(const QString& path)
 
 TokenStore::~TokenStore()
 {
+    for (const QString& name : std::as_const(threadConnections_))
+        QSqlDatabase::removeDatabase(name); // of a thread that forgot to close it
     if (QSqlDatabase::contains(connectionName_)) {
         QSqlDatabase::database(connectionName_, false).close();
         QSqlDatabase::removeDatabase(connectionName_);
     }
+}
+
+QString TokenStore::ThreadConnectionName() const
+{
+    // Numbered, not named by address: a thread's address may come again.
+    static std::atomic<quint64> threadsSeen = 0;
+    thread_local const quint64 thread = ++threadsSeen;
+    return connectionName_ + QStringLiteral("-thread-%1").arg(thread);
+}
+
+QSqlDatabase TokenStore::Database() const
+{
+    if (QThread::currentThread() == ownThread_)
+        return QSqlDatabase::database(connectionName_, false);
+    const QString name = ThreadConnectionName();
+    if (!QSqlDatabase::contains(name)) {
+        QSqlDatabase database = QSqlDatabase::cloneDatabase(connectionName_, name);
+        if (database.open())
+            QSqlQuery(database).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        const std::lock_guard guard(threadConnectionsLock_);
+        threadConnections_.append(name);
+    }
+    return QSqlDatabase::database(name, false);
+}
+
+void TokenStore::CloseThreadConnection()
+{
+    if (QThread::currentThread() == ownThread_)
+        return;
+    const QString name = ThreadConnectionName();
+    {
+        const std::lock_guard guard(threadConnectionsLock_);
+        if (!threadConnections_.removeOne(name))
+            return;
+    }
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
 }
 
 bool TokenStore::OpenDatabase()
@@ -157,7 +200,7 @@ QHash<QString, TokenCounts> TokenStore::ReadTokens() const
     QHash<QString, TokenCounts> tokens;
     if (!open_)
         return tokens;
-    QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+    QSqlQuery query(Database());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT token, spam, wanted FROM tokens")))
         return tokens;
@@ -171,7 +214,7 @@ TokenCounts TokenStore::ReadMessageCounts() const
     TokenCounts counts;
     if (!open_)
         return counts;
-    QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+    QSqlQuery query(Database());
     if (!query.exec(QStringLiteral("SELECT spam, COUNT(*) FROM learned GROUP BY spam")))
         return counts;
     while (query.next())
@@ -181,7 +224,7 @@ TokenCounts TokenStore::ReadMessageCounts() const
 
 int TokenStore::LastStep() const
 {
-    QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+    QSqlQuery query(Database());
     if (query.exec(QStringLiteral("SELECT MAX(step) FROM journal")) && query.next())
         return query.value(0).toInt();
     return 0;
@@ -194,7 +237,7 @@ bool TokenStore::CanUndo() const
 
 bool TokenStore::ApplyTokenChanges(const QHash<QString, TokenCounts>& changes)
 {
-    QSqlQuery upsert(QSqlDatabase::database(connectionName_, false));
+    QSqlQuery upsert(Database());
     upsert.prepare(QStringLiteral("INSERT INTO tokens(token, spam, wanted) VALUES(?, ?, ?) ON CONFLICT(token)"
                                   " DO UPDATE SET spam = spam + excluded.spam, wanted = wanted + excluded.wanted"));
     bool taken = false; // some count went down: tokens may have reached nought
@@ -209,7 +252,7 @@ bool TokenStore::ApplyTokenChanges(const QHash<QString, TokenCounts>& changes)
             return Fail(upsert.lastError().text());
     }
     // A token no learned message has any more is gone, as if never learned.
-    QSqlQuery prune(QSqlDatabase::database(connectionName_, false));
+    QSqlQuery prune(Database());
     if (taken && !prune.exec(QStringLiteral("DELETE FROM tokens WHERE spam = 0 AND wanted = 0")))
         return Fail(prune.lastError().text());
     return true;
@@ -220,7 +263,7 @@ TokenStore::Outcome TokenStore::InTransaction(const std::function<bool(QSqlDatab
     lastFailure_.reset();
     if (!open_)
         return std::nullopt;
-    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
+    QSqlDatabase database = Database();
     if (!database.transaction()) {
         Fail(database.lastError().text());
         return std::nullopt;
@@ -328,7 +371,7 @@ bool TokenStore::Reset()
     lastFailure_.reset();
     if (!open_)
         return false;
-    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
+    QSqlDatabase database = Database();
     if (!database.transaction())
         return Fail(database.lastError().text());
     QSqlQuery query(database);

@@ -7,9 +7,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 
 class QSqlDatabase;
+class QThread;
 
 // Why the learning filter's database cannot serve.
 struct TokenStoreFailure {
@@ -56,6 +58,10 @@ public:
     TokenStore& operator=(const TokenStore&) = delete;
 
     bool IsOpen() const { return open_; }
+    // Closes the calling thread's own connection, if it made one; a thread
+    // other than the store's own that used the store calls it before it
+    // ends. SQLite connections serve the thread that made them.
+    void CloseThreadConnection();
     // What went wrong while opening; nothing when all went well.
     const std::optional<TokenStoreFailure>& OpeningFailure() const { return openingFailure_; }
 
@@ -87,9 +93,15 @@ private:
     Outcome InTransaction(const std::function<bool(QSqlDatabase&, Changes&)>& work);
     bool ApplyTokenChanges(const QHash<QString, TokenCounts>& changes);
     int LastStep() const;
+    // The connection of the calling thread, made on its first use.
+    QSqlDatabase Database() const;
+    QString ThreadConnectionName() const;
 
     QString path_;
     QString connectionName_;
+    QThread* ownThread_;
+    mutable std::mutex threadConnectionsLock_;
+    mutable QStringList threadConnections_;
     bool open_ = false;
     std::optional<TokenStoreFailure> openingFailure_;
     std::optional<TokenStoreFailure> lastFailure_;

@@ -1,6 +1,8 @@
 #include "WireText.h"
 
 #include <QStringDecoder>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -175,12 +177,25 @@ QByteArray MixedLinesAsUtf8(QByteArrayView data)
     return text;
 }
 
+// Text that is UTF-8 throughout can be decoded in one go when no line but
+// the first begins with a byte order mark: decoding drops the mark at the
+// start alone, and every line is read as if on its own. Then the header
+// section decodes to the beginning of the whole reply's text, and a reply
+// decodes as its status line and its rest do.
+bool DecodesInOneGo(QByteArrayView data)
+{
+    if (!IsValidUtf8(data.data(), data.size()))
+        return false;
+    const qsizetype firstNonAscii = FirstNonAscii(data, 0);
+    return firstNonAscii >= data.size()
+        || data.indexOf("\n\xEF\xBB\xBF", std::max<qsizetype>(firstNonAscii - 1, 0)) < 0;
+}
+
 } // namespace
 
 QString DecodeWireText(QByteArrayView data)
 {
-    // The common case, text that is UTF-8 throughout, is decoded in one go.
-    if (IsValidUtf8(data.data(), data.size()))
+    if (DecodesInOneGo(data))
         return QString::fromUtf8(data);
     // A mark the lines kept (a line that began with two) stays.
     return DecodeUtf8KeepingMarks(MixedLinesAsUtf8(data));
@@ -188,7 +203,7 @@ QString DecodeWireText(QByteArrayView data)
 
 QByteArray WireTextAsUtf8(const QByteArray& data)
 {
-    if (IsValidUtf8(data.constData(), data.size()))
+    if (DecodesInOneGo(data))
         return data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
     return MixedLinesAsUtf8(data);
 }

@@ -20,7 +20,10 @@ private:
     QByteArray heldBack_;
 };
 
-// Whole lines of server text, each line UTF-8 when valid, else Windows-1252.
+// Whole lines of server text, each line UTF-8 when valid, else Windows-1252,
+// each read as if on its own (a byte order mark at a line's start is
+// dropped): the text of some lines is the same however many lines around
+// them are decoded with them.
 QString DecodeWireText(QByteArrayView data);
 // The same text as UTF-8: the bytes themselves where they are UTF-8 already.
 QByteArray WireTextAsUtf8(const QByteArray& data);

@@ -3,10 +3,15 @@
 // message once, a correction moves the counts, undo and reset restore the
 // earlier state exactly, a damaged file is moved aside.
 #include "messages/HeaderTextDecoder.h"
+#include "messages/MarkingRules.h"
+#include "messages/MessageTable.h"
+#include "messages/RowBuilder.h"
 #include "messages/SpamFilter.h"
+#include "messages/SpamJudge.h"
 #include "messages/SpamTokens.h"
 #include "util/WireText.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -33,6 +38,21 @@ MessageToLearn ToLearn(const QByteArray& reply)
     HeaderTextDecoder decoder;
     const QString text = QString::fromUtf8(reply);
     return {LearningKey(text), MessageTokens(text, decoder)};
+}
+
+// Ten messages of `spammer` as spam and ten of others as wanted, all with
+// the same words: the sender decides.
+void Teach(SpamFilter& filter, const QString& spammer)
+{
+    QList<MessageToLearn> spam;
+    QList<MessageToLearn> wanted;
+    for (int i = 0; i < 10; ++i) {
+        const QString subject = QStringLiteral("Termin %1").arg(i);
+        spam << ToLearn(TopReply(spammer, subject, {"Dank und Gruss"}));
+        wanted << ToLearn(TopReply(QStringLiteral("kollege%1@firma.example").arg(i), subject, {"Dank und Gruss"}));
+    }
+    QVERIFY(filter.Learn(spam, true));
+    QVERIFY(filter.Learn(wanted, false));
 }
 
 // Every row of every table, in order: the database's whole content.
@@ -170,6 +190,18 @@ private slots:
         QTest::newRow("without an empty line, all header") << QByteArray("+OK\r\nFrom: x@y.example\r\nWort: Inhalt\r\n");
         QTest::newRow("empty status line") << QByteArray("\r\nFrom: x@y.example\r\n\r\nK\xf6rper Zeile\r\n");
         QTest::newRow("CR LF split from its line feed") << header + "erste\r\r\nzweite\r\n\nLF\r\n";
+        // A byte order mark before the first field: the header decodes the
+        // same alone and with a body that is not UTF-8 throughout.
+        QTest::newRow("byte order mark before the first field, 8-bit body line")
+            << QByteArray("+OK\r\n\xEF\xBB\xBF" "From: Boss@Chef.example\r\nSubject: Gr\xc3\xbc\xc3\x9f" "e\r\n\r\n"
+                          "K\xf6rper Zeile\r\n\xEF\xBB\xBF" "Marke vorn\r\n.\r\n");
+        QTest::newRow("byte order mark before the first field, UTF-8 throughout")
+            << QByteArray("+OK\r\n\xEF\xBB\xBF" "From: Boss@Chef.example\r\n\r\nK\xc3\xb6rper\r\n.\r\n");
+        // Far more words than are taken: every path stops at the same one.
+        QByteArray longBody;
+        for (int i = 0; longBody.size() < 4 * 1024 * 1024; ++i)
+            longBody += "wort" + QByteArray::number(i) + " K\xf6rper-" + QByteArray::number(i % 7) + " \xc3\xa4" + QByteArray::number(i) + "\r\n";
+        QTest::newRow("4 MB of body") << header + longBody + ".\r\n";
     }
     void tokenHashesAreThoseOfTheTokens()
     {
@@ -182,6 +214,27 @@ private slots:
         std::sort(expected.begin(), expected.end());
         QCOMPARE(MessageTokenHashes(text, decoder), expected);
         QCOMPARE(MessageTokenHashes(QByteArrayView(reply), decoder), expected);
+    }
+
+    // A message of megabytes gives the tokens of its beginning: no more
+    // than 2000 found, and the same as a message cut after them.
+    void tokensOfALongMessageEndEarly()
+    {
+        QStringList body;
+        for (int i = 0; i < 100000; ++i)
+            body << QStringLiteral("wort%1 zeile%2 und noch mehr text hier").arg(i).arg(i % 13);
+        const QByteArray reply = TopReply(QStringLiteral("a@b.example"), QStringLiteral("Lang"), body);
+        HeaderTextDecoder decoder;
+        const QStringList tokens = MessageTokens(QString::fromUtf8(reply), decoder);
+        QVERIFY(tokens.size() <= 2000);
+        QVERIFY(tokens.contains(QStringLiteral("wort250"))); // seven words a line: 2000 end in line 286
+        QVERIFY(!tokens.contains(QStringLiteral("wort300")));
+        const QByteArray cut = TopReply(QStringLiteral("a@b.example"), QStringLiteral("Lang"), body.mid(0, 400));
+        QCOMPARE(tokens, MessageTokens(QString::fromUtf8(cut), decoder));
+
+        SpamFilter filter(path_);
+        QVERIFY(filter.Learn({ToLearn(reply)}, true));
+        QCOMPARE(DatabaseContent(path_).filter(QStringLiteral("tokens|")).size(), tokens.size());
     }
 
     void learningKeyIgnoresStatusLineAndBody()
@@ -354,6 +407,133 @@ private slots:
         QCOMPARE(strongest.size(), 5);
         for (qsizetype i = 1; i < strongest.size(); ++i)
             QVERIFY(qAbs(strongest[i - 1].spamminess - 0.5) >= qAbs(strongest[i].spamminess - 0.5));
+    }
+
+    // The judging thread, the learning and the preview read a row alike:
+    // a byte order mark before the first field and a body line that is not
+    // UTF-8 made the judging thread miss the sender.
+    void rowIsJudgedFromTheTokensItIsLearnedFrom()
+    {
+        SpamFilter filter(path_);
+        Teach(filter, QStringLiteral("boss@chef.example"));
+        SpamJudge judge(filter);
+        MessageTable table;
+        table.SetJudge(&judge);
+        RowBuilder builder;
+        builder.AddListed(table, {1, 120, "uid-1"});
+        builder.AddTopReply(table, 1,
+                            "+OK\r\n\xEF\xBB\xBF" "From: boss@chef.example\r\nSubject: Termin\r\n\r\n"
+                            "Gr\xfc\xdf" "e und Dank\r\n.\r\n");
+        judge.JudgePending();
+        QCOMPARE(table.SubItem(1, MessageTable::FromColumn), QStringLiteral("boss@chef.example"));
+        const QString text = table.StoredText(1);
+        HeaderTextDecoder decoder;
+        const std::optional<int> learned = filter.Score(MessageTokens(text, decoder));
+        QVERIFY(learned && *learned >= 90);
+        QCOMPARE(table.Judgement(1).spamScore, learned);
+        QCOMPARE(judge.Judge(text).spamScore, learned);
+        QVERIFY(judge.Explanation(text).contains(QStringLiteral("Spam-Wert: %1").arg(*learned)));
+    }
+
+    // "Warum?" shows a sender as it came, also one that holds "%1".
+    void explanationShowsTheSenderAsItCame()
+    {
+        SpamFilter filter(path_);
+        const QString sender = QStringLiteral("x%1y@spam.example");
+        Teach(filter, sender);
+        SpamJudge judge(filter);
+        const QString explanation = judge.Explanation(QString::fromUtf8(
+            TopReply(QStringLiteral("<") + sender + QStringLiteral(">"), QStringLiteral("Hallo"), {"Text"})));
+        QVERIFY2(explanation.contains(QStringLiteral("from:x%1y@spam.example (")), qPrintable(explanation));
+        QVERIFY2(!explanation.contains(QStringLiteral("%2")), qPrintable(explanation));
+    }
+
+    // Learning without waiting: the rows' texts are taken at once, the step
+    // is done on the judging thread and the rows judged anew; undo and
+    // reset still take back exactly that step.
+    void learningOnTheJudgingThread()
+    {
+        SpamFilter filter(path_);
+        Teach(filter, QStringLiteral("boss@chef.example"));
+        const QStringList taught = DatabaseContent(path_);
+        SpamJudge judge(filter);
+        MessageTable table;
+        table.SetJudge(&judge);
+        RowBuilder builder;
+        Corpus corpus(17);
+        for (int number = 1; number <= 3; ++number) {
+            builder.AddListed(table, {number, 100, QByteArray("uid-") + QByteArray::number(number)});
+            builder.AddTopReply(table, number, corpus.Message(false));
+        }
+        judge.JudgePending();
+        bool failed = false;
+        const SpamJudge::Learning learning =
+            judge.StartLearning(table, {1, 2, 3}, true, SenderLists(), [&failed] { failed = true; });
+        QVERIFY(learning.succeeded);
+        QCOMPARE(learning.learned, 3);
+        table.RemoveAllRows(); // the texts were taken
+        QTRY_COMPARE(filter.LearnedMessages(), (TokenCounts {13, 10}));
+        QVERIFY(filter.UndoLastStep());
+        QCOMPARE(DatabaseContent(path_), taught);
+        QVERIFY(!failed);
+    }
+
+    void learningOnTheJudgingThreadReportsAFailure()
+    {
+        SpamFilter filter(path_);
+        SpamJudge judge(filter);
+        MessageTable table;
+        table.SetJudge(&judge);
+        RowBuilder builder;
+        builder.AddListed(table, {1, 100, "uid-1"});
+        builder.AddTopReply(table, 1, TopReply(QStringLiteral("a@b.example"), QStringLiteral("x"), {"y"}));
+        judge.JudgePending();
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("breaker"));
+            database.setDatabaseName(path_);
+            QVERIFY(database.open());
+            QVERIFY(QSqlQuery(database).exec(QStringLiteral("DROP TABLE journal")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("breaker"));
+        bool failed = false;
+        QVERIFY(judge.StartLearning(table, {1}, true, SenderLists(), [&failed] { failed = true; }).succeeded);
+        QTRY_VERIFY(failed);
+        QVERIFY(filter.TakeFailure().has_value());
+        QCOMPARE(filter.LearnedMessages(), TokenCounts {});
+    }
+
+    // The verdict, the tokens, the hashes and "Warum?" of a row with a
+    // folded field of 1 MB cost about what a thousand rows of 1 KB cost
+    // (each took seconds, "Warum?" more than half a minute).
+    void longFoldedFieldCostsItsLength()
+    {
+        const auto reply = [](qsizetype size) {
+            QByteArray text = "+OK\r\nReceived: from relay.example (relay [192.0.2.1]) by mx.provider.de";
+            while (text.size() < size)
+                text += "\r\n\t(via =?UTF-8?Q?Gr=C3=BC=C3=9Fe?= hop) by relay.example with ESMTP";
+            return text + "\r\nFrom: a@b.example\r\nSubject: Hallo\r\n\r\nText\r\n.\r\n";
+        };
+        SpamFilter filter(path_);
+        Teach(filter, QStringLiteral("boss@chef.example"));
+        SpamJudge judge(filter);
+        bool read = true;
+        const auto cost = [&](const QByteArray& bytes, int times) {
+            const QString text = DecodeWireText(bytes);
+            HeaderTextDecoder decoder;
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < times; ++i) {
+                read &= judge.Judge(text).spamScore.has_value();
+                read &= !MessageTokenHashes(QByteArrayView(bytes), decoder).isEmpty();
+                read &= judge.Explanation(text).contains(QStringLiteral("Warum?"));
+            }
+            return timer.nsecsElapsed();
+        };
+        const qint64 small = cost(reply(1024), 1000);
+        const qint64 large = cost(reply(1024 * 1024), 1);
+        QVERIFY(read);
+        qInfo("1 KB 1000 times: %lld us, 1 MB once: %lld us", small / 1000, large / 1000);
+        QVERIFY2(large < 10 * small + 100'000'000, "a long folded field costs more than its length");
     }
 
     // Garbage in the file: kept aside untouched, reported once, and the
