@@ -59,24 +59,20 @@ void MatchingJob::HandleList(const Reply& reply, const QString& text)
         return;
     }
     currentSizes_ = ReadListReply(text);
-    const ListReply& sizes = currentSizes_;
-    match_ = MatchMarkedMessages(marked_, listed_, current_, sizes);
+    match_ = MatchMarkedMessages(marked_, listed_, current_, currentSizes_);
     const bool anyByHeader = std::any_of(match_.goneRows.begin(), match_.goneRows.end(),
                                          [this](int index) { return !marked_.at(index).headerKey.isEmpty(); });
-    // A message the server renamed carries an id the listing did not name;
-    // without one, the rows whose ids are gone were deleted meanwhile.
-    const QSet<QByteArray> listedIds(listed_.ids.cbegin(), listed_.ids.cend());
-    const bool anyNewId = std::any_of(current_.ids.cbegin(), current_.ids.cend(),
-                                      [&listedIds](const QByteArray& id) { return !listedIds.contains(id); });
-    if (!anyByHeader || !anyNewId) {
+    // While the server names ids of the listing, its ids are stable: the
+    // rows whose ids are gone were deleted meanwhile.
+    if (!anyByHeader || !ListedIdsRenamed(listed_, current_)) {
         Finish();
         return;
     }
     // Every message's header, for an identity must be unique on the server.
-    for (auto it = sizes.sizes.cbegin(); it != sizes.sizes.cend(); ++it)
-        headersToRead_.push_back(it.key());
-    std::sort(headersToRead_.begin(), headersToRead_.end(), std::greater<>()); // taken from the back
-    readingHeaders_ = true;
+    for (auto it = currentSizes_.sizes.cbegin(); it != currentSizes_.sizes.cend(); ++it)
+        toRead_.push_back(it.key());
+    std::sort(toRead_.begin(), toRead_.end(), std::greater<>()); // taken from the back
+    stage_ = Stage::Headers;
     //: %1 the number of marked messages whose unique ids the server no longer lists
     connection_.LogNote(SessionNotes::tr("Kennungen nicht wiedergefunden: %1; die Kopfzeilen der Nachrichten werden "
                                          "verglichen")
@@ -86,39 +82,75 @@ void MatchingJob::HandleList(const Reply& reply, const QString& text)
 
 void MatchingJob::Refill()
 {
-    if (!readingHeaders_ || finished_)
+    if (stage_ == Stage::Ids || finished_)
         return;
+    // Texts are read as the listing read them (ListingJob), to be compared.
+    const QByteArray lines = stage_ == Stage::Headers ? " 0\r\n" : " 25\r\n";
     const quint64 generation = connection_.Generation();
-    while (!headersToRead_.empty() && !headerRefused_ && connection_.CommandsInFlight() < connection_.WindowSize()
+    while (!toRead_.empty() && !topRefused_ && connection_.CommandsInFlight() < connection_.WindowSize()
            && generation == connection_.Generation()) {
-        const qint32 number = headersToRead_.back();
-        headersToRead_.pop_back();
+        const qint32 number = toRead_.back();
+        toRead_.pop_back();
         connection_.Issue({.kind = CommandKind::Top,
-                           .line = "TOP " + QByteArray::number(number) + " 0\r\n",
+                           .line = "TOP " + QByteArray::number(number) + lines,
                            .shape = ReplyShape::List,
                            .maxReplyBytes = MaxTopReplyLength,
                            .message = number,
                            .done = [this, number](const Reply& reply, const QString& text) {
-                               HandleHeader(number, reply, text);
+                               HandleTop(number, reply, text);
                            }});
     }
     if (generation != connection_.Generation() || connection_.AwaitsReply())
         return;
-    if (headersToRead_.empty() || headerRefused_)
-        Finish();
+    if (toRead_.empty() || topRefused_)
+        StageDone();
 }
 
-void MatchingJob::HandleHeader(qint32 number, const Reply& reply, const QString& text)
+void MatchingJob::HandleTop(qint32 number, const Reply& reply, const QString& text)
 {
     session_.SetCurrentMessage(number);
     if (!reply.ok) {
         // Without every header no identity is known to be unique: none counts.
-        if (!headerRefused_)
+        if (!topRefused_)
             connection_.LogNote(SessionNotes::tr("Kopfzeilen nicht lesbar; es wird nur nach Kennung gelöscht"));
-        headerRefused_ = true;
+        topRefused_ = true;
         return;
     }
-    currentKeys_.insert(number, HeaderIdentityKey(text));
+    if (stage_ == Stage::Headers)
+        currentKeys_.insert(number, HeaderIdentityKey(text));
+    else
+        currentTexts_.insert(number, text);
+}
+
+void MatchingJob::StageDone()
+{
+    if (stage_ == Stage::Headers) {
+        const std::optional<QHash<QString, int>> listedKeys = ListedHeaderKeys();
+        MatchGoneRowsByHeader(match_, marked_, listedKeys.value_or(QHash<QString, int>()), listed_, current_,
+                              currentSizes_, currentKeys_, !topRefused_ && listedKeys.has_value());
+        for (const DeletionMatch::Deletion& deletion : match_.deletions) {
+            if (deletion.byHeader)
+                toRead_.push_back(deletion.number);
+        }
+        if (!toRead_.empty()) {
+            std::sort(toRead_.begin(), toRead_.end(), std::greater<>());
+            stage_ = Stage::Texts;
+            //: %1 the number of marked messages found by their header lines
+            connection_.LogNote(SessionNotes::tr("Anhand der Kopfzeilen gefunden: %1; ihr Text wird mit der Liste "
+                                                 "verglichen")
+                                    .arg(toRead_.size()));
+            Refill();
+            return;
+        }
+    } else if (stage_ == Stage::Texts) {
+        QHash<int, QString> listedTexts;
+        for (const DeletionMatch::Deletion& deletion : match_.deletions) {
+            if (deletion.byHeader)
+                listedTexts.insert(deletion.position, session_.Table().StoredText(deletion.position));
+        }
+        ConfirmFoundByHeader(match_, listedTexts, currentTexts_);
+    }
+    Finish();
 }
 
 // The rows still hold the listing the marks were made in.
@@ -140,11 +172,6 @@ std::optional<QHash<QString, int>> MatchingJob::ListedHeaderKeys()
 void MatchingJob::Finish()
 {
     finished_ = true;
-    if (readingHeaders_) {
-        const std::optional<QHash<QString, int>> listedKeys = ListedHeaderKeys();
-        MatchGoneRowsByHeader(match_, marked_, listedKeys.value_or(QHash<QString, int>()), listed_, current_,
-                              currentSizes_, currentKeys_, !headerRefused_ && listedKeys.has_value());
-    }
     //: %1 messages found of %2 marked
     connection_.LogNote(SessionNotes::tr("Markierte Nachrichten wiedergefunden: %1 von %2")
                             .arg(match_.deletions.size())

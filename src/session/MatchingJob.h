@@ -13,9 +13,11 @@ struct Reply;
 // After a new logon for a deletion: UIDL and LIST of the new session find
 // the marked rows' messages by unique id and size. Message numbers of the
 // ended session may name other messages by now; every doubt leaves a
-// message alone. When marked rows' ids are gone, the headers of the
-// messages now on the server (TOP n 0, pipelined when the server allows)
-// may find them by header identity (MatchGoneRowsByHeader). Ends with the
+// message alone. When the server renamed the listed messages (it names none
+// of the listing's ids), the headers of the messages now on the server
+// (TOP n 0, pipelined when the server allows) may find marked rows by header
+// identity (MatchGoneRowsByHeader), and each message so found is read as
+// the listing read it to confirm it (ConfirmFoundByHeader). Ends with the
 // DELE commands for what was found.
 class MatchingJob : public Pop3Job
 {
@@ -30,8 +32,13 @@ public:
     void Refill() override;
 
 private:
+    // The TOP commands sent after UIDL and LIST: the header of every
+    // message, then the text of those found by their header.
+    enum class Stage { Ids, Headers, Texts };
+
     void HandleList(const Reply& reply, const QString& text);
-    void HandleHeader(qint32 number, const Reply& reply, const QString& text);
+    void HandleTop(qint32 number, const Reply& reply, const QString& text);
+    void StageDone();
     // How often each header identity is among the listed rows; nothing when
     // a row has no stored reply, so that no identity is known to be unique.
     std::optional<QHash<QString, int>> ListedHeaderKeys();
@@ -44,10 +51,11 @@ private:
     DeletionMatch match_;
     Done done_;
 
-    // Reading the headers: the numbers still to ask for, and what came.
-    std::vector<qint32> headersToRead_;
+    // Reading headers or texts: the numbers still to ask for, and what came.
+    Stage stage_ = Stage::Ids;
+    std::vector<qint32> toRead_;
     QHash<qint32, QString> currentKeys_;
-    bool readingHeaders_ = false;
-    bool headerRefused_ = false;
+    QHash<qint32, QString> currentTexts_;
+    bool topRefused_ = false;
     bool finished_ = false;
 };

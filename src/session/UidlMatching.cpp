@@ -59,6 +59,34 @@ bool SameNumbers(const QHash<qint32, QByteArray>& ids, const QHash<qint32, qint6
     return std::all_of(ids.keyBegin(), ids.keyEnd(), [&sizes](qint32 number) { return sizes.contains(number); });
 }
 
+// A TOP reply without its status line and without the X-UIDL field (and
+// its continuation lines) in the header: what two replies for the same
+// message share once the server has named another id for it.
+QString ReadAsListed(QStringView reply)
+{
+    QString text;
+    bool first = true;
+    bool inHeader = true;
+    bool inUidlField = false;
+    ForEachCrLfLine(reply, [&](QStringView line) {
+        if (first) {
+            first = false;
+            return;
+        }
+        if (inHeader) {
+            if (line.isEmpty())
+                inHeader = inUidlField = false;
+            else if (line.front() != u' ' && line.front() != u'\t')
+                inUidlField = line.startsWith(u"X-UIDL:", Qt::CaseInsensitive);
+            if (inUidlField)
+                return;
+        }
+        text += line;
+        text += u'\n';
+    });
+    return text;
+}
+
 // "1 markierte Nachricht ...", "3 markierte Nachrichten ..."
 QString Count(int n, const QString& singular, const QString& plural)
 {
@@ -162,11 +190,20 @@ DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, cons
     return match;
 }
 
+bool ListedIdsRenamed(const UidlReply& listed, const UidlReply& current)
+{
+    const QSet<QByteArray> now(current.ids.cbegin(), current.ids.cend());
+    return !listed.ids.isEmpty()
+        && std::none_of(listed.ids.cbegin(), listed.ids.cend(), [&now](const QByteArray& id) { return now.contains(id); });
+}
+
 void MatchGoneRowsByHeader(DeletionMatch& match, const std::vector<MarkedMessage>& marked,
                            const QHash<QString, int>& listedKeys, const UidlReply& listed, const UidlReply& current,
                            const ListReply& currentSizes, const QHash<qint32, QString>& currentKeys,
                            bool headersComplete)
 {
+    if (!ListedIdsRenamed(listed, current))
+        return; // stable ids: a row whose id is gone is gone
     QHash<QString, int> timesOnServer;
     QHash<QString, qint32> numberOf;
     for (auto it = currentKeys.cbegin(); it != currentKeys.cend(); ++it) {
@@ -178,9 +215,6 @@ void MatchGoneRowsByHeader(DeletionMatch& match, const std::vector<MarkedMessage
     QSet<qint32> taken;
     for (const DeletionMatch::Deletion& deletion : match.deletions)
         taken.insert(deletion.number);
-    QSet<QByteArray> listedIds;
-    for (const QByteArray& id : listed.ids)
-        listedIds.insert(id);
 
     std::vector<int> stillGone;
     for (const int index : match.goneRows) {
@@ -199,12 +233,11 @@ void MatchGoneRowsByHeader(DeletionMatch& match, const std::vector<MarkedMessage
         }
         const qint32 number = numberOf.value(key);
         if (listedKeys.value(key) != 1 || timesOnServer.value(key) != 1 || taken.contains(number)
-            || listedIds.contains(current.ids.value(number))
             || currentSizes.sizes.value(number, -1) != marked.at(index).identity.size) {
             ++match.headerAmbiguous;
             continue;
         }
-        match.deletions.push_back({marked.at(index).position, number});
+        match.deletions.push_back({marked.at(index).position, number, true});
         taken.insert(number);
         ++match.foundByHeader;
     }
@@ -215,11 +248,35 @@ void MatchGoneRowsByHeader(DeletionMatch& match, const std::vector<MarkedMessage
               [](const DeletionMatch::Deletion& a, const DeletionMatch::Deletion& b) { return a.position < b.position; });
 }
 
+void ConfirmFoundByHeader(DeletionMatch& match, const QHash<int, QString>& listedTexts,
+                          const QHash<qint32, QString>& currentTexts)
+{
+    std::vector<DeletionMatch::Deletion> confirmed;
+    for (const DeletionMatch::Deletion& deletion : match.deletions) {
+        if (!deletion.byHeader) {
+            confirmed.push_back(deletion);
+            continue;
+        }
+        const auto now = currentTexts.constFind(deletion.number);
+        const auto then = listedTexts.constFind(deletion.position);
+        if (now == currentTexts.cend() || then == listedTexts.cend())
+            ++match.headersUnread;
+        else if (ReadAsListed(*now) != ReadAsListed(*then))
+            ++match.textDiffers;
+        else {
+            confirmed.push_back(deletion);
+            continue;
+        }
+        --match.foundByHeader;
+    }
+    match.deletions = std::move(confirmed);
+}
+
 QString DescribeDeletionMatch(const DeletionMatch& match)
 {
     const int deleted = int(match.deletions.size());
     const int leftAlone = match.ambiguous + match.sizeChanged + match.withoutId + match.doubtfulLists
-        + match.headerAmbiguous + match.headersUnread;
+        + match.headerAmbiguous + match.headersUnread + match.textDiffers;
     const int marked = deleted + match.gone + leftAlone;
     if (deleted == marked && match.foundByHeader == 0)
         return {};
@@ -234,7 +291,7 @@ QString DescribeDeletionMatch(const DeletionMatch& match)
     // A message whose id is gone but whose header is still there: the server
     // named other ids than in the listing, and a row whose id is gone may
     // still be there, unrecognised.
-    const bool idsChanged = match.foundByHeader > 0 || match.headerAmbiguous > 0;
+    const bool idsChanged = match.foundByHeader > 0 || match.headerAmbiguous > 0 || match.textDiffers > 0;
     if (idsChanged)
         text += DeletionReport::tr(
             "\n\nDer Server hat die Kennungen (UIDL) seiner Nachrichten seit dem Einlesen geändert.");
@@ -268,6 +325,10 @@ QString DescribeDeletionMatch(const DeletionMatch& match)
             text += Reason(match.headerAmbiguous,
                            DeletionReport::tr("mit Kopfzeilen (Message-ID, Absender, Datum, Betreff), die mehrfach "
                                               "vorkommen"));
+        if (match.textDiffers > 0)
+            text += Reason(match.textDiffers,
+                           DeletionReport::tr("mit denselben Kopfzeilen (Message-ID, Absender, Datum, Betreff) auf "
+                                              "dem Server, aber einem anderen Text als in der Liste"));
         if (match.headersUnread > 0)
             text += Reason(match.headersUnread,
                            DeletionReport::tr("ohne ihre Kennung auf dem Server, und die Kopfzeilen ließen sich nicht "

@@ -44,8 +44,9 @@ struct MarkedMessage {
 
 struct DeletionMatch {
     struct Deletion {
-        int position;  // the row
-        qint32 number; // its message's number in the new session
+        int position;          // the row
+        qint32 number;         // its message's number in the new session
+        bool byHeader = false; // found by header identity: its id was gone
     };
     std::vector<Deletion> deletions;
     int foundByHeader = 0;   // of the deletions, found by header identity: their ids were gone
@@ -53,6 +54,7 @@ struct DeletionMatch {
     int gone = 0;            // the id is no longer on the server
     int headerAmbiguous = 0; // the id is gone, its header identity not unique in the listing or on the server
     int headersUnread = 0;   // the id is gone, and the server did not name every message's header
+    int textDiffers = 0;     // the id is gone, its header identity found, but the message reads otherwise
     int ambiguous = 0;     // the id is there more than once, now or in the listing
     int sizeChanged = 0;   // the id is there, with another size
     int withoutId = 0;     // the row has no id
@@ -68,23 +70,40 @@ struct DeletionMatch {
 DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const UidlReply& listed,
                                   const UidlReply& current, const ListReply& currentSizes);
 
-// Rows whose ids are gone may still be on the server when it changed its
-// unique ids (some servers name new ones until a session stored them). Such
-// a row is found by its header identity (HeaderIdentityKey) when that
-// identity is unique among the rows of the listing (`listedKeys` counts
-// them) and among the messages now on the server (`currentKeys`, by number,
-// of every message), and the message it names is neither found by id for
-// another row nor named by id in the listing. Found rows move from `gone` to
-// the deletions; a row whose identity is there but not unique, and with
-// `headersComplete` false every row with a Message-ID, is left alone.
-//
-// The message found must also have the size the row was listed with: a
-// marked message deleted meanwhile and a copy of it delivered since (same
-// header, other trace fields) must not pass for each other.
+// Whether the server evidently named new unique ids for the listed
+// messages: it names none of the ids the listing named (some servers compute
+// new ones in every session until one ended with QUIT, for all messages at
+// once). While it still names any of them, its ids are stable, and a marked
+// row whose id is gone is no longer on the server.
+bool ListedIdsRenamed(const UidlReply& listed, const UidlReply& current);
+
+// Rows whose ids are gone may still be on the server when it renamed the
+// listed messages (ListedIdsRenamed); otherwise they stay gone. Such a row
+// is found by its header identity (HeaderIdentityKey) when that identity is
+// unique among the rows of the listing (`listedKeys` counts them) and among
+// the messages now on the server (`currentKeys`, by number, of every
+// message), and the message it names is not found by id for another row and
+// has the size the row was listed with.
+// Found rows move from `gone` to the deletions (byHeader), still to be
+// confirmed by ConfirmFoundByHeader; a row whose identity is there but not
+// unique, and with `headersComplete` false every row with a Message-ID, is
+// left alone.
 void MatchGoneRowsByHeader(DeletionMatch& match, const std::vector<MarkedMessage>& marked,
                            const QHash<QString, int>& listedKeys, const UidlReply& listed, const UidlReply& current,
                            const ListReply& currentSizes, const QHash<qint32, QString>& currentKeys,
                            bool headersComplete);
+
+// A marked message deleted meanwhile and a copy of it delivered since, or
+// another message with the same header fields and size, must not pass for
+// each other: a row found by its header is deleted only when the message
+// found reads as the row did when listed. `listedTexts` (by row) are the
+// rows' stored TOP replies, `currentTexts` (by number) the server's replies
+// to the same TOP command now; they must be equal apart from the status line
+// and the X-UIDL field, in which a server names the id that changed. A
+// deletion whose text differs is left alone (textDiffers), one whose text
+// did not come too (headersUnread).
+void ConfirmFoundByHeader(DeletionMatch& match, const QHash<int, QString>& listedTexts,
+                          const QHash<qint32, QString>& currentTexts);
 
 // The user's summary once the deletions are done: empty when every marked
 // message was deleted by its id.

@@ -81,6 +81,14 @@ QString NewIds(const QStringList& ids, const QStringList& headers)
     return Now(uidl, list) + tops;
 }
 
+// The TOP n 25 that reads a message found by its header as the listing read
+// it, with the id the server names now in its header, as such a server shows it.
+QString TextNow(int number, const QString& header, const QString& id, const QString& body = QStringLiteral("Text"))
+{
+    return QStringLiteral("C: TOP %1 25\nS: +OK\\r\\n%2X-UIDL: %3\\r\\n\\r\\n%4\\r\\n.\n")
+        .arg(QString::number(number), header, id, body);
+}
+
 const QString First = Header("<1@example.org>", 1, "Eins");
 const QString Second = Header("<2@example.org>", 2, "Zwei");
 const QString Third = Header("<3@example.org>", 3, "Drei");
@@ -240,28 +248,33 @@ private slots:
             "Kopfzeilen (Message-ID, Absender, Datum, Betreff), die mehrfach vorkommen\n\nSie stehen nach dem neuen "
             "Einlesen wieder in der Liste.");
         QTest::newRow("all found by header")
-            << rows << NewIds({"x", "y", "z"}, rows) << QList<int> {1, 3}
+            << rows << NewIds({"x", "y", "z"}, rows) + TextNow(1, First, "x") + TextNow(3, Third, "z")
+            << QList<int> {1, 3}
             << "C: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: DELE 3\nS: +OK\nC: NOOP\nS: +OK\n" + quit
             << FoundByHeader(2, 2, 0, 2);
         QTest::newRow("one deleted meanwhile, the other moved up")
-            << rows << NewIds({"y", "z"}, {Second, Third}) << QList<int> {1, 3}
+            << rows << NewIds({"y", "z"}, {Second, Third}) + TextNow(2, Third, "z") << QList<int> {1, 3}
             << "C: DELE 2\nS: +OK\nC: NOOP\nS: +OK\n" + quit
             << FoundByHeader(2, 1, 0, 1,
                              "\n\n1 markierte Nachricht ließ sich weder an ihrer Kennung noch an ihren Kopfzeilen "
                              "wiederfinden; sie wurde nicht angetastet.");
-        QTest::newRow("one found by id, one by header")
-            << rows << NewIds({"a", "y", "z"}, rows) << QList<int> {1, 2}
-            << "C: DELE 1\nS: +OK\nC: NOOP\nS: +OK\nC: DELE 2\nS: +OK\nC: NOOP\nS: +OK\n" + quit
-            << FoundByHeader(2, 2, 1, 1);
+        // A listed id still there: the ids are stable, no header is read,
+        // and a newcomer with the header of a row whose id is gone stays.
+        QTest::newRow("one found by id, a newcomer with the other's header")
+            << rows << Now("1 a\\r\\n2 y\\r\\n3 z\\r\\n", "1 100\\r\\n2 200\\r\\n3 300\\r\\n") << QList<int> {1, 2}
+            << "C: DELE 1\nS: +OK\nC: NOOP\nS: +OK\n" + quit
+            << "Von 2 markierten Nachrichten wurden 1 gelöscht.\n\n1 markierte Nachricht war schon nicht mehr auf dem "
+               "Server.";
         QTest::newRow("a row without Message-ID is never matched by header")
             << QStringList {First, Header({}, 2, "Zwei"), Third}
-            << NewIds({"x", "y", "z"}, {First, Header({}, 2, "Zwei"), Third}) << QList<int> {2, 3}
+            << NewIds({"x", "y", "z"}, {First, Header({}, 2, "Zwei"), Third}) + TextNow(3, Third, "z")
+            << QList<int> {2, 3}
             << "C: DELE 3\nS: +OK\nC: NOOP\nS: +OK\n" + quit
             << FoundByHeader(2, 1, 0, 1,
                              "\n\n1 markierte Nachricht ließ sich weder an ihrer Kennung noch an ihren Kopfzeilen "
                              "wiederfinden; sie wurde nicht angetastet.");
         QTest::newRow("an identity twice on the server now: left alone")
-            << rows << NewIds({"x", "y", "z"}, {First, Third, Third}) << QList<int> {1, 3}
+            << rows << NewIds({"x", "y", "z"}, {First, Third, Third}) + TextNow(1, First, "x") << QList<int> {1, 3}
             << "C: DELE 1\nS: +OK\nC: NOOP\nS: +OK\n" + quit
             << FoundByHeader(2, 1, 0, 1, "\n\n" + headerTwice);
         QTest::newRow("an identity twice in the listing: left alone")
@@ -274,6 +287,14 @@ private slots:
             << QList<int> {2} << quit
             << "Von 1 markierten Nachrichten wurden 0 gelöscht.\n\n1 markierte Nachricht war schon nicht mehr auf dem "
                "Server.";
+        // A copy, or another text of the same length, under the same header.
+        QTest::newRow("the same header and size, another text: left alone")
+            << rows << NewIds({"x", "y", "z"}, rows) + TextNow(2, Second, "y", "Test") << QList<int> {2} << quit
+            << "Von 1 markierten Nachrichten wurden 0 gelöscht.\n\nDer Server hat die Kennungen (UIDL) seiner "
+               "Nachrichten seit dem Einlesen geändert.\n\n1 markierte Nachricht wurde nicht angetastet, weil sie "
+               "sich nicht sicher wiederfinden ließ:\n- 1 mit denselben Kopfzeilen (Message-ID, Absender, Datum, "
+               "Betreff) auf dem Server, aber einem anderen Text als in der Liste\n\nSie stehen nach dem neuen "
+               "Einlesen wieder in der Liste.";
         // Every id now was in the listing: no message was renamed, and no header is read.
         QTest::newRow("no new id: the gone row was deleted meanwhile")
             << rows << Now("1 b\\r\\n2 c\\r\\n", "1 200\\r\\n2 300\\r\\n") << QList<int> {1, 3}

@@ -3,6 +3,7 @@
 #include "CapaWithoutUser.h"
 #include "DovecotFixture.h"
 #include "MailutilsFixture.h"
+#include "MaildirFiles.h"
 #include "Pop3ServerFixture.h"
 #include "RecordingTcpTransport.h"
 #include "TableTexts.h"
@@ -323,6 +324,49 @@ private slots:
         QVERIFY(rig.Sent().contains(QStringLiteral("TOP 8 0\r\n")));
         QVERIFY(rig.Sent().contains(QStringLiteral("DELE 1\r\n")));
         QVERIFY(rig.Sent().contains(QStringLiteral("DELE 6\r\n")));
+    }
+
+    // The connection drops after the listing with message 3 marked; another
+    // program removes message 3 and delivers a newcomer with its Message-ID,
+    // sender, date, subject and size (another body of the same length). The
+    // server still names the other listed ids, so its ids are stable: the
+    // deletion after a new logon leaves the newcomer alone, reads no header,
+    // and says the marked message was gone.
+    void newcomerWithTheHeaderOfAGoneMessageStays()
+    {
+        DovecotFixture pop3;
+        if (!pop3.WhyUnavailable().isEmpty())
+            QSKIP(qPrintable(pop3.WhyUnavailable()));
+        const QList<GeneratedMessage> messages = GenerateMessages(10);
+        QVERIFY2(pop3.Start(messages), qPrintable(pop3.ErrorText()));
+        DovecotRig rig;
+        rig.Start(pop3);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Complete, 20000);
+        rig.app.Table().SetMarked(3, true);
+        QVERIFY(pop3.EndConnections() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Status().contains(QStringLiteral("Zum Löschen meldet sich Mailvane neu an")), 10000);
+
+        GeneratedMessage newcomer = messages.at(2);
+        newcomer.sequence = 11;
+        newcomer.raw.replace("\nX-Mailvane-Seq: 3\n", "\nX-Mailvane-Seq: 11\n");
+        const qsizetype body = newcomer.raw.indexOf("\n\n") + 2;
+        newcomer.raw.remove(body, 1); // the body one character shorter, as the header grew by one
+        QCOMPARE(newcomer.pop3Size(), messages.at(2).pop3Size());
+        QVERIFY(RemoveFromMaildir(pop3.MaildirPath(), 3));
+        QString error;
+        QVERIFY2(WriteMaildir(pop3.MaildirPath(), {newcomer}, error), qPrintable(error));
+        QCOMPARE(pop3.RemainingSequences(), (QList<int> {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}));
+
+        rig.answers.push_back(MessageAnswer::Yes);
+        rig.Button(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.RereadComplete(10), 20000);
+        QCOMPARE(pop3.RemainingSequences(), (QList<int> {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}));
+        QTRY_COMPARE(rig.MessageTexts(), (QStringList {QStringLiteral("Alle markierten Nachrichten löschen?"),
+                                                   QStringLiteral("Von 1 markierten Nachrichten wurden 0 gelöscht.\n\n"
+                                                                  "1 markierte Nachricht war schon nicht mehr auf dem "
+                                                                  "Server.")}));
+        QVERIFY(rig.Sent().filter(QStringLiteral("DELE")).isEmpty());
+        QVERIFY(rig.Sent().filter(QRegularExpression(QStringLiteral("^TOP \\d+ 0\r\n$"))).isEmpty());
     }
 
     // A wrong password: the program says so, and the protocol log shows the

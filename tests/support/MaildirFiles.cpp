@@ -40,3 +40,20 @@ QMap<int, QByteArray> ReadMaildir(const QString& maildir)
     }
     return stored;
 }
+
+bool RemoveFromMaildir(const QString& maildir, int sequence)
+{
+    for (const char* sub : {"cur", "new"}) {
+        QDirIterator it(maildir + QLatin1Char('/') + QLatin1String(sub), QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray content = file.readAll();
+            file.close();
+            if (content.left(content.indexOf("\n\n")).contains("\nX-Mailvane-Seq: " + QByteArray::number(sequence) + "\n"))
+                return file.remove();
+        }
+    }
+    return false;
+}

@@ -14,3 +14,7 @@ bool WriteMaildir(const QString& maildir, const QList<GeneratedMessage>& message
 
 // The message files of cur/ and new/ by sequence number, as stored now.
 QMap<int, QByteArray> ReadMaildir(const QString& maildir);
+
+// Removes the message with this sequence number from cur/ or new/, as
+// another program would; false when there is none.
+bool RemoveFromMaildir(const QString& maildir, int sequence);

@@ -187,24 +187,30 @@ private slots:
                  leftAlone);
     }
 
-    // Rows 1 and 2 were listed with the ids a and b, the sizes 100 and 200
-    // and the header identities A and B; both are marked. The server names
-    // its messages with these ids and header identities now.
+    // Rows 1 to 3 were listed with the ids a, b and c, the sizes 100, 200
+    // and 300 and the header identities A, B and C; rows 1 and 2 are marked.
+    // The server names its messages with these ids and header identities now.
     void matchGoneRowsByHeader_data()
     {
         QTest::addColumn<QStringList>("now");      // "number id identity [size]" of each message now
         QTest::addColumn<QString>("deleted");      // "row:number"
         QTest::addColumn<QList<int>>("counts");    // found by header, gone, header ambiguous
-        QTest::newRow("both with new ids") << QStringList {"1 x A", "2 y B"} << "1:1 2:2" << QList<int> {2, 0, 0};
-        QTest::newRow("one by id, one by header") << QStringList {"1 a A", "2 y B"} << "1:1 2:2" << QList<int> {1, 0, 0};
+        QTest::newRow("all with new ids") << QStringList {"1 x A", "2 y B", "3 z C"} << "1:1 2:2"
+                                          << QList<int> {2, 0, 0};
         QTest::newRow("one gone, the other moved up") << QStringList {"1 y B"} << "2:1" << QList<int> {1, 1, 0};
-        // The message with A's header carries an id of the listing: it is that row's, or a copy.
-        QTest::newRow("a header found under a listed id") << QStringList {"1 b A"} << "2:1" << QList<int> {0, 0, 1};
         QTest::newRow("a header twice now") << QStringList {"1 x A", "2 y A"} << "" << QList<int> {0, 1, 1};
         // A was deleted elsewhere, and a copy of it delivered since (another
         // trace, so another size) is no reason to delete anything.
         QTest::newRow("a copy of a deleted message, other size")
             << QStringList {"1 y B", "2 x A 130"} << "2:1" << QList<int> {1, 0, 1};
+        // While the server names an id of the listing, its ids are stable: a
+        // newcomer with a gone row's header is another message.
+        QTest::newRow("a listed id still there, newcomers with the gone rows' headers")
+            << QStringList {"1 c C", "2 x A", "3 y B"} << "" << QList<int> {0, 2, 0};
+        QTest::newRow("one by id, a newcomer with the other's header")
+            << QStringList {"1 a A", "2 y B"} << "1:1" << QList<int> {0, 1, 0};
+        QTest::newRow("a marked row's id now on another header")
+            << QStringList {"1 b A"} << "2:1" << QList<int> {0, 1, 0};
     }
     void matchGoneRowsByHeader()
     {
@@ -214,25 +220,75 @@ private slots:
         std::vector<MarkedMessage> marked = Marked({"1 a 100", "2 b 200"});
         marked[0].headerKey = QStringLiteral("A");
         marked[1].headerKey = QStringLiteral("B");
-        const QHash<QString, int> listedKeys {{QStringLiteral("A"), 1}, {QStringLiteral("B"), 1}};
+        const QHash<QString, int> listedKeys {{QStringLiteral("A"), 1}, {QStringLiteral("B"), 1}, {QStringLiteral("C"), 1}};
+        const QHash<QString, QString> listedSizes {{"a", "100"}, {"b", "200"}, {"c", "300"},
+                                                   {"A", "100"}, {"B", "200"}, {"C", "300"}};
         QStringList ids, sizes;
         QHash<qint32, QString> currentKeys;
         for (const QString& message : now) {
             const QStringList parts = message.split(QLatin1Char(' '));
             ids.append(parts.at(0) + QLatin1Char(' ') + parts.at(1));
-            // The size each had when listed, unless given.
-            const bool b = parts.at(1) == QLatin1String("b") || (parts.at(1) != QLatin1String("a") && parts.at(2) == QLatin1String("B"));
-            const QString size = parts.size() > 3 ? parts.at(3) : b ? QStringLiteral("200") : QStringLiteral("100");
+            // The size its id, else its header, was listed with, unless given.
+            const QString size = parts.size() > 3 ? parts.at(3) : listedSizes.value(parts.at(1), listedSizes.value(parts.at(2)));
             sizes.append(parts.at(0) + QLatin1Char(' ') + size);
             currentKeys.insert(parts.at(0).toInt(), parts.at(2));
         }
-        const UidlReply listed = ReadUidlReply(Reply({"1 a", "2 b"}));
+        const UidlReply listed = ReadUidlReply(Reply({"1 a", "2 b", "3 c"}));
         const UidlReply current = ReadUidlReply(Reply(ids));
         DeletionMatch match = MatchMarkedMessages(marked, listed, current, ReadListReply(Reply(sizes)));
         MatchGoneRowsByHeader(match, marked, listedKeys, listed, current, ReadListReply(Reply(sizes)), currentKeys,
                               true);
         QCOMPARE(Deletions(match), deleted);
         QCOMPARE((QList<int> {match.foundByHeader, match.gone, match.headerAmbiguous}), counts);
+    }
+
+    // Row 1 was found by id at number 1, row 2 by its header at number 2;
+    // row 2 was listed with `listedText` and reads `textNow` (none: refused).
+    void confirmFoundByHeader_data()
+    {
+        QTest::addColumn<QString>("listedText");
+        QTest::addColumn<QString>("textNow");
+        QTest::addColumn<QString>("deleted");   // "row:number"
+        QTest::addColumn<QList<int>>("counts"); // found by header, text differs, headers unread
+        const QString listed = QStringLiteral("+OK\r\nReceived: by mx; Mon, 7 Dec 2026 10:02:11 +0100\r\n"
+                                              "Message-ID: <2@example.org>\r\nSubject: Zwei\r\n\r\nText\r\n.\r\n");
+        const QString withUidl = QStringLiteral("+OK\r\nReceived: by mx; Mon, 7 Dec 2026 10:02:11 +0100\r\n"
+                                                "Message-ID: <2@example.org>\r\nSubject: Zwei\r\nX-UIDL: %1\r\n"
+                                                "\r\nText\r\n.\r\n");
+        QTest::newRow("the same text") << listed << listed << "1:1 2:2" << QList<int> {1, 0, 0};
+        QTest::newRow("another status line") << listed << QString(listed).replace("+OK", "+OK 120 octets")
+                                             << "1:1 2:2" << QList<int> {1, 0, 0};
+        // A server that names its ids in the header, listed and now.
+        QTest::newRow("another id in X-UIDL") << withUidl.arg("1a2b") << withUidl.arg("77ff") << "1:1 2:2"
+                                              << QList<int> {1, 0, 0};
+        QTest::newRow("X-UIDL folded, in lower case")
+            << listed << QString(listed).replace("\r\n\r\n", "\r\nx-uidl:\r\n 77ff\r\n\r\n") << "1:1 2:2"
+            << QList<int> {1, 0, 0};
+        QTest::newRow("another body of the same length")
+            << listed << QString(listed).replace("Text", "Test") << "1:1" << QList<int> {0, 1, 0};
+        QTest::newRow("a copy delivered again (another trace)")
+            << listed << QString(listed).replace("10:02:11", "10:09:47") << "1:1" << QList<int> {0, 1, 0};
+        QTest::newRow("X-UIDL in the body is text")
+            << withUidl.arg("1a2b").replace("\r\n\r\nText", "\r\n\r\nX-UIDL: 1")
+            << withUidl.arg("1a2b").replace("\r\n\r\nText", "\r\n\r\nX-UIDL: 2") << "1:1"
+            << QList<int> {0, 1, 0};
+        QTest::newRow("the text refused now") << listed << QString() << "1:1" << QList<int> {0, 0, 1};
+    }
+    void confirmFoundByHeader()
+    {
+        QFETCH(QString, listedText);
+        QFETCH(QString, textNow);
+        QFETCH(QString, deleted);
+        QFETCH(QList<int>, counts);
+        DeletionMatch match;
+        match.deletions = {{1, 1}, {2, 2, true}};
+        match.foundByHeader = 1;
+        QHash<qint32, QString> current {{1, listedText}};
+        if (!textNow.isNull())
+            current.insert(2, textNow);
+        ConfirmFoundByHeader(match, {{1, listedText}, {2, listedText}}, current);
+        QCOMPARE(Deletions(match), deleted);
+        QCOMPARE((QList<int> {match.foundByHeader, match.textDiffers, match.headersUnread}), counts);
     }
 
     void summaryCountsInGerman()
