@@ -116,7 +116,7 @@ void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
         return;
     }
     ServerTrust* trust = session_.Trust();
-    if (trust && trust->ClearTextAllowed(account.ServerName, port)) {
+    if (trust && trust->ClearTextAllowed(account.ServerName, port, account.Logon)) {
         LogOnInClear();
         return;
     }
@@ -148,8 +148,11 @@ void LogonJob::RememberEncryption()
 
 void LogonJob::LogOnInClear()
 {
-    connection_.LogNote(SessionNotes::tr("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname und "
-                                         "Passwort werden unverschlüsselt übertragen"));
+    connection_.LogNote(session_.AccountInUse().Logon == LogonMethod::OAuth2
+                            ? SessionNotes::tr("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname "
+                                               "und Zugangsschlüssel werden unverschlüsselt übertragen")
+                            : SessionNotes::tr("WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname "
+                                               "und Passwort werden unverschlüsselt übertragen"));
     connection_.SetPipelining(capabilities_.pipelining);
     Authenticate();
 }
@@ -163,41 +166,45 @@ void LogonJob::AskForClearText()
     connection_.StopWatchdog();
     const QString server = session_.AccountInUse().ServerName;
     const quint16 port = quint16(session_.AccountInUse().ServerPort);
+    const LogonMethod method = session_.AccountInUse().Logon;
     const MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
-                                  ClearTextQuestion(server, port), MessageAnswer::No};
+                                  ClearTextQuestion(server, port, method), MessageAnswer::No};
     const quint64 generation = connection_.Generation();
     Pop3Connection& connection = connection_;
     SessionContext& session = session_;
     QMetaObject::invokeMethod(
         &connection_,
-        [this, &connection, &session, request, server, port, generation] {
+        [this, &connection, &session, request, server, port, method, generation] {
             // The job lives as long as its connection waits for the answer.
             const auto ended = [&connection, &session, generation] {
                 return generation != connection.Generation() || session.CurrentPhase() != SessionPhase::Consent;
             };
-            session.View().InTurn([this, &session, request, server, port, ended] {
+            session.View().InTurn([this, &session, request, server, port, method, ended] {
                 if (ended())
                     return; // the session ended while another question was open
                 const bool agreed = session.View().ShowMessage(request) == MessageAnswer::Yes;
                 if (ended())
                     return; // the session ended while the question was open
-                AnswerClearTextQuestion(agreed, server, port);
+                AnswerClearTextQuestion(agreed, server, port, method);
             });
         },
         Qt::QueuedConnection);
 }
 
-void LogonJob::AnswerClearTextQuestion(bool agreed, const QString& server, quint16 port)
+void LogonJob::AnswerClearTextQuestion(bool agreed, const QString& server, quint16 port, LogonMethod method)
 {
     if (!agreed) {
         session_.EndQuietly();
         session_.SetStatusText(SessionNotes::tr("Anmeldung abgebrochen: keine verschlüsselte Verbindung"));
-        connection_.LogNote(SessionNotes::tr("Anmeldung abgebrochen; Postfachname und Passwort wurden nicht "
-                                             "gesendet"));
+        connection_.LogNote(method == LogonMethod::OAuth2
+                                ? SessionNotes::tr("Anmeldung abgebrochen; Postfachname und Zugangsschlüssel wurden "
+                                                   "nicht gesendet")
+                                : SessionNotes::tr("Anmeldung abgebrochen; Postfachname und Passwort wurden nicht "
+                                                   "gesendet"));
         return;
     }
     ServerTrust* trust = session_.Trust();
-    if (trust && !trust->AllowClearText(server, port))
+    if (trust && !trust->AllowClearText(server, port, method))
         connection_.LogNote(SessionNotes::tr("Ihre Zustimmung konnte nicht gespeichert werden; Mailvane fragt "
                                              "beim nächsten Mal erneut"));
     Pop3Connection::Batch batch(connection_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/Authentication.h"
+#include "session/LogonMethod.h"
 #include "session/Pop3Job.h"
 
 #include <QStringList>
@@ -46,7 +47,8 @@ private:
     void RememberEncryption();
     void LogOnInClear();
     // The user's answer to logging on without encryption.
-    void AnswerClearTextQuestion(bool agreed, const QString& server, quint16 port);
+    // The consent is stored for the logon method it was asked for.
+    void AnswerClearTextQuestion(bool agreed, const QString& server, quint16 port, LogonMethod method);
     void AskForClearText();
     void Authenticate();
     std::unique_ptr<Authentication> ChooseAuthentication();

@@ -42,8 +42,7 @@ QString FailureText(const SessionFailure& failure)
     case Kind::ConnectionRefused:
         return SessionMessages::tr("Der POP3-Server %1 hat die Verbindung auf Port %2 abgelehnt. "
                                    "Bitte prüfen Sie Server und Port.")
-            .arg(server)
-            .arg(failure.number);
+            .arg(server, QString::number(failure.number));
     case Kind::GreetingRefused:
         return SessionMessages::tr("Host antwortet nicht");
     case Kind::NoStartTls:
@@ -56,8 +55,7 @@ QString FailureText(const SessionFailure& failure)
                                    "Server die Verschlüsselung unterdrückt. Postfachname und Passwort wurden nicht "
                                    "gesendet.\n\nWenn Ihr Anbieter die Verschlüsselung wirklich abgeschaltet hat, "
                                    "wählen Sie im Anmeldedialog ausdrücklich die Verbindungssicherheit „Keine“.")
-            .arg(server)
-            .arg(failure.number);
+            .arg(server, QString::number(failure.number));
     case Kind::StlsRefused:
         return SessionMessages::tr("Der POP3-Server %1 hat die verschlüsselte Verbindung (STLS) abgelehnt. "
                                    "Postfachname und Passwort wurden nicht gesendet.")
@@ -96,16 +94,12 @@ QString FailureText(const SessionFailure& failure)
     case Kind::BadListing:
         return SessionMessages::tr("Der POP3-Server %1 hat für Nachricht %2 keine gültige Nummer und Größe genannt "
                                    "(„%3“). Die Verbindung wird daher abgebrochen; es wurde nichts gelöscht.")
-            .arg(server)
-            .arg(failure.number)
-            .arg(failure.detail);
+            .arg(server, QString::number(failure.number), failure.detail);
     case Kind::TableFull:
         return SessionMessages::tr("Der POP3-Server %1 hat mehr Daten geschickt, als Mailvane im Speicher halten kann "
                                    "(über %2 MB). Das Einlesen wurde daher nach %3 Nachrichten beendet; sie bleiben in "
                                    "der Liste. Die Verbindung wurde ohne QUIT beendet, es wurde nichts gelöscht.")
-            .arg(server)
-            .arg(failure.detail)
-            .arg(failure.number);
+            .arg(server, failure.detail, QString::number(failure.number));
     case Kind::NoIdsForNewLogon:
         return SessionMessages::tr("Die Verbindung zum POP3-Server %1 besteht nicht mehr, und der Server nennt "
                                    "keine eindeutigen Kennungen (UIDL) seiner Nachrichten. Ohne sie lassen sich "
@@ -191,8 +185,7 @@ QString FailureText(const SessionFailure& failure)
                                                       : Quoted(failure.detail);
         return SessionMessages::tr("Die Antwort des POP3-Servers %1 auf %2 ist nach %3 sec. noch nicht vollständig, "
                                    "obwohl immer wieder Daten kommen. Die Verbindung wird daher abgebrochen.")
-            .arg(server, what)
-            .arg(failure.number);
+            .arg(server, what, QString::number(failure.number));
     }
     case Kind::TrustNotStored:
         return SessionMessages::tr("Die Einstellungen konnten nicht gespeichert werden; Mailvane vertraut dem "
@@ -201,15 +194,23 @@ QString FailureText(const SessionFailure& failure)
     return {};
 }
 
-QString ClearTextQuestion(const QString& server, quint16 port)
+QString ClearTextQuestion(const QString& server, quint16 port, LogonMethod method)
 {
+    if (method == LogonMethod::OAuth2)
+        return SessionMessages::tr("Der POP3-Server %1 (Port %2) bietet keine verschlüsselte Verbindung an.\n\n"
+                                   "Wenn Sie fortfahren, werden Postfachname und Zugangsschlüssel (OAuth2) "
+                                   "unverschlüsselt übertragen und können auf dem Weg zum Server mitgelesen werden. Wer "
+                                   "den Zugangsschlüssel mitliest, kann sich damit an Ihrem Postfach anmelden, solange "
+                                   "er gilt.\n\n"
+                                   "Möchten Sie sich trotzdem unverschlüsselt anmelden? Mailvane merkt sich ein „Ja“ für "
+                                   "die Anmeldung mit Zugangsschlüssel bei diesem Server und Port.")
+            .arg(Quoted(server), QString::number(port));
     return SessionMessages::tr("Der POP3-Server %1 (Port %2) bietet keine verschlüsselte Verbindung an.\n\n"
                                "Wenn Sie fortfahren, werden Postfachname und Passwort unverschlüsselt übertragen und können "
                                "auf dem Weg zum Server mitgelesen werden.\n\n"
                                "Möchten Sie sich trotzdem unverschlüsselt anmelden? Mailvane merkt sich ein „Ja“ für diesen "
                                "Server und Port.")
-        .arg(Quoted(server))
-        .arg(port);
+        .arg(Quoted(server), QString::number(port));
 }
 
 QString CertificateQuestion(const QString& server, quint16 port, const QString& reasons, const QByteArray& trusted,
@@ -221,8 +222,7 @@ QString CertificateQuestion(const QString& server, quint16 port, const QString& 
         return SessionMessages::tr("WARNUNG: Das Zertifikat des POP3-Servers %1 (Port %2) hat sich geändert, seit Sie "
                                    "ihm vertraut haben. Genau so sieht es aus, wenn sich jemand zwischen Sie und den "
                                    "Server schaltet, um Postfachname und Passwort mitzulesen.\n\n")
-                   .arg(Quoted(server))
-                   .arg(port)
+                   .arg(Quoted(server), QString::number(port))
             + SessionMessages::tr("Bisher vertrautes Zertifikat (SHA-256):\n") + FormatFingerprint(trusted)
             + SessionMessages::tr("\n\nNeues Zertifikat (SHA-256):\n") + FormatFingerprint(sha256Hex)
             + SessionMessages::tr("\n\nDie Verbindung wurde abgebrochen; Postfachname und Passwort wurden nicht "
@@ -232,8 +232,7 @@ QString CertificateQuestion(const QString& server, quint16 port, const QString& 
                                   "Fingerabdruck mit seinen Angaben übereinstimmt.");
     }
     return SessionMessages::tr("Das Zertifikat des POP3-Servers %1 (Port %2) wurde nicht anerkannt:\n\n")
-               .arg(Quoted(server))
-               .arg(port)
+               .arg(Quoted(server), QString::number(port))
         + reasons
         + SessionMessages::tr("\n\nSHA-256-Fingerabdruck des Zertifikats:\n") + FormatFingerprint(sha256Hex)
         + SessionMessages::tr("\n\nDie Verbindung wurde abgebrochen; Postfachname und Passwort wurden nicht "
@@ -246,7 +245,7 @@ QString CertificateQuestion(const QString& server, quint16 port, const QString& 
 QString AccountProgressText(const QString& account, int current, int total)
 {
     //: The status line while several accounts are read: %1 the account's name, %2 the message read, %3 of how many
-    return SessionMessages::tr("%1: %2 von %3 ...").arg(account).arg(current).arg(total);
+    return SessionMessages::tr("%1: %2 von %3 ...").arg(account, QString::number(current), QString::number(total));
 }
 
 QString AccountsOutcomeText(bool deleting, const QStringList& succeeded, const QStringList& failed)

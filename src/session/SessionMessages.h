@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/LogonMethod.h"
 #include "session/SessionFailure.h"
 
 #include <QByteArray>
@@ -10,8 +11,9 @@
 // engine hands values; the view shows these texts.
 QString FailureText(const SessionFailure& failure);
 
-// Asked before a logon in the clear: the server offers no encryption.
-QString ClearTextQuestion(const QString& server, quint16 port);
+// Asked before a logon in the clear: the server offers no encryption. Names
+// what would go out in the clear with this logon method.
+QString ClearTextQuestion(const QString& server, quint16 port, LogonMethod method = LogonMethod::Password);
 
 // Asked when the server's certificate was not accepted: `trusted` is the
 // fingerprint trusted so far (empty at first contact).

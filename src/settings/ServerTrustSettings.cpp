@@ -23,6 +23,12 @@ QStringList HostsToRead(const QString& host)
 
 const QString Yes = QStringLiteral("1");
 
+// The password's key is the one consent earlier versions stored.
+const char* ClearTextPrefix(LogonMethod method)
+{
+    return method == LogonMethod::OAuth2 ? "CLEARTOKEN_" : "CLEARTEXT_";
+}
+
 } // namespace
 
 ServerTrustSettings::ServerTrustSettings(AppSettings& store)
@@ -40,9 +46,9 @@ QString ServerTrustSettings::EncryptionKey(const QString& host, quint16 port)
     return KeyFor("TLS_", CanonicalHost(host), port);
 }
 
-QString ServerTrustSettings::ClearTextKey(const QString& host, quint16 port)
+QString ServerTrustSettings::ClearTextKey(const QString& host, quint16 port, LogonMethod method)
 {
-    return KeyFor("CLEARTEXT_", CanonicalHost(host), port);
+    return KeyFor(ClearTextPrefix(method), CanonicalHost(host), port);
 }
 
 QString ServerTrustSettings::Read(const char* prefix, const QString& host, quint16 port) const
@@ -86,12 +92,12 @@ void ServerTrustSettings::RememberEncryption(const QString& host, quint16 port)
         SaveFlag(EncryptionKey(host, port), Yes);
 }
 
-bool ServerTrustSettings::ClearTextAllowed(const QString& host, quint16 port) const
+bool ServerTrustSettings::ClearTextAllowed(const QString& host, quint16 port, LogonMethod method) const
 {
-    return Read("CLEARTEXT_", host, port) == Yes;
+    return Read(ClearTextPrefix(method), host, port) == Yes;
 }
 
-bool ServerTrustSettings::AllowClearText(const QString& host, quint16 port)
+bool ServerTrustSettings::AllowClearText(const QString& host, quint16 port, LogonMethod method)
 {
-    return SaveFlag(ClearTextKey(host, port), Yes);
+    return SaveFlag(ClearTextKey(host, port, method), Yes);
 }

@@ -4,6 +4,7 @@
 #include "EngineRig.h"
 #include "FailureValues.h"
 #include "session/SaslResponses.h"
+#include "session/SessionMessages.h"
 
 #include <QTest>
 
@@ -19,7 +20,7 @@ struct SaslRig : EngineRig {
         session.Account().Logon = logon;
         session.Account().AccessToken = token;
         session.Account().SaslMechanism = mechanism;
-        trust.AllowClearText(QStringLiteral("pop.example.org"), 110);
+        trust.AllowClearText(QStringLiteral("pop.example.org"), 110, logon);
         session.StartSession();
     }
     // Greeting and CAPA; the logon then begins.
@@ -155,13 +156,58 @@ private slots:
     void noMechanismForTheToken()
     {
         SaslRig rig(LogonMethod::OAuth2);
-        rig.trust.clearText.clear();
+        rig.trust.clearTextForTokens.clear();
         rig.Capa("USER\r\nSASL PLAIN\r\n");
         QVERIFY(rig.transport.sent.isEmpty());
         QTRY_COMPARE(rig.view.failures,
                      (QList<SessionFailure> {{.kind = SessionFailure::Kind::NoOAuth2Logon, .server = "pop.example.org"}}));
         QCOMPARE(rig.view.messages.size(), 1); // no question before it
         QVERIFY(!rig.transport.IsConnected());
+    }
+
+    // A "Ja" to a password in the clear is no "Ja" to a token, which opens
+    // the mailbox by itself: the token logon asks again, in words for a
+    // token, and sends nothing until the user agrees; a "Ja" is then kept
+    // for the token beside the password's.
+    void passwordConsentLetsNoTokenGoInClear_data()
+    {
+        QTest::addColumn<bool>("agreed");
+        QTest::newRow("Nein") << false;
+        QTest::newRow("Ja") << true;
+    }
+    void passwordConsentLetsNoTokenGoInClear()
+    {
+        QFETCH(bool, agreed);
+        EngineRig rig(ConnectionSecurity::Automatic);
+        rig.session.Account().Logon = LogonMethod::OAuth2;
+        rig.session.Account().AccessToken = Token;
+        rig.trust.AllowClearText(QStringLiteral("pop.example.org"), 110, LogonMethod::Password);
+        rig.view.answers.push_back(agreed ? MessageAnswer::Yes : MessageAnswer::No);
+        rig.session.StartSession();
+        rig.Server("+OK ready\r\n");
+        rig.transport.sent.clear();
+        rig.Server("+OK\r\nUSER\r\nSASL OAUTHBEARER\r\n.\r\n");
+        QVERIFY(rig.transport.sent.isEmpty()); // not before the answer
+        QTRY_VERIFY(!rig.view.messages.isEmpty());
+        const QString question = rig.view.messages.first().text;
+        QCOMPARE(question, ClearTextQuestion(QStringLiteral("pop.example.org"), 110, LogonMethod::OAuth2));
+        QVERIFY(question.contains(QStringLiteral("Zugangsschlüssel (OAuth2) unverschlüsselt übertragen")));
+        QVERIFY(!question.contains(QStringLiteral("Passwort")));
+        if (agreed) {
+            QTRY_COMPARE(rig.transport.sent.size(), 1);
+            QVERIFY(rig.transport.sent.first().startsWith(QStringLiteral("AUTH OAUTHBEARER ")));
+            QVERIFY(rig.view.LogText().contains(QStringLiteral("Postfachname und Zugangsschlüssel werden "
+                                                               "unverschlüsselt übertragen")));
+        } else {
+            QTRY_VERIFY(rig.view.LogText().contains(QStringLiteral("Postfachname und Zugangsschlüssel wurden "
+                                                                   "nicht gesendet")));
+            QVERIFY(rig.transport.sent.isEmpty());
+        }
+        QVERIFY(!rig.view.LogText().contains(QStringLiteral("Passwort")));
+        QCOMPARE(rig.trust.ClearTextAllowed(QStringLiteral("pop.example.org"), 110, LogonMethod::OAuth2), agreed);
+        QVERIFY(rig.trust.ClearTextAllowed(QStringLiteral("pop.example.org"), 110, LogonMethod::Password));
+        QCOMPARE(rig.view.messages.size(), 1);
+        QVERIFY(!rig.view.LogText().contains(Token));
     }
 
     // "Keine" with a token: CAPA (no account data) names the mechanisms;

@@ -87,6 +87,60 @@ private slots:
         QCOMPARE(FailureText(failure), text);
     }
 
+    // A server's or account's name, and the server's words, may hold "%1"
+    // or "%2": they are shown as they are, and no number or later text lands
+    // in them.
+    void placeholdersInNamesStayAsTheyAre_data()
+    {
+        using Kind = SessionFailure::Kind;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("refused on a port")
+            << FailureText({.kind = Kind::ConnectionRefused, .server = "pop%1.example.org", .number = 110})
+            << "Der POP3-Server „pop%1.example.org“ hat die Verbindung auf Port 110 abgelehnt. Bitte prüfen Sie Server "
+               "und Port.";
+        QTest::newRow("encryption withdrawn")
+            << FailureText({.kind = Kind::EncryptionWithdrawn, .server = "%2", .number = 110})
+            << "Der POP3-Server „%2“ (Port 110) bietet keine verschlüsselte Verbindung mehr an, obwohl er es bisher "
+               "getan hat. Das kann bedeuten, dass jemand auf dem Weg zum Server die Verschlüsselung unterdrückt. "
+               "Postfachname und Passwort wurden nicht gesendet.\n\nWenn Ihr Anbieter die Verschlüsselung wirklich "
+               "abgeschaltet hat, wählen Sie im Anmeldedialog ausdrücklich die Verbindungssicherheit „Keine“.";
+        QTest::newRow("bad listing")
+            << FailureText({.kind = Kind::BadListing, .server = "%2%3", .number = 1, .detail = "+OK %1 %3"})
+            << "Der POP3-Server „%2%3“ hat für Nachricht 1 keine gültige Nummer und Größe genannt („+OK %1 %3“). Die "
+               "Verbindung wird daher abgebrochen; es wurde nichts gelöscht.";
+        QTest::newRow("table full")
+            << FailureText({.kind = Kind::TableFull, .server = "%1%2", .number = 90, .detail = "448"})
+            << "Der POP3-Server „%1%2“ hat mehr Daten geschickt, als Mailvane im Speicher halten kann (über 448 MB). "
+               "Das Einlesen wurde daher nach 90 Nachrichten beendet; sie bleiben in der Liste. Die Verbindung wurde "
+               "ohne QUIT beendet, es wurde nichts gelöscht.";
+        QTest::newRow("too slow")
+            << FailureText({.kind = Kind::ReplyTooSlow, .server = "%3", .number = 300, .detail = "TOP %1 25"})
+            << "Die Antwort des POP3-Servers „%3“ auf „TOP %1 25“ ist nach 300 sec. noch nicht vollständig, obwohl "
+               "immer wieder Daten kommen. Die Verbindung wird daher abgebrochen.";
+        QTest::newRow("clear-text question")
+            << ClearTextQuestion("pop%2.example.org", 110).section(QLatin1Char('\n'), 0, 0)
+            << "Der POP3-Server „pop%2.example.org“ (Port 110) bietet keine verschlüsselte Verbindung an.";
+        QTest::newRow("clear-text question for a token")
+            << ClearTextQuestion("pop%2.example.org", 110, LogonMethod::OAuth2).section(QLatin1Char('\n'), 0, 0)
+            << "Der POP3-Server „pop%2.example.org“ (Port 110) bietet keine verschlüsselte Verbindung an.";
+        QTest::newRow("certificate question")
+            << CertificateQuestion("%2", 995, "%1", {}, QByteArray(64, 'a')).section(QLatin1Char('\n'), 0, 2)
+            << "Das Zertifikat des POP3-Servers „%2“ (Port 995) wurde nicht anerkannt:\n\n%1";
+        QTest::newRow("changed certificate")
+            << CertificateQuestion("%2", 995, {}, QByteArray(64, 'b'), QByteArray(64, 'a')).section(QLatin1Char('\n'), 0, 0)
+            << "WARNUNG: Das Zertifikat des POP3-Servers „%2“ (Port 995) hat sich geändert, seit Sie ihm vertraut "
+               "haben. Genau so sieht es aus, wenn sich jemand zwischen Sie und den Server schaltet, um Postfachname und "
+               "Passwort mitzulesen.";
+        QTest::newRow("an account's progress") << AccountProgressText("Privat%2", 5, 100) << "Privat%2: 5 von 100 ...";
+    }
+    void placeholdersInNamesStayAsTheyAre()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
+    }
+
     // Every kind has words of its own.
     void everyKindIsWorded()
     {
