@@ -30,6 +30,11 @@
 //
 //   mailvane-bench --spam [--sizes 10000] [--repeats 3]
 //
+// A mailbox of 1,000 messages, three with a header field folded over 1 MB,
+// listed without and with judging:
+//
+//   mailvane-bench --long-fields [--repeats 3]
+//
 // Without a server: the rows of 10,000 TOP replies built with and without
 // judging, to see what judging costs per row:
 //
@@ -518,6 +523,59 @@ int MeasureSpamJudgement(const QList<int>& sizes, int repeats)
     return 0;
 }
 
+// A mailbox of 1,000 messages, three of them with a header field folded
+// over 1 MB (Received with comments, Subject with encoded words, an X-
+// field), listed without and with every row judged.
+int MeasureLongFields(int repeats)
+{
+    constexpr int Count = 1000;
+    QList<GeneratedMessage> messages = GenerateMessages(Count, 40);
+    const auto folded = [](const QByteArray& name, const QByteArray& line) {
+        QByteArray field = name + ": " + line;
+        while (field.size() < 1024 * 1024)
+            field += "\n\t" + line;
+        return field + "\n";
+    };
+    messages[10].raw.prepend(folded("Received", "from relay.example (relay [192.0.2.1] (via (hop))) by mx.example"));
+    messages[500].raw.prepend(folded("Subject", "=?UTF-8?Q?Gr=C3=BC=C3=9Fe?= aus einem langen Betreff"));
+    messages[900].raw.prepend(folded("X-Long", "eins zwei drei vier fünf sechs sieben acht neun zehn"));
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("spamfilter.sqlite"));
+    {
+        HeaderTextDecoder decoder;
+        QList<MessageToLearn> spam;
+        QList<MessageToLearn> wanted;
+        for (const GeneratedMessage& message : messages) {
+            const QString reply = TopReplyOf(message);
+            (message.sequence % 2 ? spam : wanted).append({LearningKey(reply), MessageTokens(reply, decoder)});
+        }
+        SpamFilter filter(database);
+        QElapsedTimer timer;
+        timer.start();
+        filter.Learn(spam, true);
+        filter.Learn(wanted, false);
+        std::printf("Long fields: %d messages learned in %.0f ms\n", Count, timer.nsecsElapsed() / 1e6);
+    }
+    DovecotFixture dovecot;
+    if (!dovecot.Start(messages)) {
+        std::fprintf(stderr, "dovecot: %s\n", qPrintable(dovecot.ErrorText()));
+        return 1;
+    }
+    for (int run = 0; run < repeats; ++run) {
+        const ProgramRun plain = RunProgram(dovecot.Port(), dovecot, false);
+        const ProgramRun judged = RunProgram(dovecot.Port(), dovecot, false, {}, database);
+        if (plain.rows != Count || judged.rows != Count) {
+            std::fprintf(stderr, "run failed: %d and %d rows\n", plain.rows, judged.rows);
+            return 1;
+        }
+        std::printf("  run %d: %d messages, 3 with a 1 MB field: without judging %.0f ms (CPU %.0f ms), every row "
+                    "judged %.0f ms (CPU %.0f ms, %d scored)\n",
+                    run + 1, Count, plain.listMs, plain.cpuMs, judged.listMs, judged.cpuMs, judged.scored);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 // Listing on loopback against listing through the delay proxy, then deleting
 // everything through the proxy and reading the empty mailbox anew.
 int MeasureLatency(const QList<int>& sizes, int repeats, int roundTripMs)
@@ -740,6 +798,8 @@ int Orchestrate(int argc, char** argv)
     if (arguments.contains(QStringLiteral("--accounts")))
         return MeasureAccounts(sizes.size() == 2 && sizes.first() == 1000 ? 10000 : sizes.first(), repeats,
                                roundTripMs > 0 ? roundTripMs : 50);
+    if (arguments.contains(QStringLiteral("--long-fields")))
+        return MeasureLongFields(repeats);
     if (arguments.contains(QStringLiteral("--spam")))
         return MeasureSpamJudgement(sizes.size() == 2 && sizes.first() == 1000 ? QList<int> {10000} : sizes, repeats);
     // The lock-step client takes longer than all else at 100,000 messages.
