@@ -157,6 +157,11 @@ private slots:
         QCOMPARE(trust.KnownToEncrypt(asked, 110), found);
         QCOMPARE(trust.ClearTextAllowed(asked, 110), found);
         QVERIFY(!trust.ClearTextAllowed(asked, 995));
+        // A consent for a password is none for a bearer token, nor the other way round.
+        QVERIFY(!trust.ClearTextAllowed(asked, 110, LogonMethod::OAuth2));
+        QVERIFY(trust.AllowClearText(stored, 143, LogonMethod::OAuth2));
+        QCOMPARE(trust.ClearTextAllowed(asked, 143, LogonMethod::OAuth2), found);
+        QVERIFY(!trust.ClearTextAllowed(asked, 143));
     }
 
     void firstUseShowsTheExamples()
