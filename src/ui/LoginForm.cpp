@@ -25,7 +25,7 @@ constexpr int AccountRowHeight = 32;
 } // namespace
 
 LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, MessageBoxSeam messageBox, QWidget* parent,
-                     const OAuth2Providers* providers, AccountList* accounts)
+                     const OAuth2Providers* providers, AccountList* accounts, Purpose purpose)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , settings_(settings)
     , account_(account)
@@ -84,7 +84,8 @@ LoginForm::LoginForm(AccountSettings& settings, SessionAccount& account, Message
     logonLabel->setBuddy(logonBox_);
     connect(logonBox_, &QComboBox::currentIndexChanged, this, &LoginForm::ShowLogonChoice);
 
-    okButton_ = AddButton(0, tr("&OK"), {232, 188 + AccountRowHeight, 73, 29});
+    okButton_ = AddButton(0, purpose == Purpose::EditAccounts ? tr("&Speichern") : tr("&OK"),
+                          {232, 188 + AccountRowHeight, 73, 29});
     auto* cancelButton = AddButton(1, tr("&Abbruch"), {152, 188 + AccountRowHeight, 73, 29});
     auto* infoButton = AddButton(2, tr("&Zusatzinfo"), {8, 188 + AccountRowHeight, 73, 29});
 
@@ -256,8 +257,8 @@ void LoginForm::RemoveAccount()
         return;
     //: %1: the account's name
     const MessageAnswer answer = messageBox_({MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
-                                              tr("Das Konto „%1“ entfernen? Sein Passwort wird dabei aus dem "
-                                                 "Schlüsselbund gelöscht.")
+                                              tr("Das Konto „%1“ entfernen? Sein Passwort und seine Anmeldung im "
+                                                 "Browser werden dabei aus dem Schlüsselbund gelöscht.")
                                                   .arg(name),
                                               MessageAnswer::No});
     if (answer != MessageAnswer::Yes)

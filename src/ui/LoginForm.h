@@ -20,15 +20,21 @@ class QPushButton;
 // "Konto:" above chooses one of the named accounts (which fills the fields)
 // or "Neues Konto …"; a name typed there names the account that "&OK"
 // stores. "Konto &entfernen" removes the chosen one after a question.
+//
+// Opened to edit the accounts only, "&Speichern" takes the place of "&OK":
+// it stores the same way, and the caller starts nothing.
 class LoginForm : public QDialog
 {
     Q_OBJECT
 
 public:
+    enum class Purpose { LogOn, EditAccounts };
+
     // `providers`: which servers take a sign-in in the browser (suggested
     // for them when the account has no choice stored).
     LoginForm(AccountSettings& settings, SessionAccount& account, MessageBoxSeam messageBox,
-              QWidget* parent = nullptr, const OAuth2Providers* providers = nullptr, AccountList* accounts = nullptr);
+              QWidget* parent = nullptr, const OAuth2Providers* providers = nullptr, AccountList* accounts = nullptr,
+              Purpose purpose = Purpose::LogOn);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

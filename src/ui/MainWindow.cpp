@@ -185,7 +185,8 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     auto* logo = new Picture(QStringLiteral(":/pictures/logo-banner.jpg"), this);
     logo_ = logo;
     logo->setObjectName(QStringLiteral("Image1"));
-    logo->setGeometry(4, 332, 244, 57);
+    // The banner in its place keeps its picture's proportions.
+    logo->setGeometry(4, 342, 164, 38);
     logo->setCursor(Qt::PointingHandCursor);
     logo->setAccessibleName(tr("Logo"));
     auto* banner = new Picture(QStringLiteral(":/pictures/partner-banner.jpg"), this);
@@ -200,9 +201,15 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     auto* frame1 = new QFrame(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     frame1->setFrameShape(QFrame::Box);
-    frame1->setGeometry(252, 324, 81, 33);
-    AddButton(7, frame1, tr("Alle K&onten prüfen"), {2, 4, 77, 25});
-    Button(7)->setFont(small);
+    frame1->setGeometry(172, 324, 161, 33);
+    AddButton(7, frame1, tr("Alle K&onten prüfen"), {2, 4, 157, 25});
+
+    // The account list at any time: it stores, and starts nothing.
+    accountsButton_ = new QPushButton(tr("Ko&nten …"), this);
+    accountsButton_->setObjectName(QStringLiteral("KontenBtn"));
+    accountsButton_->setGeometry(172, 364, 76, 25);
+    accountsButton_->setAutoDefault(false);
+    connect(accountsButton_, &QPushButton::clicked, this, &MainWindow::EditAccounts);
 
     tickBar_ = new TimeOutBar(this);
     tickBar_->setObjectName(QStringLiteral("TickBar"));
@@ -257,6 +264,7 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     layout_.Add(banner, StaysBottomLeft);
     layout_.Add(frame1, StaysBottomRight);
     layout_.Add(tickBar_, StaysBottomRight);
+    layout_.Add(accountsButton_, StaysBottomRight);
     for (int index : {0, 1, 20, 21, 22})
         layout_.Add(Button(index), StaysBottomRight);
     layout_.Add(statusBar_, {0, 1, 1, 1});
@@ -298,7 +306,8 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     UpdateClock();
 
     setTabOrder(Button(0), Button(7));
-    setTabOrder(Button(7), Button(1));
+    setTabOrder(Button(7), accountsButton_);
+    setTabOrder(accountsButton_, Button(1));
     setTabOrder(Button(1), Button(20));
     setTabOrder(Button(20), Button(21));
     setTabOrder(Button(21), Button(22));
@@ -653,6 +662,17 @@ void MainWindow::OnButtonClicked(int index)
     default:
         break;
     }
+}
+
+void MainWindow::EditAccounts()
+{
+    if (!session_ || !account_)
+        return;
+    // The dialog edits a copy: the session's account, its rows and their
+    // marks stay as they are.
+    SessionAccount draft = session_->Account();
+    LoginForm form(*account_, draft, messageBox_, this, providers_, accountList_, LoginForm::Purpose::EditAccounts);
+    form.exec();
 }
 
 void MainWindow::ReadAnew()

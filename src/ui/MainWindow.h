@@ -186,6 +186,8 @@ private:
     void PlaceControls();
     // F5: the mailbox of the present account read anew.
     void ReadAnew();
+    // The account list, edited without a logon.
+    void EditAccounts();
     // A sign-in in the browser (or by refresh) is under way.
     bool SigningIn() const;
     // Reads the mailbox of the session's account; an OAuth2 account gets its
@@ -220,6 +222,7 @@ private:
     const OAuth2Providers* providers_ = nullptr;
     bool tokenRetried_ = false; // the one new token after a refusal was fetched
     QShortcut* cancelSignIn_ = nullptr;
+    QPushButton* accountsButton_ = nullptr;
     SenderListSettings* senderLists_ = nullptr;
     SpamJudge* spamJudge_ = nullptr;
     SpamSettings* spamSettings_ = nullptr;

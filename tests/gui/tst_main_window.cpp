@@ -12,6 +12,7 @@
 #include "ui/LoginForm.h"
 #include "signin/RedirectListener.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QAccessible>
@@ -349,6 +350,44 @@ private slots:
         QCOMPARE(rig.MessageTexts().last(), QStringLiteral("Alle markierten Nachrichten löschen?"));
     }
 
+    // After a listing the logon button waits while the connection holds the
+    // marks; the accounts can still be edited, and saving one starts nothing
+    // and leaves the session, its rows and their marks as they were.
+    void accountsAreEditedWithoutALogon()
+    {
+        ScriptedPop3Server server;
+        QVERIFY(server.Listen());
+        server.AddConversation(Listing);
+        WindowRig rig(std::make_unique<TcpTransport>());
+        rig.Start(QStringLiteral("127.0.0.1"), server.Port(), QStringLiteral("anna"), QStringLiteral("geheim"));
+        QTRY_COMPARE(rig.Status(), Complete);
+        rig.app.Table().SetMarked(1, true);
+        QVERIFY(!rig.Button(0)->isEnabled());
+        auto* accounts = rig.app.Window().findChild<QPushButton*>(QStringLiteral("KontenBtn"));
+        QVERIFY(accounts && accounts->isEnabled());
+        const int rows = rig.app.Table().NumberOfRows();
+        const qint32 step = rig.app.Session().SessionStep();
+
+        WhenDialogOpens<LoginForm>([](LoginForm* form) {
+            auto* save = form->findChild<QPushButton*>(QStringLiteral("Btn0"));
+            QCOMPARE(save->text(), QStringLiteral("&Speichern"));
+            form->findChild<QComboBox*>(QStringLiteral("KontoCB"))->setEditText(QStringLiteral("Verein"));
+            form->findChild<QLineEdit*>(QStringLiteral("ServerNameTB"))->setText(QStringLiteral("pop.example.net"));
+            form->findChild<QLineEdit*>(QStringLiteral("PostfachNameTB"))->setText(QStringLiteral("bert"));
+            form->findChild<QLineEdit*>(QStringLiteral("PasswortTB"))->setText(QStringLiteral("pw"));
+            save->click();
+        });
+        accounts->click();
+        QVERIFY(rig.app.Accounts().Find(QStringLiteral("Verein")).has_value());
+        QCOMPARE(rig.app.Session().Account().ServerName, QStringLiteral("127.0.0.1"));
+        QCOMPARE(rig.app.Session().Account().MailboxName, QStringLiteral("anna"));
+        QCOMPARE(rig.app.Session().SessionStep(), step); // nothing sent
+        QCOMPARE(rig.app.Table().NumberOfRows(), rows);
+        QVERIFY(rig.app.Table().IsMarked(1));
+        QVERIFY(rig.Button(1)->isEnabled());
+        QVERIFY(rig.messages.isEmpty());
+    }
+
     // After the listing the keys go to the list, on its first row, and
     // nothing is selected by it.
     void listingEndsWithTheFocusOnTheList()
@@ -499,11 +538,11 @@ private slots:
         rig.Button(1)->setEnabled(true); // as after a complete listing
         rig.Button(0)->setFocus();
         QStringList order {QApplication::focusWidget()->objectName()};
-        for (int step = 0; step < 13; ++step) {
+        for (int step = 0; step < 14; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order.append(QApplication::focusWidget()->objectName());
         }
-        QCOMPARE(order, QString("Btn0 Btn7 Btn1 Btn20 Btn21 Btn22 LV Btn6 Btn5 Btn2 Btn3 Btn4 T Btn0").split(' '));
+        QCOMPARE(order, QString("Btn0 Btn7 KontenBtn Btn1 Btn20 Btn21 Btn22 LV Btn6 Btn5 Btn2 Btn3 Btn4 T Btn0").split(' '));
     }
 
     void headerClicksSortOnlyWhenIdle()
@@ -544,7 +583,7 @@ private slots:
             QVERIFY2(!QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty(),
                      qPrintable(widget->objectName()));
         }
-        QCOMPARE(controls, 14); // eleven buttons, the list, the log, the time-out bar
+        QCOMPARE(controls, 15); // twelve buttons, the list, the log, the time-out bar
 
         // The list shows exactly its eight columns, at their widths in pixels.
         QHeaderView* header = rig.List()->header();

@@ -93,7 +93,7 @@ private slots:
             QVERIFY(rig.Button(index)->isEnabled());
         QVERIFY(!rig.Child("Image1")->isVisible());
         QVERIFY(rig.Child("Image2")->isVisible());
-        QCOMPARE(rig.Child("Image2")->geometry(), QRect(4, 332, 244, 57));
+        QCOMPARE(rig.Child("Image2")->geometry(), QRect(4, 342, 164, 38));
         QCOMPARE(rig.Child("Frame2")->property("title").toString(), QStringLiteral("Nachrichtenübersicht"));
         QVERIFY(rig.transport->connects.isEmpty());
         QVERIFY(rig.messages.isEmpty());

@@ -88,7 +88,8 @@ private slots:
         QCOMPARE(rig.Window().minimumSize(), QSize(626, 415));
         const QList<std::pair<const char*, QRect>> places = {
             {"Frame2", {4, 4, 617, 213}}, {"LV", {8, 16, 601, 169}},     {"Frame3", {4, 224, 617, 101}},
-            {"T", {8, 16, 601, 73}},      {"Frame1", {252, 324, 81, 33}}, {"TickBar", {252, 364, 81, 25}},
+            {"T", {8, 16, 601, 73}},      {"Frame1", {172, 324, 161, 33}}, {"TickBar", {252, 364, 81, 25}},
+            {"KontenBtn", {172, 364, 76, 25}},
             {"Sbar", {0, 394, 626, 21}},
         };
         for (const auto& [name, geometry] : places)
@@ -112,7 +113,7 @@ private slots:
         QCOMPARE(rig.Button(22)->geometry(), first.at(rig.Button(22)).translated(374, 345)); // Ende
         QCOMPARE(rig.Button(6)->geometry(), first.at(rig.Button(6)).translated(0, 230));      // leftmost marking button
         QCOMPARE(rig.Button(4)->geometry(), first.at(rig.Button(4)).translated(374, 230));    // rightmost marking button
-        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Image2"))->geometry(), QRect(4, 677, 244, 57));
+        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Image2"))->geometry(), QRect(4, 687, 164, 38));
         QWidget* log = window.findChild<QWidget*>(QStringLiteral("Frame3"));
         QCOMPARE(window.height() - log->geometry().bottom(), 415 - first.at(log).bottom());
         QCOMPARE(SectionSizes(rig.Header()), columns); // the columns still need more room than there is
