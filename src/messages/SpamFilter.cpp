@@ -182,8 +182,30 @@ bool SpamFilter::Learn(const QList<MessageToLearn>& messages, bool spam)
     return true;
 }
 
+void SpamFilter::ExpectStep()
+{
+    const std::lock_guard guard(expectedLock_);
+    ++expectedSteps_;
+}
+
+void SpamFilter::ExpectedStepDone()
+{
+    {
+        const std::lock_guard guard(expectedLock_);
+        --expectedSteps_;
+    }
+    expectedDone_.notify_all();
+}
+
+void SpamFilter::WaitForExpectedSteps()
+{
+    std::unique_lock guard(expectedLock_);
+    expectedDone_.wait(guard, [this] { return expectedSteps_ <= 0; });
+}
+
 bool SpamFilter::UndoLastStep()
 {
+    WaitForExpectedSteps();
     const std::lock_guard store(storeLock_);
     const TokenStore::Outcome changes = store_.UndoLastStep();
     if (!changes) {
@@ -197,6 +219,7 @@ bool SpamFilter::UndoLastStep()
 
 bool SpamFilter::Reset()
 {
+    WaitForExpectedSteps();
     const std::lock_guard store(storeLock_);
     if (!store_.Reset()) {
         Report(store_.LastFailure());

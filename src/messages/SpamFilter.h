@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -61,6 +62,11 @@ public:
 
     // One learning step each; false when it failed (nothing changed then).
     bool Learn(const QList<MessageToLearn>& messages, bool spam);
+    // A learning step asked for now and learned later on another thread:
+    // undo and reset wait until it is done, so that they take back what was
+    // asked for before them.
+    void ExpectStep();
+    void ExpectedStepDone();
     bool CanUndo() const { return store_.CanUndo(); }
     bool UndoLastStep();
     bool Reset();
@@ -78,6 +84,7 @@ private:
     bool CanScoreLocked() const;
     void Apply(const TokenStore::Changes& changes);
     void Report(const std::optional<TokenStoreFailure>& failure);
+    void WaitForExpectedSteps();
 
     TokenStore store_;
     // The counts by TokenHash: a listing scores every row, and hashing a
@@ -87,6 +94,9 @@ private:
     std::optional<TokenStoreFailure> unreported_;
     mutable std::shared_mutex countsLock_; // over tokens_, messages_ and unreported_
     std::mutex storeLock_;                 // one step on the database at a time
+    std::mutex expectedLock_;
+    std::condition_variable expectedDone_;
+    int expectedSteps_ = 0;
 };
 
 // The failure in the words of the program's messages.

@@ -112,6 +112,7 @@ void SpamJudge::LearnOnWorker(PendingLearning learning)
     for (const QString& text : std::as_const(learning.texts))
         messages.append({LearningKey(text), MessageTokens(text, workerDecoder_)});
     const bool learned = filter_.Learn(messages, learning.spam);
+    filter_.ExpectedStepDone();
     QMetaObject::invokeMethod(
         &receiver_,
         [this, learned, table = learning.table, failed = std::move(learning.failed)] {
@@ -242,6 +243,7 @@ SpamJudge::Learning SpamJudge::StartLearning(MessageTable& table, const QList<in
         learning.succeeded = false;
         return learning;
     }
+    filter_.ExpectStep();
     {
         const std::lock_guard guard(lock_);
         pending_.push_back(PendingLearning {std::move(texts), spam, &table, std::move(failed)});

@@ -467,14 +467,22 @@ private slots:
         }
         judge.JudgePending();
         bool failed = false;
-        const SpamJudge::Learning learning =
-            judge.StartLearning(table, {1, 2, 3}, true, SenderLists(), [&failed] { failed = true; });
+        const auto learn = [&] {
+            return judge.StartLearning(table, {1, 2, 3}, true, SenderLists(), [&failed] { failed = true; });
+        };
+        const SpamJudge::Learning learning = learn();
         QVERIFY(learning.succeeded);
         QCOMPARE(learning.learned, 3);
-        table.RemoveAllRows(); // the texts were taken
-        QTRY_COMPARE(filter.LearnedMessages(), (TokenCounts {13, 10}));
+        // Undo right away takes back this step, once it is done.
         QVERIFY(filter.UndoLastStep());
         QCOMPARE(DatabaseContent(path_), taught);
+        QCOMPARE(filter.LearnedMessages(), (TokenCounts {10, 10}));
+
+        QVERIFY(learn().succeeded);
+        table.RemoveAllRows(); // the texts were taken
+        QTRY_COMPARE(filter.LearnedMessages(), (TokenCounts {13, 10}));
+        QVERIFY(filter.Reset());
+        QCOMPARE(filter.LearnedMessages(), TokenCounts {});
         QVERIFY(!failed);
     }
 
