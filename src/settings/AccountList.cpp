@@ -4,6 +4,7 @@
 #include "settings/AccountSettings.h"
 #include "settings/AppSettings.h"
 #include "settings/PasswordStore.h"
+#include "settings/SecretKeys.h"
 #include "settings/ServerEntry.h"
 #include "util/TrimBlanks.h"
 
@@ -36,6 +37,12 @@ NamedAccount ReadAccount(const AppSettings& store, int index)
 bool SameName(const QString& a, const QString& b)
 {
     return TrimBlanks(a) == TrimBlanks(b);
+}
+
+// The same mailbox on the same server and port: its secrets are shared.
+bool SameMailbox(const NamedAccount& account, const QString& host, qint32 port, const QString& mailbox)
+{
+    return account.Host == host && account.Port == port && account.Mailbox == mailbox;
 }
 
 } // namespace
@@ -105,8 +112,8 @@ bool AccountList::ForSession(const NamedAccount& account, SessionAccount& sessio
     session.Logon = account.Logon;
     if (account.Logon == LogonMethod::OAuth2)
         return true;
-    return passwords_.Read(AccountSettings::PasswordKey(account.Mailbox, account.Host, account.Port),
-                           session.MailboxPassword)
+    return ReadSecret(passwords_, PasswordSecretKey(account.Mailbox, account.Host, account.Port),
+                      session.MailboxPassword)
         == PasswordStore::Result::Ok;
 }
 
@@ -134,6 +141,14 @@ bool AccountList::Save(const NamedAccount& account)
     QList<NamedAccount> accounts = Accounts();
     NamedAccount saved = account;
     saved.Name = TrimBlanks(account.Name);
+    saved.Mailbox = TrimBlanks(account.Mailbox); // as the session logs on with it and keys its secrets
+    // Until the list is first written, the single account of an earlier
+    // version is listed; when it is the mailbox saved now (the login dialog
+    // has just written it there), it is this account, not a second one.
+    if (!store_.HasAppSetting(CountKey))
+        accounts.removeIf([&](const NamedAccount& single) {
+            return SameMailbox(single, saved.Host, saved.Port, saved.Mailbox);
+        });
     auto same = std::find_if(accounts.begin(), accounts.end(),
                              [&](const NamedAccount& other) { return SameName(other.Name, saved.Name); });
     if (same != accounts.end())
@@ -153,16 +168,29 @@ bool AccountList::Remove(const QString& name)
         return true;
     const NamedAccount removed = *gone;
     accounts.erase(gone);
-    const QString key = AccountSettings::PasswordKey(removed.Mailbox, removed.Host, removed.Port);
     const bool shared = std::any_of(accounts.begin(), accounts.end(), [&](const NamedAccount& other) {
-        return AccountSettings::PasswordKey(other.Mailbox, other.Host, other.Port) == key;
+        return SameMailbox(other, removed.Host, removed.Port, removed.Mailbox);
     });
-    if (!shared)
-        passwords_.Remove(key);
+    // Whatever the account kept in the secret store goes with it: the
+    // password, and the refresh token of a sign-in in the browser (also one
+    // left from when it logged on the other way).
+    if (!shared) {
+        RemoveSecret(passwords_, PasswordSecretKey(removed.Mailbox, removed.Host, removed.Port));
+        RemoveSecret(passwords_, RefreshTokenSecretKey(removed.Mailbox, removed.Host, removed.Port));
+    }
     Write(accounts);
     if (SameName(CurrentName(), removed.Name))
         store_.RemoveAppSetting(CurrentKey);
     return store_.Flush();
+}
+
+void AccountList::KeepSingleAccount(const QString& host, qint32 port, const QString& mailbox)
+{
+    if (store_.HasAppSetting(CountKey))
+        return;
+    const QList<NamedAccount> single = MigratedAccounts();
+    if (!single.isEmpty() && !SameMailbox(single.first(), host, port, mailbox))
+        Write(single);
 }
 
 QString AccountList::CurrentName() const

@@ -12,8 +12,8 @@ class PasswordStore;
 struct SessionAccount;
 
 // One remembered mailbox under a name the user chose ("Privat", "Verein").
-// Its password lives in the secret store under
-// AccountSettings::PasswordKey(Mailbox, Host, Port), never here.
+// Its password and refresh token live in the secret store (SecretKeys.h),
+// never here.
 struct NamedAccount {
     QString Name;
     QString Host;
@@ -29,9 +29,10 @@ struct NamedAccount {
 // n-th, "ACCOUNTn/NAME", "/POP3", "/PORT", "/MBOX", "/SECURITY" and "/LOGON". The
 // single account of earlier versions (top-level "POP3", "PORT", "MBOX",
 // "SECURITY", "LOGON") is listed as the first named account until the list
-// is first written (an account saved or removed), and then written with it;
-// those keys stay as they are, so the dialog and older versions still
-// find the account last used. Certificate pins, the clear-text consent and
+// is first written (an account saved or removed, or those keys about to name
+// another mailbox), and then written with it, once; those keys stay as they
+// are, so the dialog and older versions still find the account last used,
+// and the login dialog goes on writing them. Certificate pins, the clear-text consent and
 // the block and trust lists are kept per server or for all and need no move.
 class AccountList
 {
@@ -52,10 +53,14 @@ public:
     // compared as typed, without surrounding blanks). False when the settings
     // could not be written.
     bool Save(const NamedAccount& account);
-    // Removes the account and its password, unless another account names the
-    // same mailbox on the same server and port (then the password is theirs
-    // too). False when the settings could not be written.
+    // Removes the account with its password and refresh token, unless another
+    // account names the same mailbox on the same server and port (then they
+    // are theirs too). False when the settings could not be written.
     bool Remove(const QString& name);
+    // The single account's keys are about to name this mailbox: while the
+    // list has not been written, it is written now with the single account
+    // of an earlier version in it, unless that is this mailbox.
+    void KeepSingleAccount(const QString& host, qint32 port, const QString& mailbox);
 
     // The account the dialog shows first: the one last logged on to.
     QString CurrentName() const;

@@ -4,8 +4,10 @@
 #include "session/Pop3Session.h"
 #include "settings/AppSettings.h"
 #include "settings/ExampleAccount.h"
+#include "settings/AccountList.h"
 #include "settings/PasswordStore.h"
 #include "settings/ScrambleText.h"
+#include "settings/SecretKeys.h"
 #include "settings/ServerEntry.h"
 
 #include <QCoreApplication>
@@ -37,7 +39,7 @@ AccountSettings::AccountSettings(AppSettings& store, PasswordStore& passwords)
 
 QString AccountSettings::PasswordKey(const QString& mailbox, const QString& host, qint32 port)
 {
-    return mailbox + QLatin1Char('@') + host + QLatin1Char(':') + QString::number(port);
+    return PasswordSecretKey(mailbox, host, port).current;
 }
 
 AccountEntries AccountSettings::LoadAccountSettings()
@@ -57,17 +59,17 @@ AccountEntries AccountSettings::LoadAccountSettings()
     entries.LogonStored = !logon.isEmpty();
     entries.Logon = logon.compare(OAuth2Value, Qt::CaseInsensitive) == 0 ? LogonMethod::OAuth2 : LogonMethod::Password;
 
-    const QString key = PasswordKey(mailbox, host, port);
+    const SecretKey key = PasswordSecretKey(mailbox, host, port);
     if (store_.HasAppSetting(LegacyPasswordKey)) {
         entries.PasswordEntry = ScrambleText(store_.GetAppSetting(LegacyPasswordKey, QString()), false);
         // Gone from the settings file only once it is safe in the secret store.
-        if (passwords_.Write(key, entries.PasswordEntry) == PasswordStore::Result::Ok) {
+        if (WriteSecret(passwords_, key, entries.PasswordEntry) == PasswordStore::Result::Ok) {
             store_.RemoveAppSetting(LegacyPasswordKey);
             store_.Flush();
         }
         return entries;
     }
-    if (passwords_.Read(key, entries.PasswordEntry) != PasswordStore::Result::Ok)
+    if (ReadSecret(passwords_, key, entries.PasswordEntry) != PasswordStore::Result::Ok)
         entries.PasswordEntry.clear();
     return entries;
 }
@@ -87,6 +89,9 @@ QString AccountSettings::SaveAccountSettings(const AccountEntries& entries, Sess
     // to the password logon.
     account.MailboxPassword = entries.Logon == LogonMethod::OAuth2 ? QString() : entries.PasswordEntry;
 
+    // The single account of an earlier version goes into the list of named
+    // accounts before these keys name another mailbox.
+    AccountList(store_, passwords_).KeepSingleAccount(account.ServerName, account.ServerPort, account.MailboxName);
     store_.SaveAppSetting(HostKey, account.ServerName);
     store_.SaveAppSetting(PortKey, QString::number(account.ServerPort));
     store_.SaveAppSetting(MailboxKey, account.MailboxName);
@@ -101,11 +106,9 @@ QString AccountSettings::SaveAccountSettings(const AccountEntries& entries, Sess
                            + store_.FilePath());
         return notices.join(QStringLiteral("\n\n"));
     }
-    const QString key = PasswordKey(account.MailboxName, account.ServerName, account.ServerPort);
-    const PasswordStore::Result kept = account.MailboxPassword.isEmpty()
-        ? (passwords_.Remove(key) == PasswordStore::Result::Unavailable ? PasswordStore::Result::Unavailable
-                                                                          : PasswordStore::Result::Ok)
-        : passwords_.Write(key, account.MailboxPassword);
+    const SecretKey key = PasswordSecretKey(account.MailboxName, account.ServerName, account.ServerPort);
+    const PasswordStore::Result kept = account.MailboxPassword.isEmpty() ? RemoveSecret(passwords_, key)
+                                                                         : WriteSecret(passwords_, key, account.MailboxPassword);
     if (kept == PasswordStore::Result::Unavailable)
         notices.append(AccountTexts::tr("Das Passwort wurde nicht gespeichert, weil kein Schlüsselbund des Desktops "
                                         "(Secret Service) erreichbar ist. Die Anmeldung läuft trotzdem; beim "

@@ -41,6 +41,7 @@ public:
     // (ReadServerEntry) changes nothing; the dialog refuses it before.
     QString SaveAccountSettings(const AccountEntries& entries, SessionAccount& account);
 
+    // The key of the account's password in the secret store (SecretKeys.h).
     static QString PasswordKey(const QString& mailbox, const QString& host, qint32 port);
 
 private:

@@ -4,9 +4,26 @@
 #include "signin/RedirectListener.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
 
 namespace {
+
+// The flow's requests go to the token endpoint; each reply is bounded as it
+// comes in, not only once it has been read whole.
+class BoundedNetworkAccess : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override
+    {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(operation, request, data);
+        RedirectListener::BoundReply(reply);
+        return reply;
+    }
+};
 
 // "invalid_grant (the provider's words)"
 QString ErrorWithDescription(const QString& error, const QString& description)
@@ -35,7 +52,7 @@ void BrowserSignIn::Prepare(const OAuth2Provider& provider, Done done)
     listener_->SetCallbackHost(provider.RedirectHost);
     flow_ = new QOAuth2AuthorizationCodeFlow(this);
     // Its own network access: gone with the flow, with any answer still due.
-    flow_->setNetworkAccessManager(new QNetworkAccessManager(flow_));
+    flow_->setNetworkAccessManager(new BoundedNetworkAccess(flow_));
     flow_->setReplyHandler(listener_);
     flow_->setAuthorizationUrl(QUrl(provider.AuthorizationUrl));
     flow_->setAccessTokenUrl(QUrl(provider.TokenUrl));

@@ -1,7 +1,6 @@
 #include "OAuth2Access.h"
 
 #include "session/Pop3Session.h"
-#include "settings/AccountSettings.h"
 #include "settings/PasswordStore.h"
 
 namespace {
@@ -20,17 +19,21 @@ OAuth2Access::OAuth2Access(OAuth2Providers& providers, PasswordStore& secrets, B
 {
 }
 
+SecretKey OAuth2Access::RefreshTokenKeys(const SessionAccount& account)
+{
+    return RefreshTokenSecretKey(account.MailboxName, account.ServerName, account.ServerPort);
+}
+
 QString OAuth2Access::RefreshTokenKey(const SessionAccount& account)
 {
-    return QStringLiteral("OAuth2 ")
-        + AccountSettings::PasswordKey(account.MailboxName, account.ServerName, account.ServerPort);
+    return RefreshTokenKeys(account).current;
 }
 
 void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report report)
 {
     Cancel();
     report_ = std::move(report);
-    const QString key = RefreshTokenKey(account);
+    const SecretKey key = RefreshTokenKeys(account);
     if (key != accountKey_ || refused) {
         accessToken_.clear();
         expiresAt_ = {};
@@ -49,7 +52,7 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
     // A copy: reading the secret store below waits in an event loop, where
     // another sign-in may read the providers anew.
     const OAuth2Provider provider = *found;
-    const QString missing = providers_.MissingClientIdText(provider);
+    const QString missing = providers_.UnusableText(provider);
     if (!missing.isEmpty()) {
         report_.failed(missing, false);
         return;
@@ -73,7 +76,7 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
         return;
     }
     QString refreshToken;
-    if (secrets_.Read(key, refreshToken) == PasswordStore::Result::Ok && !refreshToken.isEmpty()) {
+    if (ReadSecret(secrets_, key, refreshToken) == PasswordStore::Result::Ok && !refreshToken.isEmpty()) {
         Refresh(provider, refreshToken);
         return;
     }
@@ -98,7 +101,7 @@ void OAuth2Access::Refresh(const OAuth2Provider& provider, const QString& refres
         }
         // Revoked, expired after months, or the password changed: only a
         // new sign-in helps.
-        secrets_.Remove(accountKey_);
+        RemoveSecret(secrets_, accountKey_);
         report_.notice(tr("Die gespeicherte Anmeldung bei %1 gilt nicht mehr (%2). Bitte melden Sie "
                           "sich im Browser, der sich jetzt öffnet, neu an.")
                            .arg(provider.Name, outcome.detail));
@@ -122,7 +125,7 @@ void OAuth2Access::Granted(const TokenOutcome& outcome, bool storeRefreshToken)
     accessToken_ = outcome.accessToken;
     expiresAt_ = outcome.expiresAt;
     if (storeRefreshToken && !outcome.refreshToken.isEmpty()
-        && secrets_.Write(accountKey_, outcome.refreshToken) == PasswordStore::Result::Unavailable)
+        && WriteSecret(secrets_, accountKey_, outcome.refreshToken) == PasswordStore::Result::Unavailable)
         report_.notice(tr("Die Anmeldung konnte nicht gespeichert werden, weil kein Schlüsselbund des "
                           "Desktops (Secret Service) erreichbar ist. Beim nächsten Start fragt Mailvane "
                           "erneut im Browser.\n\n(")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/SecretKeys.h"
 #include "signin/BrowserSignIn.h"
 #include "signin/OAuth2Provider.h"
 #include "signin/TokenCommand.h"
@@ -32,6 +33,8 @@ public:
     OAuth2Access(OAuth2Providers& providers, PasswordStore& secrets, BrowserSignIn& browser,
                  QObject* parent = nullptr);
 
+    // Where the account's refresh token is kept (SecretKeys.h).
+    static SecretKey RefreshTokenKeys(const SessionAccount& account);
     static QString RefreshTokenKey(const SessionAccount& account);
 
     // `refused`: the server refused the token in memory; it is dropped and a
@@ -50,7 +53,7 @@ private:
     TokenCommand command_;
     bool commandRunning_ = false;
     Report report_;
-    QString accountKey_;  // whose token is held
+    SecretKey accountKey_; // whose token is held
     QString accessToken_;
     QDateTime expiresAt_;
 };

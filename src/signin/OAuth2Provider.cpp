@@ -1,8 +1,13 @@
 #include "OAuth2Provider.h"
 
+#include "util/WireText.h"
+
 #include <QDir>
+#include <QHash>
+#include <QHostAddress>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -29,28 +34,46 @@ struct ProviderTexts
 
 namespace {
 
-// The text after "key=" in `group` of the file, as typed: QSettings would
-// take the quotes of a command line for its own and split it at commas.
-QString TypedValue(const QString& path, const QString& group, const QString& key)
+// The text after "key=" in each group of the file, as typed (the first in a
+// group counts): QSettings would take the quotes of a command line for its
+// own and split it at commas. One pass over the file, whatever the number of
+// groups.
+QHash<QString, QString> TypedValues(const QString& path, const QString& key)
 {
+    QHash<QString, QString> values;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
+        return values;
+    QString group;
     bool inGroup = false;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inGroup = line.mid(1, line.size() - 2).trimmed() == group;
+            group = line.mid(1, line.size() - 2).trimmed();
+            inGroup = true;
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (inGroup && equals > 0 && line.left(equals).trimmed() == key)
-            return line.mid(equals + 1).trimmed();
+        if (inGroup && equals > 0 && line.left(equals).trimmed() == key && !values.contains(group))
+            values.insert(group, line.mid(equals + 1).trimmed());
     }
-    return {};
+    return values;
 }
 
 } // namespace
+
+bool IsSafeEndpoint(const QString& url)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    const QString host = address.host();
+    return scheme == QLatin1String("http")
+        && (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback());
+}
 
 bool OAuth2Provider::Serves(const QString& host) const
 {
@@ -103,6 +126,7 @@ void OAuth2Providers::Reload()
         if (!QFile::exists(path))
             continue;
         QSettings file(path, QSettings::IniFormat);
+        const QHash<QString, QString> commands = TypedValues(path, QStringLiteral("TokenCommand"));
         for (const QString& group : file.childGroups()) {
             auto found = std::find_if(providers_.begin(), providers_.end(),
                                       [&](const OAuth2Provider& provider) { return provider.Name == group; });
@@ -115,14 +139,34 @@ void OAuth2Providers::Reload()
                 if (file.contains(QLatin1String(key)))
                     value = file.value(QLatin1String(key)).toString().trimmed();
             };
-            text("AuthorizationUrl", found->AuthorizationUrl);
-            text("TokenUrl", found->TokenUrl);
+            // An address in the clear would carry the client secret, the
+            // code and the tokens for anyone on the way to read.
+            const auto address = [&](const char* key, QString& value) {
+                if (!file.contains(QLatin1String(key)))
+                    return;
+                const QString typed = file.value(QLatin1String(key)).toString().trimmed();
+                const bool safe = typed.isEmpty() || IsSafeEndpoint(typed);
+                value = safe ? typed : QString();
+                if (safe) {
+                    found->Refused.remove(QLatin1String(key));
+                    return;
+                }
+                //: %1: the address as written, %2: its key, %3: the file
+                found->Refused.insert(QLatin1String(key),
+                                      ProviderTexts::tr("Die Adresse „%1“ (Schlüssel %2 in der Datei %3) wird nicht "
+                                                        "verwendet: Sie muss mit https:// beginnen. Unverschlüsselt "
+                                                        "(http://) geht nur eine Adresse auf diesem Rechner "
+                                                        "(127.0.0.1, ::1 oder localhost).")
+                                          .arg(PrintableText(typed.left(200)), QLatin1String(key), path));
+            };
+            address("AuthorizationUrl", found->AuthorizationUrl);
+            address("TokenUrl", found->TokenUrl);
             text("ClientId", found->ClientId);
             text("ClientSecret", found->ClientSecret);
             text("Scope", found->Scope);
             text("Mechanism", found->Mechanism);
             if (file.contains(QStringLiteral("TokenCommand")))
-                found->TokenCommand = TypedValue(path, group, QStringLiteral("TokenCommand"));
+                found->TokenCommand = commands.value(group);
             text("RedirectHost", found->RedirectHost);
             if (found->RedirectHost != QLatin1String("localhost"))
                 found->RedirectHost = QStringLiteral("127.0.0.1"); // nothing but the loopback
@@ -147,10 +191,12 @@ const OAuth2Provider* OAuth2Providers::ForServer(const QString& host) const
     return found != providers_.end() ? &*found : nullptr;
 }
 
-QString OAuth2Providers::MissingClientIdText(const OAuth2Provider& provider) const
+QString OAuth2Providers::UnusableText(const OAuth2Provider& provider) const
 {
     if (!provider.TokenCommand.isEmpty())
         return {};
+    if (!provider.Refused.isEmpty())
+        return QStringList(provider.Refused.values()).join(QStringLiteral("\n\n"));
     QStringList missing;
     if (provider.ClientId.isEmpty())
         missing.append(QStringLiteral("ClientId"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -21,12 +22,20 @@ struct OAuth2Provider {
     // the provider registers that (Microsoft). The listener is on 127.0.0.1
     // either way.
     QString RedirectHost = QStringLiteral("127.0.0.1");
+    // Why an address from a file was not taken (by key), in German: the
+    // provider is not used while any is left.
+    QMap<QString, QString> Refused = {};
 
     bool Serves(const QString& host) const;
 };
 
 // The providers known to the program, with client ids from the build.
 QList<OAuth2Provider> BuiltInProviders();
+
+// An address the client secret, the code or a token may go to: https://, or
+// http:// to the loopback (127.0.0.0/8, ::1, "localhost"), which never
+// leaves the machine.
+bool IsSafeEndpoint(const QString& url);
 
 // The built-in providers, overridden and extended by "oauth2-providers.ini"
 // in each of `folders`, later folders winning: one group per provider, with
@@ -48,8 +57,9 @@ public:
     const QList<OAuth2Provider>& All() const { return providers_; }
     // The provider whose Servers name `host` (case does not matter), or null.
     const OAuth2Provider* ForServer(const QString& host) const;
-    // Why `provider` cannot be used yet, in German; empty when it can.
-    QString MissingClientIdText(const OAuth2Provider& provider) const;
+    // Why `provider` cannot be used (an address refused, a client id
+    // missing), in German; empty when it can.
+    QString UnusableText(const OAuth2Provider& provider) const;
 
 private:
     QStringList folders_;

@@ -1,13 +1,10 @@
 #include "RedirectListener.h"
 
-#include "util/WireText.h"
+#include "signin/RedirectRequest.h"
+#include "signin/TokenReply.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkReply>
 #include <QTcpSocket>
-#include <QUrl>
-#include <QUrlQuery>
 
 RedirectListener::RedirectListener(QObject* parent)
     : QAbstractOAuthReplyHandler(parent)
@@ -39,7 +36,7 @@ void RedirectListener::Close()
 
 QString RedirectListener::callback() const
 {
-    return QStringLiteral("http://%1:%2/").arg(callbackHost_).arg(port_);
+    return QStringLiteral("http://%1:%2/").arg(callbackHost_, QString::number(port_));
 }
 
 void RedirectListener::OnNewConnection()
@@ -65,47 +62,44 @@ void RedirectListener::OnNewConnection()
 // One GET with the query of the redirect; anything else gets "not found".
 void RedirectListener::OnReadable(QTcpSocket* socket)
 {
-    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+    const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     socket->setProperty("request", request);
-    if (request.size() > MaxRequestBytes) {
+    const RedirectRequest redirect = ReadRedirectRequest(request, expectedState_);
+    using Kind = RedirectRequest::Kind;
+    switch (redirect.kind) {
+    case Kind::Incomplete:
+        return;
+    case Kind::TooLarge:
         socket->abort();
         return;
-    }
-    if (!request.contains("\r\n\r\n"))
-        return;
-    const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
-    const QUrl target = requestLine.size() == 3 ? QUrl::fromEncoded(requestLine.at(1)) : QUrl();
-    const QUrlQuery query(target);
-    if (requestLine.value(0) != "GET" || target.path() != QLatin1String("/")
-        || (query.queryItemValue(QStringLiteral("code")).isEmpty() && !query.hasQueryItem(QStringLiteral("error")))) {
+    case Kind::NotFound:
         Answer(socket, "404 Not Found", tr("Nicht gefunden."));
         return;
+    default:
+        break;
     }
     if (!server_.isListening())
         return; // a redirect was taken already
     Close();
-    const auto value = [&](const char* key) { return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
-    if (expectedState_.isEmpty() || value("state") != expectedState_) {
+    switch (redirect.kind) {
+    case Kind::WrongState:
         Answer(socket, "400 Bad Request",
                tr("Diese Anmeldung gehört nicht zu der, auf die Mailvane wartet, und wurde "
                   "zurückgewiesen."));
         emit WrongState();
         return;
-    }
-    if (query.hasQueryItem(QStringLiteral("error"))) {
+    case Kind::Refused:
         Answer(socket, "200 OK",
                tr("Die Anmeldung wurde nicht erteilt. Sie können dieses Fenster schließen."));
-        emit AuthorizationRefused(PrintableText(value("error").left(100)),
-                                  PrintableText(value("error_description").left(300)));
+        emit AuthorizationRefused(redirect.error, redirect.description);
+        return;
+    default:
+        Answer(socket, "200 OK",
+               tr("Die Anmeldung ist erfolgt. Sie können dieses Fenster schließen und zu Mailvane "
+                  "zurückkehren."));
+        emit callbackReceived(redirect.values);
         return;
     }
-    Answer(socket, "200 OK",
-           tr("Die Anmeldung ist erfolgt. Sie können dieses Fenster schließen und zu Mailvane "
-              "zurückkehren."));
-    QVariantMap values;
-    for (const auto& [key, item] : query.queryItems(QUrl::FullyDecoded))
-        values.insert(key, item);
-    emit callbackReceived(values);
 }
 
 void RedirectListener::Answer(QTcpSocket* socket, const QByteArray& status, const QString& text)
@@ -119,33 +113,46 @@ void RedirectListener::Answer(QTcpSocket* socket, const QByteArray& status, cons
     socket->disconnectFromHost();
 }
 
-// The token endpoint answers with JSON (RFC 6749 5.1, 5.2); some older ones
-// with a form. Nothing of the answer is logged: it holds the tokens.
 void RedirectListener::networkReplyFinished(QNetworkReply* reply)
 {
-    const QByteArray body = reply->readAll();
-    QVariantMap values;
-    const QJsonDocument json = QJsonDocument::fromJson(body);
-    if (json.isObject()) {
-        values = json.object().toVariantMap();
-    } else {
-        for (const auto& [key, item] : QUrlQuery(QString::fromUtf8(body)).queryItems(QUrl::FullyDecoded))
-            values.insert(key, item);
+    const QString tooLarge = tr("Die Antwort des Anbieters ist größer als 1 MB und wurde nicht weiter gelesen.");
+    if (reply->property(ReplyTooLargeProperty).toBool()) {
+        emit TokenRequestFailed({}, tooLarge);
+        return;
     }
-    if (values.contains(QStringLiteral("error"))) {
-        // The provider's words, made safe to show in a message.
-        const QString error = values.value(QStringLiteral("error")).toString();
-        const QString description = values.value(QStringLiteral("error_description")).toString();
-        emit TokenRequestFailed(PrintableText(error.left(100)), PrintableText(description.left(300)));
+    const TokenReply answer = ReadTokenReply(reply->read(TokenReply::MaxBytes + 1));
+    if (answer.kind == TokenReply::Kind::Refused) {
+        emit TokenRequestFailed(answer.error, answer.description);
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
         emit TokenRequestFailed({}, reply->errorString());
         return;
     }
-    if (values.value(QStringLiteral("access_token")).toString().isEmpty()) {
+    switch (answer.kind) {
+    case TokenReply::Kind::Tokens:
+        emit tokensReceived(answer.values);
+        return;
+    case TokenReply::Kind::TooLarge:
+        emit TokenRequestFailed({}, tooLarge);
+        return;
+    default:
         emit TokenRequestFailed({}, tr("Die Antwort enthält keinen Zugangsschlüssel."));
         return;
     }
-    emit tokensReceived(values);
+}
+
+void RedirectListener::BoundReply(QNetworkReply* reply)
+{
+    // Stopped as soon as it says or shows that it is larger than any token
+    // reply: read to its end, an endless one would fill the memory.
+    const auto check = [reply] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced <= TokenReply::MaxBytes && reply->bytesAvailable() <= TokenReply::MaxBytes)
+            return;
+        reply->setProperty(ReplyTooLargeProperty, true);
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    connect(reply, &QNetworkReply::readyRead, reply, check);
 }

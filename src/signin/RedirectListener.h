@@ -12,15 +12,15 @@
 // the one this sign-in sent is refused and goes no further: no code from it
 // is ever exchanged for a token.
 //
-// It also reads the token endpoint's answers for the flow, and reports a
-// refusal as a value (Qt's own handler only writes a warning).
+// It also reads the token endpoint's answers for the flow (TokenReply.h), up
+// to a bound, and reports a refusal as a value (Qt's own handler only writes
+// a warning).
 class RedirectListener : public QAbstractOAuthReplyHandler
 {
     Q_OBJECT
 
 public:
     static constexpr int DefaultTimeoutMs = 5 * 60 * 1000;
-    static constexpr qsizetype MaxRequestBytes = 16 * 1024;
     static constexpr int AnswerTimeoutMs = 10 * 1000; // for a browser's connection
 
     explicit RedirectListener(QObject* parent = nullptr);
@@ -37,6 +37,9 @@ public:
 
     QString callback() const override;
     void networkReplyFinished(QNetworkReply* reply) override;
+    // Every request to the token endpoint goes through here: a reply larger
+    // than TokenReply::MaxBytes is aborted and reported as too large.
+    static void BoundReply(QNetworkReply* reply);
 
 signals:
     // The redirect carried the wrong state: refused, listener closed.
@@ -49,6 +52,8 @@ signals:
     void TokenRequestFailed(const QString& error, const QString& description);
 
 private:
+    static constexpr const char* ReplyTooLargeProperty = "mailvaneTooLarge";
+
     void OnNewConnection();
     void OnReadable(QTcpSocket* socket);
     void Answer(QTcpSocket* socket, const QByteArray& status, const QString& text);

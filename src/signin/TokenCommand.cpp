@@ -6,11 +6,15 @@
 
 namespace {
 
+// Also a last line without a line break, as `printf tok` gives it.
 QString FirstLine(const QByteArray& output)
 {
-    const QByteArray line = output.left(output.indexOf('\n'));
-    return QString::fromLocal8Bit(line).trimmed();
+    const qsizetype end = output.indexOf('\n');
+    return QString::fromLocal8Bit(end < 0 ? output : output.first(end)).trimmed();
 }
+
+// What is kept of standard error: its first line is all that is shown.
+constexpr qsizetype MaxErrorBytes = 64 * 1024;
 
 } // namespace
 
@@ -31,6 +35,8 @@ void TokenCommand::Run(const QString& commandLine, Done done, int timeoutMs)
     process_ = new QProcess(this);
     process_->setProgram(words.first());
     process_->setArguments(words.mid(1));
+    output_.clear();
+    errorOutput_.clear();
     QProcess* process = process_;
     auto* timer = new QTimer(process);
     timer->setSingleShot(true);
@@ -49,9 +55,15 @@ void TokenCommand::Run(const QString& commandLine, Done done, int timeoutMs)
                 .detail = tr("„%1“ konnte nicht gestartet werden (%2)")
                               .arg(process->program(), process->errorString())});
     });
+    // Read as it comes and bounded: a program that prints without end would
+    // otherwise fill the memory until its time is up.
+    connect(process_, &QProcess::readyReadStandardOutput, this, [this, process] { ReadOutput(process); });
+    connect(process_, &QProcess::readyReadStandardError, this, [this, process] { ReadOutput(process); });
     connect(process_, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+        if (!ReadOutput(process))
+            return;
         process->disconnect(this);
-        const QString token = FirstLine(process->readAllStandardOutput());
+        const QString token = FirstLine(output_);
         if (status == QProcess::NormalExit && exitCode == 0 && !token.isEmpty()) {
             Finish({.kind = TokenOutcome::Kind::Granted, .accessToken = token});
             return;
@@ -60,13 +72,28 @@ void TokenCommand::Run(const QString& commandLine, Done done, int timeoutMs)
                                                          : tr("abgestürzt");
         if (status == QProcess::NormalExit && exitCode == 0)
             detail = tr("keine Ausgabe");
-        const QString error = FirstLine(process->readAllStandardError());
+        const QString error = FirstLine(errorOutput_);
         if (!error.isEmpty())
             detail += QStringLiteral(": ") + PrintableText(error.left(300)); // another program's words, shown as text
         Finish({.kind = TokenOutcome::Kind::CommandFailed, .detail = detail});
     });
     timer->start(timeoutMs);
     process_->start();
+}
+
+bool TokenCommand::ReadOutput(QProcess* process)
+{
+    output_ += process->read(MaxOutputBytes + 1 - output_.size());
+    const QByteArray error = process->readAllStandardError();
+    errorOutput_ += error.first(std::min(error.size(), MaxErrorBytes - errorOutput_.size()));
+    if (output_.size() <= MaxOutputBytes)
+        return true;
+    process->disconnect(this);
+    process->kill();
+    process->waitForFinished(1000);
+    output_.clear();
+    Finish({.kind = TokenOutcome::Kind::CommandFailed, .detail = tr("mehr als 1 MB Ausgabe")});
+    return false;
 }
 
 void TokenCommand::Stop()
@@ -83,6 +110,8 @@ void TokenCommand::Stop()
 
 void TokenCommand::Finish(const TokenOutcome& outcome)
 {
+    output_.clear();
+    errorOutput_.clear();
     if (process_) {
         process_->deleteLater();
         process_ = nullptr;

@@ -9,14 +9,17 @@
 
 // A program of the user's that prints an access token (a token helper): split
 // into program and arguments without a shell, its first line of standard
-// output is the token. Its failure is told with its exit status and the first
-// line of its standard error; nothing of its output goes to the log.
+// output is the token (with or without a line break after it). Its failure is
+// told with its exit status and the first line of its standard error; nothing
+// of its output goes to the log. More than MaxOutputBytes on standard output
+// is a failure, and the program is ended.
 class TokenCommand : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int DefaultTimeoutMs = 30 * 1000;
+    static constexpr qsizetype MaxOutputBytes = 1024 * 1024;
     using Done = std::function<void(const TokenOutcome&)>;
 
     explicit TokenCommand(QObject* parent = nullptr);
@@ -26,8 +29,12 @@ public:
     void Stop();
 
 private:
+    // False when the output grew too large and the run has ended.
+    bool ReadOutput(QProcess* process);
     void Finish(const TokenOutcome& outcome);
 
     QProcess* process_ = nullptr;
+    QByteArray output_;
+    QByteArray errorOutput_;
     Done done_;
 };

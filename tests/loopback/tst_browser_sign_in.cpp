@@ -4,6 +4,7 @@
 #include "FakeOAuth2Server.h"
 #include "FakePasswordStore.h"
 #include "session/Pop3Session.h"
+#include "settings/AccountSettings.h"
 #include "signin/BrowserSignIn.h"
 #include "signin/OAuth2Access.h"
 #include "signin/Pkce.h"
@@ -212,6 +213,25 @@ private slots:
         QCOMPARE(rig.outcome->refreshToken, rig.provider.issuedRefreshTokens.value(1));
     }
 
+    // A reply far beyond any token reply is cut off once it passes 1 MB,
+    // not read to its end.
+    void oversizedTokenReplyIsNotReadToItsEnd()
+    {
+        SignInRig rig;
+        rig.signIn.SignIn(rig.Provider(), rig.Record());
+        QVERIFY(rig.Wait());
+        const QString refreshToken = rig.outcome->refreshToken;
+        rig.provider.oversizedReply = 64 * 1024 * 1024;
+        rig.outcome.reset();
+        rig.signIn.Refresh(rig.Provider(), refreshToken, rig.Record());
+        QVERIFY(QTest::qWaitFor([&] { return rig.outcome.has_value(); }, 60000));
+        QCOMPARE(rig.outcome->kind, TokenOutcome::Kind::TokenUnreachable);
+        QVERIFY2(SignInFailureText(*rig.outcome).contains(QStringLiteral("größer als 1 MB")),
+                 qPrintable(SignInFailureText(*rig.outcome)));
+        QVERIFY2(rig.provider.oversizedBytesSent < 16 * 1024 * 1024,
+                 qPrintable(QString::number(rig.provider.oversizedBytesSent)));
+    }
+
     // The refresh token goes to the secret store under the account's own
     // key; a second start refreshes without the browser; a revoked one leads
     // to the browser with a German notice.
@@ -244,7 +264,7 @@ private slots:
         QCOMPARE(*token, rig.provider.issuedAccessTokens.value(0));
         const QString key = OAuth2Access::RefreshTokenKey(account);
         QCOMPARE(secrets.secrets, (QMap<QString, QString> {{key, rig.provider.issuedRefreshTokens.value(0)}}));
-        QVERIFY(key != QStringLiteral("anna@127.0.0.1:110")); // not the password's entry
+        QVERIFY(key != AccountSettings::PasswordKey("anna", "127.0.0.1", 110)); // not the password's entry
 
         QVERIFY(obtain(false)); // still valid: no request at all
         QCOMPARE(rig.provider.refreshes, 0);

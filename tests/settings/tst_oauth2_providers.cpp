@@ -107,13 +107,67 @@ private slots:
         const OAuth2Provider* microsoft = Named(providers, QStringLiteral("Microsoft"));
         if (!microsoft->ClientId.isEmpty())
             QSKIP("this build carries a client id for Microsoft");
-        const QString text = providers.MissingClientIdText(*microsoft);
+        const QString text = providers.UnusableText(*microsoft);
         QVERIFY(text.contains(QStringLiteral("„Microsoft“")));
         QVERIFY(text.contains(QStringLiteral("ClientId")));
         QVERIFY(text.contains(QStringLiteral("[Microsoft]")));
         QVERIFY(text.contains(QStringLiteral("/etc/xdg/mailvane/oauth2-providers.ini")));
         QVERIFY(text.contains(QDir(user).filePath(QStringLiteral("oauth2-providers.ini"))));
-        QVERIFY(providers.MissingClientIdText(*Named(providers, QStringLiteral("Google"))).isEmpty());
+        QVERIFY(providers.UnusableText(*Named(providers, QStringLiteral("Google"))).isEmpty());
+    }
+
+    // The client secret, the code and the tokens never cross the network in
+    // the clear: an address from a file is taken only with https://, or
+    // http:// to this machine.
+    void addressesInTheClearAreRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("https") << "TokenUrl" << "https://sso.firma.example/token" << true;
+        QTest::newRow("http") << "TokenUrl" << "http://sso.firma.example/token" << false;
+        QTest::newRow("http for the browser") << "AuthorizationUrl" << "http://sso.firma.example/auth" << false;
+        QTest::newRow("HTTPS in capitals") << "TokenUrl" << "HTTPS://sso.firma.example/token" << true;
+        QTest::newRow("http to 127.0.0.1") << "TokenUrl" << "http://127.0.0.1:8080/token" << true;
+        QTest::newRow("http to 127.8.9.10") << "TokenUrl" << "http://127.8.9.10/token" << true;
+        QTest::newRow("http to ::1") << "AuthorizationUrl" << "http://[::1]:9/auth" << true;
+        QTest::newRow("http to localhost") << "TokenUrl" << "http://LocalHost:9/token" << true;
+        QTest::newRow("a name that begins like the loopback")
+            << "TokenUrl" << "http://127.0.0.1.firma.example/token" << false;
+        QTest::newRow("localhost as a subdomain") << "TokenUrl" << "http://localhost.firma.example/token" << false;
+        QTest::newRow("another scheme") << "TokenUrl" << "ftp://sso.firma.example/token" << false;
+        QTest::newRow("no scheme") << "TokenUrl" << "sso.firma.example/token" << false;
+    }
+    void addressesInTheClearAreRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, address);
+        QFETCH(bool, taken);
+        QTemporaryDir root;
+        WriteIni(root.path(), QStringLiteral("[Firma]\nAuthorizationUrl=https://sso.firma.example/auth\n"
+                                             "TokenUrl=https://sso.firma.example/token\nClientId=firma-id\n"
+                                             "Servers=pop.firma.example\n%1=%2\n")
+                                  .arg(key, address)
+                                  .toUtf8());
+        const OAuth2Providers providers({root.path()});
+        const OAuth2Provider* firma = Named(providers, QStringLiteral("Firma"));
+        const QString text = providers.UnusableText(*firma);
+        const QString value = key == QLatin1String("TokenUrl") ? firma->TokenUrl : firma->AuthorizationUrl;
+        if (taken) {
+            QCOMPARE(text, QString());
+            QCOMPARE(value, address);
+            return;
+        }
+        QVERIFY(value.isEmpty());
+        QVERIFY2(text.contains(key) && text.contains(QDir(root.path()).filePath(QStringLiteral("oauth2-providers.ini")))
+                     && text.contains(address) && text.contains(QStringLiteral("https://")),
+                 qPrintable(text));
+
+        // The user's file puts it right over the system's.
+        QTemporaryDir user;
+        WriteIni(user.path(), QStringLiteral("[Firma]\n%1=https://sso.firma.example/neu\n").arg(key).toUtf8());
+        const OAuth2Providers corrected({root.path(), user.path()});
+        QCOMPARE(corrected.UnusableText(*Named(corrected, QStringLiteral("Firma"))), QString());
     }
 
     void tokenCommand_data()
@@ -130,6 +184,10 @@ private slots:
             << QStringLiteral("sh -c \"echo no token >&2; echo more >&2; exit 3\"") << 30000 << false
             << QStringLiteral("Exit-Status 3: no token");
         QTest::newRow("no output") << QStringLiteral("true") << 30000 << false << QStringLiteral("keine Ausgabe");
+        QTest::newRow("no line break after the token")
+            << QStringLiteral("printf tok-3") << 30000 << true << QStringLiteral("tok-3");
+        QTest::newRow("output without end") << QStringLiteral("cat /dev/zero") << 30000 << false
+                                            << QStringLiteral("mehr als 1 MB Ausgabe");
         QTest::newRow("time is up") << QStringLiteral("sleep 5") << 300 << false << QStringLiteral("keine Antwort");
         QTest::newRow("no such program") << QStringLiteral("/nonexistent/helper") << 30000 << false
                                          << QStringLiteral("konnte nicht gestartet werden");

@@ -124,6 +124,10 @@ void FakeOAuth2Server::HandleToken(QTcpSocket* socket, const QByteArray& body)
             refuse(QStringLiteral("refresh_token"));
             return;
         }
+        if (oversizedReply > 0) {
+            RespondOversized(socket);
+            return;
+        }
         Respond(socket, "200 OK", "Content-Type: application/json\r\n", GrantTokens());
         return;
     }
@@ -167,6 +171,26 @@ void FakeOAuth2Server::Respond(QTcpSocket* socket, const QByteArray& status, con
     socket->write("HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " + QByteArray::number(body.size())
                   + "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
+}
+
+void FakeOAuth2Server::RespondOversized(QTcpSocket* socket)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+    const QByteArray tokens = GrantTokens();
+    const QByteArray blanks(64 * 1024, ' ');
+    const auto more = [this, socket, tokens, blanks] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024) {
+            const qint64 left = oversizedReply - qint64(tokens.size()) - oversizedBytesSent;
+            if (left <= 0) {
+                oversizedBytesSent += socket->write(tokens);
+                socket->disconnectFromHost();
+                return;
+            }
+            oversizedBytesSent += socket->write(blanks.first(qsizetype(std::min<qint64>(left, blanks.size()))));
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
 }
 
 void FollowingBrowser::Open(const QUrl& url)

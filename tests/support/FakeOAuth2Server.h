@@ -34,6 +34,11 @@ public:
     // When set, every refresh is answered with this OAuth2 error (such as
     // "temporarily_unavailable"), whatever the refresh token.
     QByteArray refreshError;
+    // When set, every refresh is answered with a reply of this many bytes
+    // (blanks before the tokens, no Content-Length), written only as fast as
+    // the client reads; `oversizedBytesSent` counts what went out.
+    qint64 oversizedReply = 0;
+    qint64 oversizedBytesSent = 0;
 
     int authorizations = 0;
     int codeExchanges = 0;
@@ -52,6 +57,7 @@ private:
     void HandleAuthorize(QTcpSocket* socket, const QUrl& target);
     void HandleToken(QTcpSocket* socket, const QByteArray& body);
     void Respond(QTcpSocket* socket, const QByteArray& status, const QByteArray& headers, const QByteArray& body);
+    void RespondOversized(QTcpSocket* socket);
     QByteArray GrantTokens();
 
     QTcpServer server_;
