@@ -25,8 +25,12 @@ RedirectRequest ReadRedirectRequest(const QByteArray& request, const QString& ex
         return {.kind = Kind::Refused,
                 .error = PrintableText(value("error").left(100)),
                 .description = PrintableText(value("error_description").left(300))};
+    // A key given twice counts once, as checked above: the first. (Taking
+    // the last would hand on a state or a code other than the one checked.)
     RedirectRequest redirect {.kind = Kind::Code};
-    for (const auto& [key, item] : query.queryItems(QUrl::FullyDecoded))
-        redirect.values.insert(key, item);
+    for (const auto& [key, item] : query.queryItems(QUrl::FullyDecoded)) {
+        if (!redirect.values.contains(key))
+            redirect.values.insert(key, item);
+    }
     return redirect;
 }

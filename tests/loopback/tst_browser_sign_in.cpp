@@ -95,19 +95,29 @@ private slots:
     // with the state this sign-in sent.
     void listenerTakesOneRedirectWithTheRightState_data()
     {
+        QTest::addColumn<QString>("key");   // the item of the redirect added or replaced
+        QTest::addColumn<QString>("value"); // what it then says
+        QTest::addColumn<bool>("replaced"); // else added after the provider's own
         QTest::addColumn<bool>("wrongState");
-        QTest::newRow("right state") << false;
-        QTest::newRow("wrong state") << true;
+        QTest::newRow("right state") << QString() << QString() << false << false;
+        QTest::newRow("wrong state") << "state" << "forged" << true << true;
+        // A key given twice counts as the first, the one checked.
+        QTest::newRow("state twice, another last") << "state" << "forged" << false << false;
+        QTest::newRow("code twice, empty last") << "code" << "" << false << false;
     }
     void listenerTakesOneRedirectWithTheRightState()
     {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, replaced);
         QFETCH(bool, wrongState);
         SignInRig rig;
-        if (wrongState) {
-            rig.browser.alterRedirect = [](const QUrl& url) {
+        if (!key.isEmpty()) {
+            rig.browser.alterRedirect = [=](const QUrl& url) {
                 QUrlQuery query(url);
-                query.removeQueryItem(QStringLiteral("state"));
-                query.addQueryItem(QStringLiteral("state"), QStringLiteral("forged"));
+                if (replaced)
+                    query.removeQueryItem(key);
+                query.addQueryItem(key, value);
                 QUrl changed = url;
                 changed.setQuery(query);
                 return changed;
