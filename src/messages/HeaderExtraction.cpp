@@ -189,8 +189,10 @@ QByteArrayView HeaderSection(QByteArrayView topReply)
     // that follows another (the status line's end counts). Looked for from
     // line feed to line feed: searching for the four bytes took several
     // times as long, for every row.
+    // A line of a byte order mark alone is empty too: decoded, it is.
     for (qsizetype lineFeed = topReply.indexOf('\n'); lineFeed >= 0; lineFeed = topReply.indexOf('\n', lineFeed + 1)) {
-        if (lineFeed >= 3 && topReply.sliced(lineFeed - 3, 4) == "\r\n\r\n")
+        if ((lineFeed >= 3 && topReply.sliced(lineFeed - 3, 4) == "\r\n\r\n")
+            || (lineFeed >= 6 && topReply.sliced(lineFeed - 6, 7) == "\r\n\xEF\xBB\xBF\r\n"))
             return topReply.first(lineFeed + 1);
     }
     return topReply;

@@ -36,5 +36,6 @@ std::optional<QString> HeaderValue(QStringView field, QLatin1StringView name);
 QString ExtractAddress(const QString& value);
 
 // The header section of a TOP reply as it came: the bytes up to and with the
-// first empty line, or the whole reply when it has none.
+// first empty line, or the whole reply when it has none. A line of nothing
+// but a byte order mark is empty: DecodeWireText drops the mark.
 QByteArrayView HeaderSection(QByteArrayView topReply);

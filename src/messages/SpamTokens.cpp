@@ -198,13 +198,24 @@ void CollectHeaderTokens(QStringView topReply, HeaderTextDecoder& decoder, const
 // Hands every line of the body (the lines after the first empty one, up to
 // the terminator) to `collector` as BodyLine(line), to be cut into words as
 // ForEachWord cuts them. `reply` is the text or the bytes that came.
+inline bool IsEmptyLine(QStringView line)
+{
+    return line.isEmpty();
+}
+
+// A byte order mark alone is an empty line: decoded, it is.
+inline bool IsEmptyLine(QByteArrayView line)
+{
+    return line.isEmpty() || line == "\xEF\xBB\xBF";
+}
+
 template <typename View, typename Collector>
 void CollectBodyLines(View reply, Collector& collector)
 {
     bool inBody = false;
     ForEachCrLfLine(reply, [&](View line) {
         if (!inBody) {
-            inBody = line.isEmpty();
+            inBody = IsEmptyLine(line);
             return;
         }
         if (!collector.Full() && !(line.size() == 1 && line.front() == '.'))

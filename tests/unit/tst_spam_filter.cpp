@@ -197,6 +197,10 @@ private slots:
                           "K\xf6rper Zeile\r\n\xEF\xBB\xBF" "Marke vorn\r\n.\r\n");
         QTest::newRow("byte order mark before the first field, UTF-8 throughout")
             << QByteArray("+OK\r\n\xEF\xBB\xBF" "From: Boss@Chef.example\r\n\r\nK\xc3\xb6rper\r\n.\r\n");
+        QTest::newRow("a line of a byte order mark alone ends the header")
+            << QByteArray("+OK\r\n\xEF\xBB\xBF\r\nSubject: Gr\xfc\xdf" "e\r\nFrom: b@c.example\r\n\r\nWort\r\n.\r\n");
+        QTest::newRow("a status line of a byte order mark alone")
+            << QByteArray("\xEF\xBB\xBF\r\nFrom: b@c.example\r\n\r\nW\xf6rter\r\n.\r\n");
         // Far more words than are taken: every path stops at the same one.
         QByteArray longBody;
         for (int i = 0; longBody.size() < 4 * 1024 * 1024; ++i)
