@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 scripts/install-deps.sh --tests
 cmake -S . -B build-fuzz -DMAILVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(fuzz_session fuzz_headers fuzz_settings fuzz_oauth2_providers fuzz_redirect_request fuzz_token_reply)
+targets=(fuzz_session fuzz_headers fuzz_settings fuzz_oauth2_providers fuzz_redirect_request fuzz_token_reply fuzz_provider_verdict fuzz_spam_tokens fuzz_header_identity)
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 mkdir -p build-fuzz/findings
 export QT_QPA_PLATFORM=offscreen
