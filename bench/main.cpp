@@ -56,7 +56,7 @@
 #include "messages/RowBuilder.h"
 #include "messages/SpamJudge.h"
 #include "messages/SpamTokens.h"
-#include "session/AccountSessions.h"
+#include "run/AccountSessions.h"
 #include "session/Pop3Session.h"
 #include "session/TcpTransport.h"
 #include "settings/CommandLine.h"
@@ -94,11 +94,11 @@ public:
     }
     void AppendLogText(const QString& text, LogColour colour) override
     {
-        Timed(colour, [&] { window_.AppendLogText(text, colour); });
+        Timed(colour, [&] { window_.AppendLogText(0, text, colour); });
     }
     void AppendLogUtf8(const QByteArray& text, LogColour colour) override
     {
-        Timed(colour, [&] { window_.AppendLogUtf8(text, colour); });
+        Timed(colour, [&] { window_.AppendLogUtf8(0, text, colour); });
     }
     // Received text only: with commands in flight the start of the log is
     // mostly short command lines, the end mostly TOP replies, and only like
@@ -120,8 +120,16 @@ public:
     }
     void SetWindowCaption(const QString& caption) override { window_.SetWindowCaption(caption); }
     void SetListCaption(const QString& caption) override { window_.SetListCaption(caption); }
-    void SetLoginButtonEnabled(bool enabled) override { window_.SetLoginButtonEnabled(enabled); }
-    void SetDeleteButtonEnabled(bool enabled) override { window_.SetDeleteButtonEnabled(enabled); }
+    void SetLoginButtonEnabled(bool enabled) override
+    {
+        state_.canStart = state_.canListAll = enabled;
+        window_.ShowRunState(state_);
+    }
+    void SetDeleteButtonEnabled(bool enabled) override
+    {
+        state_.canDelete = enabled;
+        window_.ShowRunState(state_);
+    }
     void ShowWaitProgress(int seconds) override { window_.ShowWaitProgress(seconds); }
     MessageAnswer ShowMessage(const MessageRequest& request) override
     {
@@ -135,6 +143,7 @@ public:
 
 protected:
     MainWindow& window_;
+    RunState state_;
 };
 
 long PeakResidentKilobytes()
@@ -177,7 +186,6 @@ int EngineRun(int argc, char** argv)
     // consent to that is given up front, as the demo mailbox does.
     MemoryServerTrust trust;
     session.SetServerTrust(&trust);
-    window.AttachSession(&session, nullptr);
     window.show();
     // The first paint loads fonts and styles once per program start; it is
     // not part of the listing, so it happens before the clock starts.

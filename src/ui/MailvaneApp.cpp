@@ -13,14 +13,16 @@ MailvaneApp::MailvaneApp(std::unique_ptr<Transport> transport, std::unique_ptr<P
     , browser_([](const QUrl& url) { QDesktopServices::openUrl(url); })
     , shell_([](const QUrl& url) { QDesktopServices::openUrl(url); }, ProgramFolder())
     , window_(table_, shell_)
-    , session_(table_, *transport_, window_)
-    , accounts_(table_, window_, [] { return std::make_unique<TcpTransport>(); })
+    , run_(table_, *transport_, window_, [] { return std::make_unique<TcpTransport>(); })
 {
-    accounts_.SetServerTrust(&trust_);
-    window_.AttachAccounts(&accountList_, &accounts_);
-    session_.SetServerTrust(&trust_);
-    window_.AttachSession(&session_, &account_);
-    window_.AttachSignIn(&access_, &providers_);
+    run_.Attach({.trust = &trust_,
+                 .access = &access_,
+                 .providers = &providers_,
+                 .accounts = &accountList_,
+                 .senderLists = &senderLists_,
+                 .spamJudge = &spamJudge_,
+                 .spamSettings = &spamSettings_});
+    window_.AttachRun(&run_, &account_, &accountList_, &providers_);
     window_.AttachSenderLists(&senderLists_);
     window_.AttachLayoutSettings(&layouts_);
     table_.SetJudge(&spamJudge_);

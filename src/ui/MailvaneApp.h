@@ -2,8 +2,7 @@
 
 #include "messages/MessageTable.h"
 #include "messages/SpamJudge.h"
-#include "session/AccountSessions.h"
-#include "session/Pop3Session.h"
+#include "run/RunController.h"
 #include "session/Transport.h"
 #include "settings/AccountList.h"
 #include "settings/AccountSettings.h"
@@ -22,8 +21,8 @@
 #include <memory>
 
 // The program's objects, built and wired in one place: the message table, the
-// connection, the remembered account, the main window and the session engine
-// that joins them.
+// connection, the remembered account, the run controller that works on the
+// mailboxes and the main window that shows it.
 class MailvaneApp
 {
 public:
@@ -37,9 +36,10 @@ public:
     ServerTrust& Trust() { return trust_; }
     AccountSettings& Account() { return account_; }
     DesktopShell& Shell() { return shell_; }
-    Pop3Session& Session() { return session_; }
+    RunController& Run() { return run_; }
+    Pop3Session& Session() { return run_.Session(); }
     AccountList& Accounts() { return accountList_; }
-    AccountSessions& AllAccounts() { return accounts_; }
+    AccountSessions& AllAccounts() { return run_.Accounts(); }
     // Tests put providers of their own here and follow the browser's way.
     OAuth2Providers& Providers() { return providers_; }
     BrowserSignIn& Browser() { return browser_; }
@@ -64,6 +64,5 @@ private:
     OAuth2Access access_ {providers_, *passwords_, browser_};
     DesktopShell shell_;
     MainWindow window_;
-    Pop3Session session_;
-    AccountSessions accounts_;
+    RunController run_;
 };

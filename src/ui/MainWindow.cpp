@@ -2,6 +2,7 @@
 
 #include "messages/Marking.h"
 #include "messages/MessageTable.h"
+#include "run/RunTexts.h"
 #include "session/Pop3Session.h"
 #include "settings/AccountList.h"
 #include "settings/CommandLine.h"
@@ -87,13 +88,6 @@ QList<QRect> ScreenAreas(const QScreen* first)
             areas.append(screen->availableGeometry());
     }
     return areas;
-}
-
-// "1 Nachricht", "3 Nachrichten"
-QString MessageCount(int count)
-{
-    return count == 1 ? QCoreApplication::translate("MainWindow", "1 Nachricht")
-                      : QCoreApplication::translate("MainWindow", "%1 Nachrichten").arg(count);
 }
 
 } // namespace
@@ -280,8 +274,8 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     cancelSignIn_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     cancelSignIn_->setEnabled(false);
     connect(cancelSignIn_, &QShortcut::activated, this, [this] {
-        if (access_)
-            access_->Cancel();
+        if (run_)
+            run_->CancelSignIn();
     });
     filter_ = new QLineEdit(frame2_);
     filter_->setObjectName(QStringLiteral("FilterTB"));
@@ -291,6 +285,12 @@ MainWindow::MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent
     filter_->installEventFilter(this);
     connect(filter_, &QLineEdit::textChanged, this, &MainWindow::ApplyFilter);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &MainWindow::ShowFilter);
+    // The column of the accounts' names comes when several are listed.
+    connect(&table_, &MessageTable::columnsInserted, this, [this](const QModelIndex&, int first, int) {
+        if (first == MessageTable::AccountColumn)
+            list_->header()->resizeSection(MessageTable::AccountColumn,
+                                           MessageTable::ColumnWidthTwips(MessageTable::AccountColumn) / TwipsPerPixel);
+    });
     // Rows that come, go or move are filtered anew.
     connect(&table_, &MessageTable::rowsInserted, this, &MainWindow::ApplyFilter);
     connect(&table_, &MessageTable::modelReset, this, &MainWindow::ApplyFilter);
@@ -347,18 +347,18 @@ void MainWindow::Load(const QStringList& parameters)
     tickBar_->setMinimum(0);
     tickBar_->setValue(0);
     tickBar_->setMaximum(Pop3Session::TimeoutSeconds);
-    if (!session_)
+    if (!run_)
         return;
     RunFromCommandLine(
-        parameters, *session_,
+        parameters, run_->Session(),
         [this](const QString& reason) {
             ReportParameterError(reason, messageBox_, [this] { shell_.ShowOnlineHelp({}, false, messageBox_); });
         },
-        ReadPasswordFromStandardInput, [this] { StartAccount(); },
+        ReadPasswordFromStandardInput, [this] { run_->StartAccount(); },
         [this](const CommandLineRequest& request) {
             if (request.allAccounts)
-                ListAllAccounts();
-            else if (!ListNamedAccount(request.accountName))
+                run_->ListAllAccounts();
+            else if (!run_->ListNamedAccount(request.accountName))
                 ReportParameterError(tr("Ein Konto namens „%1“ ist nicht eingerichtet.").arg(request.accountName),
                                      messageBox_, [this] { shell_.ShowOnlineHelp({}, false, messageBox_); });
         });
@@ -379,10 +379,10 @@ void MainWindow::EndProgram()
     if (ending_)
         return;
     ending_ = true;
-    if (session_)
-        session_->CloseConnection(); // no QUIT: the server deletes nothing
-    // Saved with the columns of one account, as the next start shows them.
-    LeaveAllAccounts();
+    // No QUIT: the servers delete nothing. The layout is saved with the
+    // columns of one account, as the next start shows them.
+    if (run_)
+        run_->EndConnections();
     if (!SaveLayout())
         ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
                      tr("Größe und Lage des Fensters konnten nicht gespeichert werden:\n")
@@ -560,86 +560,19 @@ bool MainWindow::SaveLayout()
                                           sorter_.LastClickedColumn() + 1, table_.SortAscending()});
 }
 
-void MainWindow::AskAndDeleteMarked()
-{
-    // Marks stay on rows the filter hides; the question says so.
-    QString question = tr("Alle markierten Nachrichten löschen?");
-    const int hidden = HiddenMarkedRows();
-    if (hidden > 0)
-        question += hidden == 1 ? tr("\n\n1 markierte Nachricht ist durch den Filter ausgeblendet.")
-                                //: %1: the number of marked messages the filter hides (more than one)
-                                : tr("\n\n%1 markierte Nachrichten sind durch den Filter ausgeblendet.")
-                                      .arg(hidden);
-    const bool allAccounts = accounts_ && accounts_->Active();
-    const std::vector<int> perAccount = allAccounts ? accounts_->MarkedCounts() : std::vector<int>();
-    QStringList counts;
-    for (size_t account = 0; account < perAccount.size(); ++account) {
-        if (perAccount[account] == 0 || !accounts_->CanDelete(int(account)))
-            continue;
-        //: %1: "1 Nachricht", "3 Nachrichten" or, after the first account, a bare number; %2: the account's name
-        counts << tr("%1 in %2").arg(counts.isEmpty() ? MessageCount(perAccount[account])
-                                                     : QString::number(perAccount[account]),
-                                     accounts_->Name(int(account)));
-    }
-    if (!counts.isEmpty())
-        question += QStringLiteral("\n\n") + counts.join(QStringLiteral(", "));
-    QStringList notDeleted;
-    for (size_t account = 0; account < perAccount.size(); ++account) {
-        if (perAccount[account] > 0 && !accounts_->CanDelete(int(account)))
-            notDeleted << accounts_->Name(int(account));
-    }
-    if (!notDeleted.isEmpty())
-        //: %1: names of accounts whose listing failed
-        question += tr("\n\nIn %1 wird nichts gelöscht: nicht vollständig eingelesen.")
-                        .arg(notDeleted.join(QStringLiteral(", ")));
-    MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(), question};
-    SpamOptions spamOptions = spamSettings_ ? spamSettings_->Load() : SpamOptions();
-    if (spamJudge_ && spamJudge_->Filter().IsAvailable() && spamSettings_) {
-        request.checkBoxText = tr("Gelöschte Nachrichten als &Spam lernen");
-        request.checked = &spamOptions.learnDeletedAsSpam;
-    }
-    const bool confirmed = ShowMessage(request) == MessageAnswer::Yes;
-    if (request.checked && spamOptions.learnDeletedAsSpam != spamSettings_->Load().learnDeletedAsSpam)
-        spamSettings_->Save(spamOptions);
-    if (!confirmed || !session_)
-        return;
-    // Learned before the rows go; the filter decides nothing about what
-    // is deleted.
-    if (request.checked && spamOptions.learnDeletedAsSpam) {
-        QList<int> marked;
-        for (int position = 1; position <= table_.NumberOfRows(); ++position) {
-            if (table_.IsMarked(position))
-                marked.append(position);
-        }
-        LearnRows(marked, true);
-    }
-    if (!allAccounts) {
-        session_->DeleteMarkedMessages();
-        return;
-    }
-    if (counts.isEmpty()) {
-        ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
-                     tr("Sie haben keine Nachrichten zum Löschen markiert ...")});
-        return;
-    }
-    accounts_->DeleteMarked();
-}
-
 void MainWindow::OnButtonClicked(int index)
 {
     switch (index) {
     case 0:
-        if (session_ && account_) {
-            LoginForm form(*account_, session_->Account(), messageBox_, this, providers_, accountList_);
-            if (form.exec() == QDialog::Accepted)
-                StartAccount();
-        }
+        OpenLogonDialog();
         break;
     case 7:
-        ListAllAccounts();
+        if (run_)
+            run_->ListAllAccounts();
         break;
     case 1:
-        AskAndDeleteMarked();
+        if (run_)
+            run_->AskAndDeleteMarked();
         break;
     case 2:
     case 3:
@@ -664,127 +597,36 @@ void MainWindow::OnButtonClicked(int index)
     }
 }
 
+void MainWindow::OpenLogonDialog()
+{
+    if (!run_ || !account_)
+        return;
+    LoginForm form(*account_, run_->Session().Account(), messageBox_, this, providers_, accountList_);
+    if (form.exec() == QDialog::Accepted)
+        run_->StartAccount();
+}
+
 void MainWindow::EditAccounts()
 {
-    if (!session_ || !account_)
+    if (!run_ || !account_)
         return;
     // The dialog edits a copy: the session's account, its rows and their
     // marks stay as they are.
-    SessionAccount draft = session_->Account();
+    SessionAccount draft = run_->Session().Account();
     LoginForm form(*account_, draft, messageBox_, this, providers_, accountList_, LoginForm::Purpose::EditAccounts);
     form.exec();
 }
 
 void MainWindow::ReadAnew()
 {
-    // While a run is under way the session is busy; once the listing is
-    // complete it is idle, and a new logon ends the connection without QUIT.
-    if (!session_ || !(Button(0)->isEnabled() || EngineIdle()) || SigningIn() || gatheringAccounts_)
+    if (!run_)
         return;
-    if (accounts_ && accounts_->Active()) {
-        ListAllAccounts();
-        return;
-    }
-    if (session_->Account().ServerName.trimmed().isEmpty()) {
-        OnButtonClicked(0); // no account yet: the logon dialog asks for one
+    if (!run_->SeveralAccounts() && run_->Session().Account().ServerName.trimmed().isEmpty()) {
+        if (Button(0)->isEnabled())
+            OpenLogonDialog(); // no account yet: the logon dialog asks for one
         return;
     }
-    StartAccount();
-}
-
-bool MainWindow::SigningIn() const
-{
-    return cancelSignIn_ && cancelSignIn_->isEnabled();
-}
-
-void MainWindow::StartAccount(bool refused)
-{
-    // One sign-in at a time: reading the secret store waits in an event
-    // loop, where F5 could otherwise start a second one.
-    if (!session_ || SigningIn())
-        return;
-    if (!refused)
-        tokenRetried_ = false;
-    LeaveAllAccounts();
-    // A refused token is renewed for the account whose server refused it:
-    // after the connection ended that is the rows' account, whatever the
-    // dialog has chosen since. A token goes to no other account's server.
-    const SessionAccount account = refused ? session_->RowsAccount() : session_->Account();
-    if (account.Logon != LogonMethod::OAuth2 || !access_) {
-        session_->StartSession();
-        return;
-    }
-    // No second start while the browser is open; the logon button says so.
-    SetLoginButtonEnabled(false);
-    cancelSignIn_->setEnabled(true);
-    const auto finished = [this] {
-        cancelSignIn_->setEnabled(false);
-        SetLoginButtonEnabled(true);
-    };
-    // The sign-in reports from inside socket, process and reply handlers;
-    // what may open a message box or start a connection runs from the event
-    // loop instead.
-    const auto later = [this](std::function<void()> step) {
-        QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
-    };
-    access_->Obtain(account, refused,
-                    {.status = [this](const QString& text) { ShowStatusText(QStringLiteral(" ") + text); },
-                     .notice = [this, later](const QString& text) {
-                         later([this, text] {
-                             ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
-                         });
-                     },
-                     .granted = [finished, refused, later, account, this](const QString& token) {
-                         later([this, finished, token, refused, account] {
-                             finished();
-                             StartWithToken(account, token, refused);
-                         });
-                     },
-                     .failed = [this, finished, later](const QString& reason, bool cancelled) {
-                         later([this, finished, reason, cancelled] {
-                             finished();
-                             ShowStatusText(cancelled ? tr(" Anmeldung im Browser abgebrochen")
-                                                      : tr(" Anmeldung beim Anbieter gescheitert"));
-                             if (!cancelled)
-                                 ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), reason});
-                         });
-                     }});
-}
-
-void MainWindow::StartWithToken(const SessionAccount& issuedFor, const QString& token, bool refused)
-{
-    // The refused logon was to delete the marked rows of a listing: the rows
-    // stay, and the deletion goes on once the user confirms the marks as they
-    // are now (they may have changed during the sign-in).
-    if (refused && session_->CurrentPhase() == SessionPhase::Disconnected) {
-        if (session_->RenewAccessToken(issuedFor, token))
-            AskAndDeleteMarked();
-        return;
-    }
-    SessionAccount& account = session_->Account();
-    if (account.ServerName != issuedFor.ServerName || account.ServerPort != issuedFor.ServerPort
-        || account.MailboxName != issuedFor.MailboxName || account.Logon != LogonMethod::OAuth2)
-        return; // the account was changed during the sign-in; its own start asks for its token
-    account.AccessToken = token;
-    const OAuth2Provider* provider = providers_ ? providers_->ForServer(account.ServerName) : nullptr;
-    account.SaslMechanism = provider ? provider->Mechanism : QString();
-    session_->StartSession();
-}
-
-// A refused token is replaced once, with the refresh token or a new sign-in
-// in the browser, and the logon tried again; a second refusal is shown.
-void MainWindow::ShowFailure(const SessionFailure& failure)
-{
-    if (failure.kind == SessionFailure::Kind::AuthRefused && session_ && access_
-        && session_->RowsAccount().Logon == LogonMethod::OAuth2 && !tokenRetried_) {
-        tokenRetried_ = true;
-        AppendLogText(
-            tr("     [ Der Server hat den Zugangsschlüssel abgelehnt; er wird einmal erneuert ]\r\n\r\n"),
-            LogColour::Black);
-        StartAccount(true);
-        return;
-    }
-    SessionView::ShowFailure(failure);
+    run_->ReadAnew();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -835,9 +677,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::OnHeaderClicked(int logicalIndex)
 {
-    if (!session_)
+    if (!run_)
         return;
-    sorter_.HeaderClicked(logicalIndex + 1, EngineIdle());
+    sorter_.HeaderClicked(logicalIndex + 1, run_->Idle());
     ShowSortIndicator();
 }
 
@@ -906,177 +748,28 @@ void MainWindow::UpdateClock()
     datePanel_->setText(now.date().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-void MainWindow::AppendLogText(const QString& text, LogColour colour)
+void MainWindow::AppendLogText(int account, const QString& text, LogColour colour)
 {
-    log_->Append(text, colour);
-}
-
-void MainWindow::AppendLogUtf8(const QByteArray& text, LogColour colour)
-{
-    log_->AppendUtf8(text, colour);
-}
-
-void MainWindow::AppendAccountLogUtf8(int account, const QByteArray& text, LogColour colour)
-{
-    if (account >= 0 && size_t(account) < accountLogs_.size())
-        accountLogs_[account]->AppendUtf8(text, colour);
-    else
-        log_->AppendUtf8(text, colour);
-}
-
-void MainWindow::AppendAccountLogText(int account, const QString& text, LogColour colour)
-{
-    if (account >= 0 && size_t(account) < accountLogs_.size())
+    if (account > 0 && size_t(account) < accountLogs_.size())
         accountLogs_[account]->Append(text, colour);
     else
         log_->Append(text, colour);
 }
 
+void MainWindow::AppendLogUtf8(int account, const QByteArray& text, LogColour colour)
+{
+    if (account > 0 && size_t(account) < accountLogs_.size())
+        accountLogs_[account]->AppendUtf8(text, colour);
+    else
+        log_->AppendUtf8(text, colour);
+}
+
 // ---------------------------------------------------------------------------
 // Several accounts
 
-ListedRows MainWindow::ListedRowsOfLastRun() const
+void MainWindow::ShowAccounts(const QStringList& names)
 {
-    if (!accounts_ || !accounts_->Active())
-        return {};
-    return [this](int position) { return accounts_->ListedInLastRun(table_.AccountOf(position)); };
-}
-
-bool MainWindow::EngineIdle() const
-{
-    if (accounts_ && accounts_->Active())
-        return accounts_->Idle() && pendingAccounts_.empty();
-    return session_ && session_->SessionIdle();
-}
-
-void MainWindow::ListAllAccounts()
-{
-    if (!accountList_ || !accounts_ || SigningIn() || !pendingAccounts_.empty() || gatheringAccounts_)
-        return;
-    if (!Button(0)->isEnabled() && !EngineIdle())
-        return;
-    const QList<NamedAccount> named = accountList_->Accounts();
-    if (named.isEmpty()) {
-        ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
-                     tr("Es ist noch kein Konto eingerichtet. Legen Sie im Anmeldedialog "
-                        "(„Bei POP3-Server anmelden“) unter „Konto:“ eines an.")});
-        return;
-    }
-    signInFailures_.clear();
-    // Reading the secret store may wait in an event loop (an unlock
-    // prompt): nothing else starts meanwhile.
-    gatheringAccounts_ = true;
-    SetLoginButtonEnabled(false);
-    const bool couldDelete = Button(1)->isEnabled();
-    SetDeleteButtonEnabled(false);
-    std::vector<AccountSessions::Account> gathered;
-    for (const NamedAccount& account : named) {
-        AccountSessions::Account entry {account.Name, {}};
-        if (accountList_->ForSession(account, entry.logon))
-            gathered.push_back(entry);
-        else
-            signInFailures_ << account.Name + QStringLiteral(": ")
-                    + tr("Das Passwort konnte nicht aus dem Schlüsselbund gelesen werden.");
-    }
-    gatheringAccounts_ = false;
-    SetDeleteButtonEnabled(couldDelete);
-    pendingAccounts_ = std::move(gathered);
-    StartAllAccounts(0);
-}
-
-bool MainWindow::ListNamedAccount(const QString& name)
-{
-    const std::optional<NamedAccount> account = accountList_ ? accountList_->Find(name) : std::nullopt;
-    if (!account || !session_)
-        return false;
-    accountList_->ForSession(*account, session_->Account());
-    StartAccount();
-    return true;
-}
-
-void MainWindow::StartAllAccounts(size_t next)
-{
-    while (next < pendingAccounts_.size() && pendingAccounts_[next].logon.Logon != LogonMethod::OAuth2)
-        ++next;
-    if (next < pendingAccounts_.size() && access_) {
-        // One sign-in at a time, like every question.
-        SetLoginButtonEnabled(false);
-        cancelSignIn_->setEnabled(true);
-        const auto later = [this](std::function<void()> step) {
-            QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
-        };
-        const QString name = pendingAccounts_[next].name;
-        access_->Obtain(pendingAccounts_[next].logon, false,
-                        {.status = [this, name](const QString& text) { ShowStatusText(QStringLiteral(" %1: %2").arg(name, text)); },
-                         .notice = [this, later](const QString& text) {
-                             later([this, text] {
-                                 ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
-                             });
-                         },
-                         .granted = [this, later, next](const QString& token) {
-                             later([this, next, token] {
-                                 cancelSignIn_->setEnabled(false);
-                                 SessionAccount& logon = pendingAccounts_[next].logon;
-                                 logon.AccessToken = token;
-                                 const OAuth2Provider* provider =
-                                     providers_ ? providers_->ForServer(logon.ServerName) : nullptr;
-                                 logon.SaslMechanism = provider ? provider->Mechanism : QString();
-                                 StartAllAccounts(next + 1);
-                             });
-                         },
-                         .failed = [this, later, next, name](const QString& reason, bool cancelled) {
-                             later([this, next, name, reason, cancelled] {
-                                 cancelSignIn_->setEnabled(false);
-                                 signInFailures_ << name + QStringLiteral(": ")
-                                         + (cancelled ? tr("Anmeldung im Browser abgebrochen") : reason);
-                                 pendingAccounts_[next].name.clear(); // left out of this run
-                                 StartAllAccounts(next + 1);
-                             });
-                         }});
-        return;
-    }
-    std::vector<AccountSessions::Account> accounts;
-    for (AccountSessions::Account& account : pendingAccounts_) {
-        if (!account.name.isEmpty())
-            accounts.push_back(std::move(account));
-    }
-    pendingAccounts_.clear();
-    if (session_)
-        session_->CloseConnection(); // no QUIT: the server deletes nothing
-    QStringList names;
-    for (const AccountSessions::Account& account : accounts)
-        names << account.name;
     SetUpAccountLogs(names);
-    if (!accounts.empty()) {
-        accounts_->ListAll(accounts);
-        list_->header()->resizeSection(MessageTable::AccountColumn,
-                                       MessageTable::ColumnWidthTwips(MessageTable::AccountColumn) / TwipsPerPixel);
-    }
-    else
-        SetLoginButtonEnabled(true);
-    if (!signInFailures_.isEmpty()) {
-        const QString text = tr("Diese Konten wurden nicht eingelesen:")
-            + QStringLiteral("\n\n") + signInFailures_.join(QStringLiteral("\n\n"));
-        signInFailures_.clear();
-        QMetaObject::invokeMethod(
-            this,
-            [this, text] {
-                accounts_->InTurn([this, text] {
-                    ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), text});
-                });
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-void MainWindow::LeaveAllAccounts()
-{
-    if (!accounts_ || !accounts_->Active())
-        return;
-    accounts_->Clear();
-    table_.RemoveAllRows();
-    table_.SetAccountNames({});
-    SetUpAccountLogs({});
 }
 
 void MainWindow::SetUpAccountLogs(const QStringList& names)
@@ -1162,15 +855,12 @@ void MainWindow::SetListCaption(const QString& caption)
         listCaptionTimer_->start();
 }
 
-void MainWindow::SetLoginButtonEnabled(bool enabled)
+void MainWindow::ShowRunState(const RunState& state)
 {
-    Button(0)->setEnabled(enabled);
-    Button(7)->setEnabled(enabled);
-}
-
-void MainWindow::SetDeleteButtonEnabled(bool enabled)
-{
-    Button(1)->setEnabled(enabled);
+    Button(0)->setEnabled(state.canStart);
+    Button(7)->setEnabled(state.canListAll);
+    Button(1)->setEnabled(state.canDelete);
+    cancelSignIn_->setEnabled(state.signingIn);
 }
 
 void MainWindow::ShowWaitProgress(int seconds)
@@ -1280,19 +970,14 @@ void MainWindow::LearnRows(QList<int> positions, bool spam)
     if (!spamJudge_)
         return;
     const SenderLists lists = senderLists_ ? senderLists_->Load() : SenderLists();
-    const SpamJudge::Learning learning = spamJudge_->LearnRows(table_, positions, spam, lists);
+    // Learned on the judging thread: a long message costs the window nothing.
+    const SpamJudge::Learning learning =
+        spamJudge_->StartLearning(table_, positions, spam, lists, [this] { TellOfSpamFilterFailure(); });
     if (!learning.succeeded) {
         TellOfSpamFilterFailure();
         return;
     }
-    //: %1 "1 Nachricht" or "%1 Nachrichten", %2 "Spam" or "erwünscht"
-    QString text = tr(" %1 als %2 gelernt")
-                       .arg(MessageCount(learning.learned), spam ? tr("Spam") : tr("erwünscht"));
-    if (learning.trustedSkipped > 0)
-        //: %1 "1 Nachricht" or "%1 Nachrichten"
-        text += tr("; %1 von Absendern der Vertrauensliste nicht als Spam gelernt")
-                    .arg(MessageCount(learning.trustedSkipped));
-    ShowStatusText(text);
+    ShowStatusText(LearningText(learning, spam));
 }
 
 void MainWindow::UndoLearning()
@@ -1342,33 +1027,16 @@ void MainWindow::EditSpamOptions()
 
 void MainWindow::TellOfSpamFilterFailure()
 {
-    if (!spamJudge_)
-        return;
-    if (const std::optional<TokenStoreFailure> failure = spamJudge_->Filter().TakeFailure())
-        ShowMessage({MessageIcon::Error, MessageButtons::Ok, ProgramName(), SpamFilterFailureText(*failure)});
-}
-
-void MainWindow::MarkBySpamScore()
-{
-    if (!spamJudge_ || !spamSettings_ || !spamJudge_->Filter().CanScore())
-        return;
-    const std::optional<int> from = spamSettings_->Load().autoMarkFrom;
-    if (!from)
-        return;
-    const QString marked = MessageCount(MarkSpamScoresFrom(table_, *from, ListedRowsOfLastRun()));
-    if (accounts_ && accounts_->Active())
-        //: %1: the accounts' outcome, %2: "1 Nachricht" or "%1 Nachrichten", %3 the spam score from which rows are marked
-        ShowStatusText(tr("%1; %2 ab Spam-Wert %3 markiert").arg(statusPanel_->text(), marked, QString::number(*from)));
-    else
-        //: %1 "1 Nachricht" or "%1 Nachrichten", %2 the spam score from which rows are marked
-        ShowStatusText(tr(" Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert").arg(marked, QString::number(*from)));
+    if (run_)
+        run_->TellOfSpamFilterFailure();
 }
 
 void MainWindow::PutOnList(const QString& entry, bool blocked)
 {
     if (!senderLists_ || entry.isEmpty())
         return;
-    TellOfUnreadableLists();
+    if (run_)
+        run_->TellOfUnreadableLists();
     SenderLists lists = senderLists_->Load();
     (blocked ? lists.trusted : lists.blocked).removeAll(entry);
     QStringList& list = blocked ? lists.blocked : lists.trusted;
@@ -1396,7 +1064,8 @@ void MainWindow::EditLists()
 {
     if (!senderLists_)
         return;
-    TellOfUnreadableLists();
+    if (run_)
+        run_->TellOfUnreadableLists();
     SenderListsForm form(senderLists_->Load(), messageBox_, this);
     if (form.exec() != QDialog::Accepted)
         return;
@@ -1405,45 +1074,14 @@ void MainWindow::EditLists()
                      tr("Die Listen konnten nicht gespeichert werden; sie bleiben, wie sie waren.")});
 }
 
-void MainWindow::TellOfUnreadableLists()
-{
-    const QString text = UnreadableListsText(senderLists_->TakeUnreadableLists(), senderLists_->FilePath());
-    if (!text.isEmpty())
-        ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(), text});
-}
-
 // The sort order the user chose comes back with every listing (which starts
-// unsorted, in the server's order). The block list marks after every listing
-// (the rule is MarkBlockedSenders; the trust list always wins); the lists are
-// read once per change of the settings file.
+// unsorted, in the server's order); the keys go to the rows.
 void MainWindow::ListingComplete()
 {
-    tokenRetried_ = false;
-    // The connection of one account may stay open; all accounts can be
-    // listed from here all the same.
-    Button(7)->setEnabled(EngineIdle() || Button(0)->isEnabled());
-    // Every row has its score before the rows move (judgements are put in
-    // place by position) and before any marking by score.
-    if (spamJudge_)
-        spamJudge_->JudgePending();
     if (sorter_.LastClickedColumn() >= 0) {
         table_.SetSorted(true);
         ShowSortIndicator();
     }
     FocusList();
-    TellOfSpamFilterFailure();
-    if (senderLists_) {
-        TellOfUnreadableLists();
-        const SenderLists& lists = senderLists_->Load();
-        if (!lists.blocked.isEmpty()) {
-            const QString marked = MessageCount(MarkBlockedSenders(table_, lists, ListedRowsOfLastRun()));
-            if (accounts_ && accounts_->Active())
-                //: %1: the accounts' outcome, %2: "1 Nachricht" or "%1 Nachrichten"
-                ShowStatusText(tr("%1; %2 nach der Sperrliste markiert").arg(statusPanel_->text(), marked));
-            else
-                //: %1 "1 Nachricht" or "%1 Nachrichten"
-                ShowStatusText(tr(" Konto komplett eingelesen; %1 nach der Sperrliste markiert").arg(marked));
-        }
-    }
-    MarkBySpamScore();
 }
+

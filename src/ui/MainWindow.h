@@ -2,8 +2,7 @@
 
 #include "messages/ColumnSorter.h"
 #include "messages/MarkingRules.h"
-#include "session/AccountSessions.h"
-#include "session/SessionView.h"
+#include "run/RunController.h"
 #include "ui/AnchoredLayout.h"
 #include "ui/BodyForm.h"
 #include "ui/InfoForm.h"
@@ -44,37 +43,26 @@ class WindowLayoutSettings;
 
 // The main window: message table with its marking buttons, protocol log,
 // watchdog bar, command buttons and status bar. It owns no protocol logic:
-// it shows the table, forwards the user's actions to the session engine and
-// carries out what the engine reports.
-class MainWindow : public QWidget, public SessionView
+// it shows the table and what the run controller reports, and forwards the
+// user's actions to it.
+class MainWindow : public QWidget, public RunView
 {
     Q_OBJECT
 
 public:
     MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent = nullptr);
 
-    void AttachSession(Pop3Session* session, AccountSettings* account)
+    // What runs the work on the mailboxes; the account the logon dialog
+    // writes, the named accounts, and which servers take a sign-in in the
+    // browser (the dialog suggests it for them).
+    void AttachRun(RunController* run, AccountSettings* account, AccountList* accounts,
+                   const OAuth2Providers* providers)
     {
-        session_ = session;
+        run_ = run;
         account_ = account;
-    }
-    // Where the access tokens of OAuth2 accounts come from, and which
-    // servers take them.
-    void AttachSignIn(OAuth2Access* access, const OAuth2Providers* providers)
-    {
-        access_ = access;
+        accountList_ = accounts;
         providers_ = providers;
     }
-    // The named accounts, and the sessions that list them all together.
-    void AttachAccounts(AccountList* list, AccountSessions* sessions)
-    {
-        accountList_ = list;
-        accounts_ = sessions;
-    }
-    // "Alle Konten prüfen": every named account listed at the same time.
-    void ListAllAccounts();
-    // --account NAME: the named account alone; false when there is none.
-    bool ListNamedAccount(const QString& name);
     // Where the block list and the trust list are kept.
     void AttachSenderLists(SenderListSettings* lists) { senderLists_ = lists; }
     // What judges the rows and learns from the user (not owned), and where
@@ -115,26 +103,22 @@ signals:
     void ProgramEndRequested();
 
 public:
-    // SessionView
-    void AppendLogText(const QString& text, LogColour colour) override;
+    // RunView
+    void AppendLogText(int account, const QString& text, LogColour colour) override;
+    void AppendLogUtf8(int account, const QByteArray& text, LogColour colour) override;
     void ShowStatusText(const QString& text) override;
     void SetWindowCaption(const QString& caption) override;
     void SetListCaption(const QString& caption) override;
-    void SetLoginButtonEnabled(bool enabled) override;
-    void SetDeleteButtonEnabled(bool enabled) override;
+    void ShowRunState(const RunState& state) override;
     void ShowWaitProgress(int seconds) override;
     MessageAnswer ShowMessage(const MessageRequest& request) override;
-    void ShowFailure(const SessionFailure& failure) override;
+    void ShowAccounts(const QStringList& names) override;
     void ListingComplete() override;
-    void AppendAccountLogText(int account, const QString& text, LogColour colour) override;
-    void AppendLogUtf8(const QByteArray& text, LogColour colour) override;
-    void AppendAccountLogUtf8(int account, const QByteArray& text, LogColour colour) override;
+    int HiddenMarkedRows() const override;
 
 private:
     QPushButton* AddButton(int index, QWidget* parent, const QString& caption, const QRect& geometry);
     void OnButtonClicked(int index);
-    // "Markierte Mails löschen": the question, then the deletion.
-    void AskAndDeleteMarked();
     void UpdateClock();
     void OnHeaderClicked(int logicalIndex);
     void ShowPreview();
@@ -145,8 +129,6 @@ private:
     // Puts an entry on one list (and takes it off the other), stores both.
     void PutOnList(const QString& entry, bool blocked);
     void EditLists();
-    // Once for each list in the settings file that could not be read in full.
-    void TellOfUnreadableLists();
     // The spam filter's submenu of the row menu.
     void AddSpamFilterMenu(QMenu* menu, int position);
     // The selected rows (or the row at `position` when none is) learned as
@@ -157,8 +139,6 @@ private:
     void EditSpamOptions();
     // A failure of the filter's database, once.
     void TellOfSpamFilterFailure();
-    // After a listing, when the user asked for it.
-    void MarkBySpamScore();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -173,7 +153,6 @@ protected:
     void ShowFilter();
     void HideFilter();
     void ApplyFilter();
-    int HiddenMarkedRows() const;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -188,25 +167,9 @@ private:
     void ReadAnew();
     // The account list, edited without a logon.
     void EditAccounts();
-    // A sign-in in the browser (or by refresh) is under way.
-    bool SigningIn() const;
-    // Reads the mailbox of the session's account; an OAuth2 account gets its
-    // access token first. `refused`: the server refused the token the last
-    // logon used.
-    void StartAccount(bool refused = false);
-    // `issuedFor`: the account the token was obtained for; it goes to no other.
-    void StartWithToken(const SessionAccount& issuedFor, const QString& token, bool refused);
+    // The logon dialog; a logon starts when it is confirmed.
+    void OpenLogonDialog();
     void RestoreLayout();
-    // Several accounts: OAuth2 accounts get their tokens one after another
-    // (from `next` on), then all are listed.
-    void StartAllAccounts(size_t next);
-    // Back to one account: the rows and logs of the accounts go.
-    void LeaveAllAccounts();
-    // No run of the session or of the accounts is under way.
-    bool EngineIdle() const;
-    // With several accounts, the rows of those read anew in the last run:
-    // automatic marks go only there.
-    ListedRows ListedRowsOfLastRun() const;
     // The log of one account shown, under the log's chooser.
     void ShowAccountLog(int account);
     void SetUpAccountLogs(const QStringList& names);
@@ -216,11 +179,9 @@ private:
 
     MessageTable& table_;
     DesktopShell& shell_;
-    Pop3Session* session_ = nullptr;
+    RunController* run_ = nullptr;
     AccountSettings* account_ = nullptr;
-    OAuth2Access* access_ = nullptr;
     const OAuth2Providers* providers_ = nullptr;
-    bool tokenRetried_ = false; // the one new token after a refusal was fetched
     QShortcut* cancelSignIn_ = nullptr;
     QPushButton* accountsButton_ = nullptr;
     SenderListSettings* senderLists_ = nullptr;
@@ -228,10 +189,6 @@ private:
     SpamSettings* spamSettings_ = nullptr;
     WindowLayoutSettings* layouts_ = nullptr;
     AccountList* accountList_ = nullptr;
-    AccountSessions* accounts_ = nullptr;
-    std::vector<AccountSessions::Account> pendingAccounts_; // while their tokens are fetched
-    QStringList signInFailures_;                            // of those, "name: reason"
-    bool gatheringAccounts_ = false;                        // their passwords are read
     QWidget* logChooserBox_ = nullptr;
     QComboBox* logChooser_ = nullptr;
     std::vector<LogView*> accountLogs_; // the first is the window's own log

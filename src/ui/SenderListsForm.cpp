@@ -23,27 +23,6 @@ QStringList Entries(const QListWidget* list)
 
 } // namespace
 
-QString UnreadableListsText(const UnreadableLists& lists, const QString& filePath)
-{
-    if (!lists.Any())
-        return {};
-    const bool both = lists.blocked && lists.trusted;
-    const QString which = both
-        ? SenderListsForm::tr("Die Sperrliste und die Vertrauensliste in der Einstellungsdatei „%1“ enthalten")
-        : lists.blocked        ? SenderListsForm::tr("Die Sperrliste in der Einstellungsdatei „%1“ enthält")
-                               : SenderListsForm::tr("Die Vertrauensliste in der Einstellungsdatei „%1“ enthält");
-    const QString kept = both ? SenderListsForm::tr("lässt beide Listen in der Datei, wie sie sind")
-                              : SenderListsForm::tr("lässt die Liste in der Datei, wie sie ist");
-    return which.arg(PrintableText(filePath))
-        //: Follows "Die Sperrliste ... enthält"; %1 the longest entry allowed, %2 "lässt die Liste ..."
-        + SenderListsForm::tr(" Einträge, die Mailvane nicht lesen kann (keine Adresse oder Domain, Steuerzeichen oder "
-                              "unsichtbare Zeichen, länger als %1 Zeichen).\r\n\r\nMailvane verwendet die übrigen "
-                              "Einträge und %2. Änderungen daran speichert Mailvane erst, wenn diese Einträge in der Datei "
-                              "berichtigt sind.")
-              .arg(MaximumSenderListEntryLength)
-              .arg(kept);
-}
-
 SenderListsForm::SenderListsForm(const SenderLists& lists, MessageBoxSeam messageBox, QWidget* parent)
     : QDialog(parent)
     , messageBox_(std::move(messageBox))

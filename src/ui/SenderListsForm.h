@@ -12,9 +12,6 @@ class QListWidget;
 // "Mailvane: Listen bearbeiten": the block list and the trust list side by
 // side; entries can be removed, and an address or a domain typed in can be
 // added to either. "&OK" closes with Accepted; the caller stores Lists().
-// What to tell the user of lists in the settings file that were not read in
-// full; empty when there are none.
-QString UnreadableListsText(const UnreadableLists& lists, const QString& filePath);
 
 class SenderListsForm : public QDialog
 {

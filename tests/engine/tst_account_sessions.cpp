@@ -7,7 +7,7 @@
 #include "MemoryServerTrust.h"
 #include "RecordingView.h"
 #include "messages/MessageTable.h"
-#include "session/AccountSessions.h"
+#include "run/AccountSessions.h"
 
 #include <QEventLoop>
 #include <QTimer>

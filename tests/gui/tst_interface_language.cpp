@@ -306,7 +306,7 @@ private slots:
         WindowRig rig {std::make_unique<FakeTransport>()};
         const QList<SessionFailure> failures = AllFailures();
         for (const SessionFailure& failure : failures)
-            rig.app.Window().ShowFailure(failure);
+            rig.app.Run().ShowFailure(failure);
         QCOMPARE(rig.messages.size(), failures.size());
         for (int i = 0; i < failures.size(); ++i) {
             const MessageRequest& shown = rig.messages.at(i);

@@ -260,7 +260,7 @@ private slots:
         rig.Button(1)->click();
         QCOMPARE(offered, (QList<bool> {false, true}));
         QCOMPARE(caption.remove(QLatin1Char('&')), QStringLiteral("Gelöschte Nachrichten als Spam lernen"));
-        QCOMPARE(rig.app.Filter().LearnedMessages(), (TokenCounts {1, 0}));
+        QTRY_COMPARE(rig.app.Filter().LearnedMessages(), (TokenCounts {1, 0})); // on the judging thread
         QVERIFY(SpamSettings(rig.app.Settings()).Load().learnDeletedAsSpam);
     }
 

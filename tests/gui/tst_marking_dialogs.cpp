@@ -238,8 +238,8 @@ private slots:
 
         MessageTable& table = rig.app.Table();
         Fill(table);
-        rig.app.Window().ListingComplete();
-        rig.app.Window().ListingComplete();
+        rig.app.Run().ListingComplete();
+        rig.app.Run().ListingComplete();
         QCOMPARE(MarkedPositions(table), (QList<int> {1, 2, 4}));
         QCOMPARE(rig.messages.size(), 1);
         QVERIFY2(rig.messages.first().text.startsWith(QStringLiteral("Die Sperrliste in der Einstellungsdatei „%1“ "
@@ -313,14 +313,14 @@ private slots:
         rig.SelectRows({1, 2});
         menu.reset(rig.app.Window().CreateRowMenu(1));
         Action(Action(menu.get(), "Spamfilter")->menu(), "Als Spam lernen")->trigger();
-        QCOMPARE(filter.LearnedMessages(), (TokenCounts {1, 0}));
+        QTRY_COMPARE(filter.LearnedMessages(), (TokenCounts {1, 0})); // learned on the judging thread
         QCOMPARE(rig.Status(), QStringLiteral(" 1 Nachricht als Spam gelernt; 1 Nachricht von Absendern der "
                                               "Vertrauensliste nicht als Spam gelernt"));
 
         rig.SelectRows({3});
         menu.reset(rig.app.Window().CreateRowMenu(3));
         Action(Action(menu.get(), "Spamfilter")->menu(), "Als erwünscht lernen")->trigger();
-        QCOMPARE(filter.LearnedMessages(), (TokenCounts {1, 1}));
+        QTRY_COMPARE(filter.LearnedMessages(), (TokenCounts {1, 1}));
         menu.reset(rig.app.Window().CreateRowMenu(3));
         Action(Action(menu.get(), "Spamfilter")->menu(), "Zuletzt Gelerntes rückgängig")->trigger();
         QCOMPARE(filter.LearnedMessages(), (TokenCounts {1, 0}));
@@ -352,7 +352,7 @@ private slots:
         FillWithReplies(table);
         QVERIFY(table.SubItem(1, MessageTable::SpamColumn).toInt() >= 90);
         QVERIFY(table.SubItem(3, MessageTable::SpamColumn).toInt() <= 10);
-        rig.app.Window().ListingComplete();
+        rig.app.Run().ListingComplete();
         QVERIFY(MarkedPositions(table).isEmpty()); // marking by score is off at first
 
         ConditionForm form(table);
@@ -370,7 +370,7 @@ private slots:
         std::unique_ptr<QMenu> menu(rig.app.Window().CreateRowMenu(1));
         Action(Action(menu.get(), "Spamfilter")->menu(), "Automatisch markieren …")->trigger();
         QCOMPARE(settings.Load().autoMarkFrom, std::optional<int>(90));
-        rig.app.Window().ListingComplete();
+        rig.app.Run().ListingComplete();
         QCOMPARE(MarkedPositions(table), (QList<int> {1, 2}));
         QCOMPARE(rig.Status(), QStringLiteral(" Konto komplett eingelesen; 2 Nachrichten ab Spam-Wert 90 markiert"));
         QVERIFY(rig.messages.isEmpty());
@@ -392,8 +392,8 @@ private slots:
                 QFile::remove(aside.filePath());
         });
         FillWithReplies(rig.app.Table());
-        rig.app.Window().ListingComplete();
-        rig.app.Window().ListingComplete();
+        rig.app.Run().ListingComplete();
+        rig.app.Run().ListingComplete();
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages.first().icon, MessageIcon::Error);
         QVERIFY2(rig.messages.first().text.contains(QStringLiteral("beschädigt")), qPrintable(rig.messages.first().text));

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -65,7 +66,7 @@ struct ProgramRun : WindowRig {
         passwords->secrets = secrets;
         app.Providers() = OAuth2Providers({world.folder.path()});
         app.Browser().SetOpenBrowser([this](const QUrl& url) { browser.Open(url); });
-        app.Trust().AllowClearText(QStringLiteral("127.0.0.1"), world.dovecot.Port());
+        app.Trust().AllowClearText(QStringLiteral("127.0.0.1"), world.dovecot.Port(), LogonMethod::OAuth2);
         app.Window().Load({QStringLiteral("--oauth2"), QStringLiteral("127.0.0.1:%1").arg(world.dovecot.Port()),
                            User});
     }
@@ -289,6 +290,54 @@ private slots:
             QVERIFY(auth.first().startsWith(QStringLiteral("AUTH %1 ").arg(mechanism)));
         QVERIFY(run.LogText().contains(QStringLiteral("AUTH %1").arg(mechanism)));
         QVERIFY(!run.LogText().contains(world.provider.issuedAccessTokens.value(0)));
+    }
+
+    // The rows of account A are kept after the connection ended; the user
+    // then starts account B and declines its sign-in. When A's server refuses
+    // A's expired token, the one renewal is A's own (its refresh token), not
+    // a sign-in for B whose token would go to A's server.
+    void renewedTokenIsTheRowsAccounts()
+    {
+        OAuth2World world;
+        QVERIFY2(world.Start(5), qPrintable(world.dovecot.ErrorText()));
+        int issued = 0;
+        world.provider.issueAccessToken = [&] {
+            const int seconds = issued++ == 0 ? 3 : 3600;
+            return world.dovecot.SignedToken(User, QDateTime::currentDateTimeUtc().addSecs(seconds));
+        };
+        ProgramRun run(world);
+        QVERIFY(run.Listed(5));
+        for (int position : {2, 4})
+            run.app.Table().SetMarked(position, true);
+        QVERIFY(world.dovecot.EndConnections() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(run.Status().startsWith(QStringLiteral(" Die Verbindung zum Server wurde beendet")), 10000);
+
+        run.browser.alterRedirect = [](const QUrl& url) {
+            QUrlQuery query(url);
+            query.removeQueryItem(QStringLiteral("code"));
+            query.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
+            QUrl declined = url;
+            declined.setQuery(query);
+            return declined;
+        };
+        run.app.Window().Load({QStringLiteral("--oauth2"), QStringLiteral("127.0.0.1:%1").arg(world.dovecot.Port()),
+                               QStringLiteral("bert")});
+        QTRY_COMPARE_WITH_TIMEOUT(run.browser.opened, 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.messages.isEmpty(), 10000); // why B has no token
+        run.messages.clear();
+        run.browser.alterRedirect = nullptr;
+        QCOMPARE(run.app.Table().NumberOfRows(), 5);
+
+        QTest::qWait(4000); // A's first token has run out
+        run.answers.push_back(MessageAnswer::Yes);
+        run.answers.push_back(MessageAnswer::Yes);
+        run.Button(1)->click();
+        QVERIFY2(run.Listed(3), qPrintable(run.MessageTexts().join('\n') + run.Status()));
+        QCOMPARE(world.dovecot.RemainingSequences(), (QList<int> {1, 3, 5}));
+        QCOMPARE(world.provider.refreshes, 1);
+        QCOMPARE(world.provider.codeExchanges, 1);
+        QCOMPARE(run.browser.opened, 2);
+        QCOMPARE(run.passwords->secrets.keys(), QStringList {run.RefreshKey(world)});
     }
 };
 
