@@ -2,17 +2,7 @@
 
 #include "session/Pop3Connection.h"
 #include "session/ReplyText.h"
-#include <QCoreApplication>
-
-namespace {
-
-// The context of these texts in the translation (translations/).
-struct SessionNotes
-{
-    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
-};
-
-} // namespace
+#include "session/SessionNotes.h"
 
 DeletionJob::Plan DeletionJob::PlanForRows(const std::vector<std::pair<qint32, qint32>>& marked, int rows,
                                            bool pipelining)

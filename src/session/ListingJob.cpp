@@ -3,33 +3,9 @@
 #include "messages/AccountRows.h"
 #include "session/Pop3Connection.h"
 #include "session/ReplyText.h"
+#include "session/SessionNotes.h"
 #include "util/ReadDecimal.h"
 #include "util/WireText.h"
-#include <QCoreApplication>
-
-namespace {
-
-// The context of these texts in the translation (translations/).
-struct SessionNotes
-{
-    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
-};
-
-// The `index`-th of the words that single blanks separate; empty where
-// there are fewer.
-QStringView Word(QStringView line, int index)
-{
-    for (int i = 0; i < index; ++i) {
-        const qsizetype blank = line.indexOf(u' ');
-        if (blank < 0)
-            return {};
-        line = line.sliced(blank + 1);
-    }
-    const qsizetype blank = line.indexOf(u' ');
-    return blank < 0 ? line : line.first(blank);
-}
-
-} // namespace
 
 ListingJob::ListingJob(Pop3Connection& connection, SessionContext& session, const ServerCapabilities& capabilities,
                        UidlReply& ids, std::function<void(qint32)> done)
@@ -130,14 +106,27 @@ void ListingJob::HandleListReply(qint32 n, const Reply& reply, const QString& te
     session_.SetCurrentMessage(n);
     const QString listing = StripCrLf(text);
     const QList<QStringView> words = QStringView(listing).split(u' ', Qt::KeepEmptyParts);
-    if (!reply.ok || words.size() < 2 || !AddListedMessage(n, words.at(1), words.value(2), listing))
+    if (!reply.ok || words.size() < 2) {
         endOfList_ = n; // the listing ends once nothing more is in flight
+        return;
+    }
+    // A scan listing is "number size", and whatever follows the size after
+    // a blank (RFC 1939); numbers that are not decimal digits, or another
+    // message's number, are a protocol fault.
+    const std::optional<qint64> size = ReadDecimalInt64(words.value(2));
+    if (ReadDecimalInt32(words.at(1)) != n || !size) {
+        ListingFault(n, listing);
+        endOfList_ = n;
+        return;
+    }
+    if (!AddListedMessage(n, *size))
+        endOfList_ = n;
     else
         session_.ShowRowCount();
 }
 
-// The multi-line LIST: "n size" for every message. Rows are made exactly as
-// LIST n would make them, up to the first number that is not the next one.
+// The multi-line LIST (ReadScanListReply): rows are made exactly as LIST n
+// would make them, up to the first number that is not the next one.
 void ListingJob::HandleScanListing(const Reply& reply, const QString& text)
 {
     if (!reply.ok) {
@@ -145,26 +134,16 @@ void ListingJob::HandleScanListing(const Reply& reply, const QString& text)
         connection_.SetPipelining(false);
         return;
     }
-    qint32 n = 1;
-    bool going = true;
+    const ScanListReply listing = ReadScanListReply(text);
     const quint64 generation = connection_.Generation();
-    ForEachCrLfLine(text, [&](QStringView line) {
-        if (!going || line.data() == text.constData())
-            return; // the status line, or past the end
-        if (line == u".") {
-            going = false; // the end of the list
-            return;
-        }
-        const QStringView number = Word(line, 0);
-        const std::optional<qint32> read = ReadDecimalInt32(number);
-        if (read && *read != n) {
-            going = false; // the rows end before the first gap
-            return;
-        }
-        going = AddListedMessage(n, number, Word(line, 1), line);
-        if (going)
-            ++n;
-    });
+    qint32 n = 1;
+    for (const qint64 size : listing.sizes) {
+        if (!AddListedMessage(n, size))
+            break;
+        ++n;
+    }
+    if (generation == connection_.Generation() && listing.badLine)
+        ListingFault(n, *listing.badLine);
     // The caption is drawn from the event loop: set once for all the rows.
     session_.ShowRowCount();
     if (generation != connection_.Generation())
@@ -173,20 +152,22 @@ void ListingJob::HandleScanListing(const Reply& reply, const QString& text)
     endOfList_ = n;
 }
 
-// A scan listing is "number size", and whatever follows the size after a
-// blank (RFC 1939); numbers that are not decimal digits, or another message's
-// number, are a protocol fault.
-bool ListingJob::AddListedMessage(qint32 n, QStringView numberText, QStringView sizeText, QStringView listing)
+// A listing line that is not "number size" for the message it should name
+// is a protocol fault.
+void ListingJob::ListingFault(qint32 n, QStringView line)
 {
-    const std::optional<qint64> size = ReadDecimalInt64(sizeText);
-    if (ReadDecimalInt32(numberText) != n || !size) {
-        session_.Abort({.kind = SessionFailure::Kind::BadListing, .number = n, .detail = PrintableText(listing.left(200).toString())});
-        return false;
-    }
+    session_.Abort({.kind = SessionFailure::Kind::BadListing,
+                    .number = n,
+                    .detail = PrintableText(line.left(200).toString())});
+}
+
+// False, and the session ended, once the rows take more than their bound.
+bool ListingJob::AddListedMessage(qint32 n, qint64 size)
+{
     if (TableFull())
         return false;
     connection_.LogNoteUtf8(listedNote_.Text(n));
-    rowBuilder_.AddListed(session_.Table(), {n, *size, ids_.ids.value(n)});
+    rowBuilder_.AddListed(session_.Table(), {n, size, ids_.ids.value(n)});
     return true;
 }
 

@@ -38,7 +38,8 @@ private:
     void IssueTop(qint32 n);
     void HandleListReply(qint32 n, const Reply& reply, const QString& text);
     void HandleScanListing(const Reply& reply, const QString& text);
-    bool AddListedMessage(qint32 n, QStringView numberText, QStringView sizeText, QStringView listing);
+    bool AddListedMessage(qint32 n, qint64 size);
+    void ListingFault(qint32 n, QStringView line);
     void HandleTopReply(qint32 n, const Reply& reply);
     void StoreTopReply(qint32 n, const QByteArray& reply);
     bool TableFull();

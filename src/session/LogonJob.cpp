@@ -7,23 +7,13 @@
 #include "session/SaslResponses.h"
 #include "session/ServerTrust.h"
 #include "session/SessionMessages.h"
+#include "session/SessionNotes.h"
 #include "session/SessionView.h"
 #include "session/UserPassLogon.h"
 #include "util/ProgramInfo.h"
 #include "util/WireText.h"
 
 #include <algorithm>
-#include <QCoreApplication>
-
-namespace {
-
-// The context of these texts in the translation (translations/).
-struct SessionNotes
-{
-    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
-};
-
-} // namespace
 
 LogonJob::LogonJob(Pop3Connection& connection, SessionContext& session, Done done)
     : Pop3Job(connection, session)
@@ -59,32 +49,15 @@ void LogonJob::SendCapa()
 
 void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
 {
-    bool offersStls = false;
-    bool offersPipelining = false;
-    capabilities_.answered = reply.ok;
-    capabilities_.listsUidl = false;
-    capabilities_.offersUser = false;
-    capabilities_.sasl.clear();
-    if (reply.ok) {
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QString capability = TrimBlanks(lines.at(i)).section(QLatin1Char(' '), 0, 0);
-            offersStls |= capability.compare(QLatin1String("STLS"), Qt::CaseInsensitive) == 0;
-            offersPipelining |= capability.compare(QLatin1String("PIPELINING"), Qt::CaseInsensitive) == 0;
-            capabilities_.listsUidl |= capability.compare(QLatin1String("UIDL"), Qt::CaseInsensitive) == 0;
-            capabilities_.offersUser |= capability.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0;
-            if (capability.compare(QLatin1String("SASL"), Qt::CaseInsensitive) == 0)
-                capabilities_.sasl = TrimBlanks(lines.at(i)).toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
-        }
-    }
-    capabilities_.pipelining = offersPipelining;
+    // Each CAPA reply replaces what the one before said.
+    capabilities_ = reply.ok ? ReadCapaReply(text) : ServerCapabilities {};
     const SessionAccount& account = session_.AccountInUse();
     if (account.Security == ConnectionSecurity::None) {
         // "Keine" is the user's choice: no STLS and no question.
         Authenticate();
         return;
     }
-    if (!encrypted_ && offersStls) {
+    if (!encrypted_ && capabilities_.stls) {
         RememberEncryption();
         session_.SetPhase(SessionPhase::Stls);
         connection_.Issue({.kind = CommandKind::Stls,
@@ -94,7 +67,7 @@ void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
     }
     // Only what the server says on the connection that carries the session counts.
     if (encrypted_) {
-        connection_.SetPipelining(offersPipelining);
+        connection_.SetPipelining(capabilities_.pipelining);
         Authenticate();
         return;
     }

@@ -3,6 +3,7 @@
 #include "session/Authentication.h"
 #include "session/LogonMethod.h"
 #include "session/Pop3Job.h"
+#include "session/ReplyParsers.h"
 
 #include <QStringList>
 
@@ -10,16 +11,6 @@
 #include <memory>
 
 struct Reply;
-
-// What the server said of itself in the CAPA reply that counts (the one over
-// the connection that carries the session).
-struct ServerCapabilities {
-    bool answered = false; // CAPA was answered +OK
-    bool listsUidl = false;
-    bool pipelining = false;
-    bool offersUser = false;
-    QStringList sasl; // the mechanisms of its SASL line, in upper case
-};
 
 // The logon: greeting, CAPA (unless the account says "Keine"), STLS and the
 // TLS handshake when the server offers it, then CAPA again over TLS (what was

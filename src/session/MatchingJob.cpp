@@ -4,21 +4,11 @@
 #include "messages/AccountRows.h"
 #include "session/Pop3Connection.h"
 #include "session/ReplyText.h"
+#include "session/SessionNotes.h"
 
 #include <QSet>
 
 #include <algorithm>
-#include <QCoreApplication>
-
-namespace {
-
-// The context of these texts in the translation (translations/).
-struct SessionNotes
-{
-    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
-};
-
-} // namespace
 
 MatchingJob::MatchingJob(Pop3Connection& connection, SessionContext& session, std::vector<MarkedMessage> marked,
                          const UidlReply& listed, Done done)

@@ -1,7 +1,6 @@
 #include "UidlMatching.h"
 
-#include "session/ReplyText.h"
-#include "util/ReadDecimal.h"
+#include "util/CrLfLines.h"
 
 #include <QCoreApplication>
 
@@ -14,42 +13,6 @@ struct DeletionReport
 {
     Q_DECLARE_TR_FUNCTIONS(DeletionReport)
 };
-
-bool IsUniqueId(QStringView id)
-{
-    if (id.isEmpty() || id.size() > 70)
-        return false;
-    return std::all_of(id.begin(), id.end(), [](QChar c) { return c.unicode() >= 0x21 && c.unicode() <= 0x7E; });
-}
-
-// Calls `visit(number, rest)` for every "number rest" line between the status
-// line and the final dot, and `fault()` for every line that does not begin
-// with a decimal message number of 1 or more and a blank.
-template <typename Visit, typename Fault>
-void ForEachListingLine(const QString& reply, Visit&& visit, Fault&& fault)
-{
-    QStringView text(reply);
-    if (text.endsWith(u"\r\n"))
-        text.chop(2);
-    bool first = true;
-    bool ended = false;
-    ForEachCrLfLine(text, [&](QStringView line) {
-        if (first || ended) {
-            first = false;
-            return;
-        }
-        if (line == u".") {
-            ended = true;
-            return;
-        }
-        const qsizetype blank = line.indexOf(u' ');
-        const auto number = blank < 0 ? std::nullopt : ReadDecimalInt32(line.first(blank));
-        if (number && *number > 0)
-            visit(*number, line.sliced(blank + 1));
-        else
-            fault();
-    });
-}
 
 // Whether UIDL and LIST name exactly the same message numbers.
 bool SameNumbers(const QHash<qint32, QByteArray>& ids, const QHash<qint32, qint64>& sizes)
@@ -100,57 +63,6 @@ QString Reason(int n, const QString& text)
 }
 
 } // namespace
-
-UidlReply ReadUidlReply(const QString& reply)
-{
-    UidlReply read;
-    QSet<qint32> numbersNamedTwice;
-    QSet<QByteArray> named;
-    ForEachListingLine(
-        reply,
-        [&](qint32 number, QStringView id) {
-            if (!IsUniqueId(id)) {
-                read.faulty = true;
-                return;
-            }
-            const QByteArray uniqueId = id.toLatin1();
-            if (named.contains(uniqueId))
-                read.repeatedIds.insert(uniqueId);
-            named.insert(uniqueId);
-            if (read.ids.contains(number))
-                numbersNamedTwice.insert(number);
-            read.ids.insert(number, uniqueId);
-        },
-        [&read] { read.faulty = true; });
-    for (const qint32 number : numbersNamedTwice)
-        read.ids.remove(number);
-    read.faulty = read.faulty || !numbersNamedTwice.isEmpty();
-    return read;
-}
-
-ListReply ReadListReply(const QString& reply)
-{
-    ListReply read;
-    QSet<qint32> numbersNamedTwice;
-    ForEachListingLine(
-        reply,
-        [&](qint32 number, QStringView rest) {
-            // RFC 1939 lets more follow the size after a blank.
-            const auto size = ReadDecimalInt64(rest.left(rest.indexOf(u' ')));
-            if (!size) {
-                read.faulty = true;
-                return;
-            }
-            if (read.sizes.contains(number))
-                numbersNamedTwice.insert(number);
-            read.sizes.insert(number, *size);
-        },
-        [&read] { read.faulty = true; });
-    for (const qint32 number : numbersNamedTwice)
-        read.sizes.remove(number);
-    read.faulty = read.faulty || !numbersNamedTwice.isEmpty();
-    return read;
-}
 
 DeletionMatch MatchMarkedMessages(const std::vector<MarkedMessage>& marked, const UidlReply& listed,
                                   const UidlReply& current, const ListReply& currentSizes)

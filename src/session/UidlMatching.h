@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages/MessageIdentity.h"
+#include "session/ReplyParsers.h"
 
 #include <QHash>
 #include <QSet>
@@ -14,26 +15,6 @@
 // change, so a marked row is deleted by its current number only when its id
 // is on the server exactly once, with the size the row was listed with, and
 // only when the server's lists leave no doubt about which number is which.
-
-// A multi-line UIDL reply (status line and final dot included), "n id" lines.
-struct UidlReply {
-    // The id of each message number. A line that is not "number id" with a
-    // decimal number of 1 or more and an id of 1 to 70 printable characters
-    // (RFC 1939), and a number named twice, give no id: a doubtful id must
-    // not identify a message.
-    QHash<qint32, QByteArray> ids;
-    QSet<QByteArray> repeatedIds; // ids named on more than one line
-    bool faulty = false;          // some line gave no id: no number of this reply is certain
-};
-UidlReply ReadUidlReply(const QString& reply);
-
-// A multi-line LIST reply, "n size" lines with a decimal size and nothing
-// after it; a line that is not, and a number named twice, give no size.
-struct ListReply {
-    QHash<qint32, qint64> sizes;
-    bool faulty = false; // some line gave no size
-};
-ListReply ReadListReply(const QString& reply);
 
 // A row marked when the user confirmed the deletion.
 struct MarkedMessage {

@@ -3,17 +3,7 @@
 #include "session/Pop3Connection.h"
 #include "session/Pop3Job.h"
 #include "session/Pop3Session.h"
-#include <QCoreApplication>
-
-namespace {
-
-// The context of these texts in the translation (translations/).
-struct SessionNotes
-{
-    Q_DECLARE_TR_FUNCTIONS(SessionNotes)
-};
-
-} // namespace
+#include "session/SessionNotes.h"
 
 UserPassLogon::UserPassLogon(Pop3Connection& connection, SessionContext& session)
     : connection_(connection)

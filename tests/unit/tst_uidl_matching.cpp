@@ -1,20 +1,12 @@
-// Reading UIDL and LIST replies and finding marked messages again after a
-// new logon: a doubtful line gives no id or size, a doubtful list deletes
+// Finding marked messages again after a new logon: a doubtful list deletes
 // nothing, so that no message is deleted on a doubt.
 #include "session/UidlMatching.h"
+
+#include "MultiLineReply.h"
 
 #include <QTest>
 
 namespace {
-
-// A multi-line reply from its lines.
-QString Reply(const QStringList& lines)
-{
-    QString reply = QStringLiteral("+OK\r\n");
-    for (const QString& line : lines)
-        reply += line + QStringLiteral("\r\n");
-    return reply + QStringLiteral(".\r\n");
-}
 
 // "position id size" for each marked row, "-" for a row without id.
 std::vector<MarkedMessage> Marked(const QStringList& rows)
@@ -44,82 +36,6 @@ class UidlMatchingTest : public QObject
     Q_OBJECT
 
 private slots:
-    void readUidlReply_data()
-    {
-        QTest::addColumn<QString>("line");  // one line of the reply
-        QTest::addColumn<QByteArray>("id"); // the id of message 1, empty for none
-        QTest::addColumn<bool>("faulty");
-        const QString longest(70, QLatin1Char('x'));
-        QTest::newRow("ordinary") << "1 000000014b8fa2e1" << QByteArray("000000014b8fa2e1") << false;
-        QTest::newRow("70 characters") << "1 " + longest << longest.toLatin1() << false;
-        QTest::newRow("leading zero in the number") << "01 abc" << QByteArray("abc") << false;
-        QTest::newRow("71 characters") << "1 " + longest + "x" << QByteArray() << true;
-        QTest::newRow("blank inside the id") << "1 ab cd" << QByteArray() << true;
-        QTest::newRow("two blanks before the id") << "1  abc" << QByteArray() << true;
-        QTest::newRow("control character") << "1 ab\tcd" << QByteArray() << true;
-        QTest::newRow("beyond ASCII") << QStringLiteral("1 abä") << QByteArray() << true;
-        QTest::newRow("no id") << "1 " << QByteArray() << true;
-        QTest::newRow("no blank") << "1" << QByteArray() << true;
-        QTest::newRow("empty line") << "" << QByteArray() << true;
-        QTest::newRow("sign") << "+1 abc" << QByteArray() << true;
-        QTest::newRow("number 0") << "0 abc" << QByteArray() << true;
-        QTest::newRow("hexadecimal number") << "&H1 abc" << QByteArray() << true;
-        QTest::newRow("junk after the number") << "1x abc" << QByteArray() << true;
-        QTest::newRow("number with exponent") << "1e0 abc" << QByteArray() << true;
-        QTest::newRow("number beyond 32 bits") << "4294967297 abc" << QByteArray() << true;
-        QTest::newRow("named twice") << "1 abc\r\n1 abd" << QByteArray() << true;
-    }
-    void readUidlReply()
-    {
-        QFETCH(QString, line);
-        QFETCH(QByteArray, id);
-        QFETCH(bool, faulty);
-        const UidlReply read = ReadUidlReply(Reply({line, "2 other"}));
-        QCOMPARE(read.ids.value(1), id);
-        QCOMPARE(read.faulty, faulty);
-        QCOMPARE(read.ids.value(2), QByteArray("other")); // the other lines are read as ever
-        QCOMPARE(read.ids.size(), id.isEmpty() ? 1 : 2);
-    }
-
-    void repeatedIds()
-    {
-        const UidlReply read = ReadUidlReply(Reply({"1 a", "2 b", "3 a", "4 c", "5 a"}));
-        QCOMPARE(read.repeatedIds, QSet<QByteArray> {"a"});
-        QVERIFY(!read.faulty); // an id twice is the server's right, and shows as repeated
-        QCOMPARE(read.ids.size(), 5);
-    }
-
-    void readListReply_data()
-    {
-        QTest::addColumn<QString>("line"); // one line of the reply
-        QTest::addColumn<qint64>("size");  // the size of message 1, -1 for none
-        QTest::addColumn<bool>("faulty");
-        QTest::newRow("ordinary") << "1 100" << qint64(100) << false;
-        QTest::newRow("empty message") << "1 0" << qint64(0) << false;
-        QTest::newRow("beyond 32 bits") << "1 99999999999" << qint64(99999999999) << false;
-        QTest::newRow("beyond 63 bits") << "1 9223372036854775808" << qint64(-1) << true;
-        QTest::newRow("junk after the size") << "1 12x" << qint64(-1) << true;
-        QTest::newRow("more after the size (RFC 1939)") << "1 100 extra" << qint64(100) << false;
-        QTest::newRow("blank after the size") << "1 100 " << qint64(100) << false;
-        QTest::newRow("hexadecimal size") << "1 &H64" << qint64(-1) << true;
-        QTest::newRow("C hexadecimal size") << "1 0x64" << qint64(-1) << true;
-        QTest::newRow("size with exponent") << "1 1e2" << qint64(-1) << true;
-        QTest::newRow("negative size") << "1 -5" << qint64(-1) << true;
-        QTest::newRow("no size") << "1 " << qint64(-1) << true;
-        QTest::newRow("junk after the number") << "1x 100" << qint64(-1) << true;
-        QTest::newRow("named twice") << "1 300\r\n1 301" << qint64(-1) << true;
-    }
-    void readListReply()
-    {
-        QFETCH(QString, line);
-        QFETCH(qint64, size);
-        QFETCH(bool, faulty);
-        const ListReply read = ReadListReply(Reply({line, "2 200"}));
-        QCOMPARE(read.sizes.value(1, -1), size);
-        QCOMPARE(read.faulty, faulty);
-        QCOMPARE(read.sizes.value(2, -1), 200);
-    }
-
     // The listing had the ids a, b and c with the sizes 100, 200 and 300 on
     // rows 1 to 3, unless a row says otherwise.
     void matchMarkedMessages_data()
@@ -180,8 +96,8 @@ private slots:
         QFETCH(QStringList, sizes);
         QFETCH(QString, deleted);
         QFETCH(QList<int>, leftAlone);
-        const DeletionMatch match = MatchMarkedMessages(Marked(marked), ReadUidlReply(Reply(listing)),
-                                                        ReadUidlReply(Reply(ids)), ReadListReply(Reply(sizes)));
+        const DeletionMatch match = MatchMarkedMessages(Marked(marked), ReadUidlReply(MultiLineReply(listing)),
+                                                        ReadUidlReply(MultiLineReply(ids)), ReadListReply(MultiLineReply(sizes)));
         QCOMPARE(Deletions(match), deleted);
         QCOMPARE((QList<int> {match.gone, match.ambiguous, match.sizeChanged, match.withoutId, match.doubtfulLists}),
                  leftAlone);
@@ -233,10 +149,10 @@ private slots:
             sizes.append(parts.at(0) + QLatin1Char(' ') + size);
             currentKeys.insert(parts.at(0).toInt(), parts.at(2));
         }
-        const UidlReply listed = ReadUidlReply(Reply({"1 a", "2 b", "3 c"}));
-        const UidlReply current = ReadUidlReply(Reply(ids));
-        DeletionMatch match = MatchMarkedMessages(marked, listed, current, ReadListReply(Reply(sizes)));
-        MatchGoneRowsByHeader(match, marked, listedKeys, listed, current, ReadListReply(Reply(sizes)), currentKeys,
+        const UidlReply listed = ReadUidlReply(MultiLineReply({"1 a", "2 b", "3 c"}));
+        const UidlReply current = ReadUidlReply(MultiLineReply(ids));
+        DeletionMatch match = MatchMarkedMessages(marked, listed, current, ReadListReply(MultiLineReply(sizes)));
+        MatchGoneRowsByHeader(match, marked, listedKeys, listed, current, ReadListReply(MultiLineReply(sizes)), currentKeys,
                               true);
         QCOMPARE(Deletions(match), deleted);
         QCOMPARE((QList<int> {match.foundByHeader, match.gone, match.headerAmbiguous}), counts);
