@@ -49,25 +49,38 @@ inline qint64 ThreadNanoseconds()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Every 32nd input is also read repeated up to `bytes`: its processor time
-// stays under a generous cost per byte (sanitizers included) plus a fixed
-// allowance, which anything quadratic in the length exceeds by far.
+inline QByteArray Repeated(const QByteArray& input, qsizetype bytes)
+{
+    QByteArray repeated;
+    repeated.reserve(bytes);
+    while (repeated.size() + input.size() <= bytes)
+        repeated += input;
+    return repeated;
+}
+
+// Every 32nd input is also read repeated up to `bytes` and up to an eighth of
+// that: the larger costs at most four times its share in processor time, plus
+// an allowance for the noise of a shared machine. Anything quadratic in the
+// length costs about eight times its share; a reader slow per byte but linear
+// passes, whatever the sanitizers add.
 inline void CheckLinearCost(const QByteArray& input, qsizetype bytes,
                             const std::function<void(const QByteArray&)>& read)
 {
     static unsigned calls = 0;
-    if (input.isEmpty() || calls++ % 32 != 0)
+    if (input.isEmpty() || input.size() > bytes / 8 || calls++ % 32 != 0)
         return;
-    QByteArray large;
-    large.reserve(bytes);
-    while (large.size() + input.size() <= bytes)
-        large += input;
-    const qint64 start = ThreadNanoseconds();
-    read(large);
-    const qint64 spent = ThreadNanoseconds() - start;
-    constexpr qint64 NanosecondsPerByte = 4000;
-    constexpr qint64 Allowance = 100 * 1000 * 1000;
-    FUZZ_CHECK(spent <= Allowance + NanosecondsPerByte * large.size(), "cost beyond linear in the input's length");
+    const auto cost = [&read](const QByteArray& text) {
+        const qint64 start = ThreadNanoseconds();
+        read(text);
+        return ThreadNanoseconds() - start;
+    };
+    const QByteArray smaller = Repeated(input, bytes / 8);
+    const QByteArray larger = Repeated(input, bytes);
+    const qint64 small = cost(smaller);
+    const qint64 large = cost(larger);
+    const double share = double(larger.size()) / double(smaller.size());
+    constexpr qint64 Allowance = 50 * 1000 * 1000;
+    FUZZ_CHECK(large <= Allowance + qint64(4 * share * double(small)), "cost beyond linear in the input's length");
 }
 
 } // namespace signin_fuzz
