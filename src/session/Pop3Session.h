@@ -1,11 +1,10 @@
 #pragma once
 
 #include "messages/AccountRows.h"
-#include "session/ConnectionSecurity.h"
 #include "session/LogonJob.h"
-#include "session/LogonMethod.h"
 #include "session/Pop3Connection.h"
 #include "session/Pop3Job.h"
+#include "session/SessionAccount.h"
 #include "session/SessionFailure.h"
 #include "session/SessionPhase.h"
 #include "session/Transport.h"
@@ -21,19 +20,6 @@ class ServerTrust;
 class MessageTable;
 class SessionView;
 struct MessageRequest;
-
-// The account of the next session: written by the login dialog or the
-// command-line start, read by StartSession.
-struct SessionAccount {
-    QString ServerName = {};
-    qint32 ServerPort = 0;
-    QString MailboxName = {};
-    QString MailboxPassword = {};
-    ConnectionSecurity Security = ConnectionSecurity::Automatic;
-    LogonMethod Logon = LogonMethod::Password;
-    QString AccessToken = {}; // OAuth2: a bearer token, in memory only
-    QString SaslMechanism = {}; // OAuth2: the provider's mechanism; empty: OAUTHBEARER where offered
-};
 
 // The POP3 session the window talks to. It chains jobs on one connection
 // (Pop3Connection): the logon (LogonJob with its authentication step), the

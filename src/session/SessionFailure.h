@@ -2,6 +2,19 @@
 
 #include <QString>
 
+// What a caller does about a failure depends only on its category: whether
+// the user must change the account, sign in again, or try again later.
+enum class FailureCategory {
+    Setup,           // the account cannot be used as given (no server, a line break, no token logon offered)
+    Unreachable,     // no connection came about: the host is unknown or refuses
+    Security,        // the encryption the account needs is missing, withdrawn or failed
+    PasswordRefused, // the mailbox name or the password was refused
+    TokenRefused,    // the bearer token was refused: a new one may be let in
+    ServerTrouble,   // the server refused or broke what the run needs
+    ConnectionLost,  // the connection broke or went silent while in use
+    Local,           // a bound or store of this program: the table full, a trust not stored
+};
+
 // Why a session ended, or what the user must be told, as a value: the engine
 // decides, the words are chosen in one place (SessionMessages). `server` is
 // the server's name as the account gives it; `serverWords` what the server
@@ -57,6 +70,8 @@ struct SessionFailure {
     QString serverWords = {};
     qint64 number = 0;
     QString detail = {};
+
+    FailureCategory Category() const;
 
     bool operator==(const SessionFailure&) const = default;
 };

@@ -1,6 +1,6 @@
 #include "AccountList.h"
 
-#include "session/Pop3Session.h"
+#include "session/SessionAccount.h"
 #include "settings/AccountSettings.h"
 #include "settings/AppSettings.h"
 #include "settings/PasswordStore.h"

@@ -1,7 +1,7 @@
 #include "AccountSettings.h"
 
 #include "util/TrimBlanks.h"
-#include "session/Pop3Session.h"
+#include "session/SessionAccount.h"
 #include "settings/AppSettings.h"
 #include "settings/ExampleAccount.h"
 #include "settings/AccountList.h"

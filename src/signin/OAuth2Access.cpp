@@ -1,6 +1,6 @@
 #include "OAuth2Access.h"
 
-#include "session/Pop3Session.h"
+#include "session/SessionAccount.h"
 #include "settings/PasswordStore.h"
 
 namespace {

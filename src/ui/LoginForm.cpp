@@ -1,6 +1,6 @@
 #include "LoginForm.h"
 
-#include "session/Pop3Session.h"
+#include "session/SessionAccount.h"
 #include "settings/AccountList.h"
 #include "util/TrimBlanks.h"
 #include "settings/ExampleAccount.h"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(FailureCategory)
+
 class SessionMessagesTest : public QObject
 {
     Q_OBJECT
@@ -147,6 +149,37 @@ private slots:
         for (int kind = 0; kind <= int(SessionFailure::Kind::TrustNotStored); ++kind)
             QVERIFY2(!FailureText({.kind = SessionFailure::Kind(kind), .server = "x"}).isEmpty(),
                      qPrintable(QString::number(kind)));
+    }
+
+    // Callers branch on the category; a refused AUTH is a refused password
+    // or a refused token by its mechanism.
+    void category_data()
+    {
+        using Kind = SessionFailure::Kind;
+        QTest::addColumn<SessionFailure>("failure");
+        QTest::addColumn<FailureCategory>("category");
+        QTest::newRow("PASS refused") << SessionFailure {.kind = Kind::PassRefused} << FailureCategory::PasswordRefused;
+        QTest::newRow("USER refused") << SessionFailure {.kind = Kind::UserRefused} << FailureCategory::PasswordRefused;
+        QTest::newRow("AUTH PLAIN refused") << SessionFailure {.kind = Kind::AuthRefused, .detail = "PLAIN"}
+                                            << FailureCategory::PasswordRefused;
+        QTest::newRow("OAUTHBEARER refused") << SessionFailure {.kind = Kind::AuthRefused, .detail = "OAUTHBEARER"}
+                                             << FailureCategory::TokenRefused;
+        QTest::newRow("XOAUTH2 refused") << SessionFailure {.kind = Kind::AuthRefused, .detail = "XOAUTH2"}
+                                         << FailureCategory::TokenRefused;
+        QTest::newRow("server in trouble") << SessionFailure {.kind = Kind::ServerTroubleListing}
+                                           << FailureCategory::ServerTrouble;
+        QTest::newRow("silence") << SessionFailure {.kind = Kind::NoReply} << FailureCategory::ConnectionLost;
+        QTest::newRow("TLS broken while in use") << SessionFailure {.kind = Kind::TlsDisturbed}
+                                                 << FailureCategory::ConnectionLost;
+        QTest::newRow("TLS failed before logon") << SessionFailure {.kind = Kind::TlsFailedBeforeLogon}
+                                                 << FailureCategory::Security;
+        QTest::newRow("host unknown") << SessionFailure {.kind = Kind::HostNotFound} << FailureCategory::Unreachable;
+    }
+    void category()
+    {
+        QFETCH(SessionFailure, failure);
+        QFETCH(FailureCategory, category);
+        QCOMPARE(failure.Category(), category);
     }
 };
 
