@@ -121,8 +121,15 @@ bool RunController::ListNamedAccount(const QString& name)
         services_.accounts ? services_.accounts->Find(name) : std::nullopt;
     if (!account)
         return false;
-    services_.accounts->ForSession(*account, session_.Account());
-    StartAccount();
+    if (SigningIn() || gathering_)
+        return true;
+    // The password comes from the secret store without waiting for it.
+    gathering_ = true;
+    services_.accounts->ForSessionLater(*account, this, [this](bool, const SessionAccount& logon) {
+        gathering_ = false;
+        session_.Account() = logon;
+        StartAccount();
+    });
     return true;
 }
 
@@ -151,26 +158,32 @@ void RunController::ListAllAccounts()
                               "(„Bei POP3-Server anmelden“) unter „Konto:“ eines an.")});
         return;
     }
-    // Reading the secret store may wait (an unlock prompt): nothing else
-    // starts meanwhile.
+    // The passwords come from the secret store without waiting for it (an
+    // unlock prompt may take a while); nothing else starts meanwhile.
     gathering_ = true;
     const bool couldDelete = state_.canDelete;
     SetState({.canStart = false, .canListAll = false, .canDelete = false});
     auto signIn = std::make_shared<SignIn>();
-    for (const NamedAccount& account : named) {
-        Pending entry {account.Name, {}};
-        if (services_.accounts->ForSession(account, entry.logon))
-            signIn->pending.push_back(entry);
-        else
-            signIn->failures << account.Name + QStringLiteral(": ")
-                    + tr("Das Passwort konnte nicht aus dem Schlüsselbund gelesen werden.");
+    signIn->pending.resize(named.size());
+    auto unread = std::make_shared<int>(int(named.size()));
+    for (int i = 0; i < named.size(); ++i) {
+        const QString name = named.at(i).Name;
+        services_.accounts->ForSessionLater(
+            named.at(i), this, [this, signIn, unread, i, name, couldDelete](bool ok, const SessionAccount& logon) {
+                signIn->pending[i] = {name, logon, !ok};
+                if (!ok)
+                    signIn->failures << name + QStringLiteral(": ")
+                            + tr("Das Passwort konnte nicht aus dem Schlüsselbund gelesen werden.");
+                if (--*unread > 0)
+                    return;
+                SetState({.canStart = false, .canListAll = false, .canDelete = couldDelete});
+                signIn->done = [this](std::vector<Pending> ready, QStringList failures) {
+                    gathering_ = false;
+                    StartAll(std::move(ready), std::move(failures));
+                };
+                ObtainNextToken(signIn);
+            });
     }
-    SetState({.canStart = false, .canListAll = false, .canDelete = couldDelete});
-    signIn->done = [this](std::vector<Pending> ready, QStringList failures) {
-        gathering_ = false;
-        StartAll(std::move(ready), std::move(failures));
-    };
-    ObtainNextToken(signIn);
 }
 
 void RunController::StartAll(std::vector<Pending> ready, QStringList failures)

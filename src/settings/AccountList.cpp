@@ -117,6 +117,26 @@ bool AccountList::ForSession(const NamedAccount& account, SessionAccount& sessio
         == PasswordStore::Result::Ok;
 }
 
+void AccountList::ForSessionLater(const NamedAccount& account, QObject* context,
+                                  std::function<void(bool ok, const SessionAccount& session)> done)
+{
+    SessionAccount session;
+    session.ServerName = account.Host;
+    session.ServerPort = account.Port;
+    session.MailboxName = account.Mailbox;
+    session.Security = account.Security;
+    session.Logon = account.Logon;
+    if (account.Logon == LogonMethod::OAuth2) {
+        QMetaObject::invokeMethod(context, [session, done] { done(true, session); }, Qt::QueuedConnection);
+        return;
+    }
+    ReadSecretLater(passwords_, PasswordSecretKey(account.Mailbox, account.Host, account.Port), context,
+                    [session, done](PasswordStore::Result result, const QString& password) mutable {
+                        session.MailboxPassword = password;
+                        done(result == PasswordStore::Result::Ok, session);
+                    });
+}
+
 void AccountList::Write(const QList<NamedAccount>& accounts)
 {
     bool readable = false;

@@ -5,8 +5,11 @@
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 #include <optional>
 
+class QObject;
 class AppSettings;
 class PasswordStore;
 struct SessionAccount;
@@ -46,6 +49,10 @@ public:
     // the secret store (none for OAuth2). False when the store holds none or
     // cannot be read; the account is then filled without it.
     bool ForSession(const NamedAccount& account, SessionAccount& session);
+    // The same without waiting for the secret store: `done` gets the account
+    // from the event loop (`ok` false when its password could not be read).
+    void ForSessionLater(const NamedAccount& account, QObject* context,
+                         std::function<void(bool ok, const SessionAccount& session)> done);
     // The name under which an earlier single account is listed.
     static QString MigratedName(const QString& mailbox, const QString& host);
 

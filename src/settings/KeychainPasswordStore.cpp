@@ -59,3 +59,20 @@ PasswordStore::Result KeychainPasswordStore::Remove(const QString& key)
     job.setKey(key);
     return ResultOf(RunJob(job, lastError_));
 }
+
+void KeychainPasswordStore::ReadLater(const QString& key, QObject* context, ReadDone done)
+{
+    auto* job = new QKeychain::ReadPasswordJob(ServiceName);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    // The job may finish inside start(); what it found is handed on from
+    // the event loop, after the job is gone.
+    QObject::connect(job, &QKeychain::Job::finished, context, [this, job, context, done = std::move(done)] {
+        const Result result = ResultOf(job->error());
+        const QString secret = result == Result::Ok ? job->textData() : QString();
+        lastError_ = job->errorString();
+        QMetaObject::invokeMethod(context, [done, result, secret] { done(result, secret); }, Qt::QueuedConnection);
+    });
+    job->start();
+}

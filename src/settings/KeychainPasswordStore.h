@@ -10,6 +10,7 @@ public:
     Result Read(const QString& key, QString& password) override;
     Result Write(const QString& key, const QString& password) override;
     Result Remove(const QString& key) override;
+    void ReadLater(const QString& key, QObject* context, ReadDone done) override;
     QString LastError() const override { return lastError_; }
 
 private:

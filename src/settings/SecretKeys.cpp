@@ -52,6 +52,16 @@ PasswordStore::Result ReadSecret(PasswordStore& store, const SecretKey& key, QSt
     return legacy;
 }
 
+void ReadSecretLater(PasswordStore& store, const SecretKey& key, QObject* context, PasswordStore::ReadDone done)
+{
+    store.ReadLater(key.current, context, [&store, key, context, done](PasswordStore::Result result, const QString& secret) {
+        if (result != PasswordStore::Result::NotFound || key.legacy.isEmpty())
+            done(result, secret);
+        else
+            store.ReadLater(key.legacy, context, done);
+    });
+}
+
 PasswordStore::Result WriteSecret(PasswordStore& store, const SecretKey& key, const QString& secret)
 {
     const PasswordStore::Result written = store.Write(key.current, secret);

@@ -28,6 +28,9 @@ SecretKey RefreshTokenSecretKey(const QString& mailbox, const QString& host, qin
 // the legacy key, which is then written under the current key and removed
 // from the legacy one only once that write succeeded.
 PasswordStore::Result ReadSecret(PasswordStore& store, const SecretKey& key, QString& secret);
+// The same without waiting (PasswordStore::ReadLater); a secret found under
+// the legacy key stays there until it is next written.
+void ReadSecretLater(PasswordStore& store, const SecretKey& key, QObject* context, PasswordStore::ReadDone done);
 // Writes under the current key; a secret left under the legacy key goes.
 PasswordStore::Result WriteSecret(PasswordStore& store, const SecretKey& key, const QString& secret);
 // Removes the secret under both keys. Unavailable when the store cannot be

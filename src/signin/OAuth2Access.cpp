@@ -49,8 +49,8 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
                        false);
         return;
     }
-    // A copy: reading the secret store below waits in an event loop, where
-    // another sign-in may read the providers anew.
+    // A copy: while the secret store is read below, another sign-in may read
+    // the providers anew.
     const OAuth2Provider provider = *found;
     const QString missing = providers_.UnusableText(provider);
     if (!missing.isEmpty()) {
@@ -75,12 +75,20 @@ void OAuth2Access::Obtain(const SessionAccount& account, bool refused, Report re
         });
         return;
     }
-    QString refreshToken;
-    if (ReadSecret(secrets_, key, refreshToken) == PasswordStore::Result::Ok && !refreshToken.isEmpty()) {
-        Refresh(provider, refreshToken);
-        return;
-    }
-    SignInInBrowser(provider);
+    // The secret store answers later; a Cancel or another Obtain meanwhile
+    // makes the answer come to nothing.
+    readingSecret_ = true;
+    const quint64 serial = ++obtainSerial_;
+    ReadSecretLater(secrets_, key, this,
+                    [this, provider, serial](PasswordStore::Result result, const QString& refreshToken) {
+                        if (serial != obtainSerial_ || !readingSecret_)
+                            return;
+                        readingSecret_ = false;
+                        if (result == PasswordStore::Result::Ok && !refreshToken.isEmpty())
+                            Refresh(provider, refreshToken);
+                        else
+                            SignInInBrowser(provider);
+                    });
 }
 
 void OAuth2Access::Refresh(const OAuth2Provider& provider, const QString& refreshToken)
@@ -136,6 +144,10 @@ void OAuth2Access::Granted(const TokenOutcome& outcome, bool storeRefreshToken)
 void OAuth2Access::Cancel()
 {
     browser_.Cancel(); // its `done` reports Cancelled to the caller before
+    if (readingSecret_) {
+        readingSecret_ = false;
+        report_.failed(SignInFailureText({.kind = TokenOutcome::Kind::Cancelled}), true);
+    }
     if (commandRunning_) {
         commandRunning_ = false;
         command_.Stop();

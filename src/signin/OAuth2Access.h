@@ -52,6 +52,8 @@ private:
     BrowserSignIn& browser_;
     TokenCommand command_;
     bool commandRunning_ = false;
+    bool readingSecret_ = false; // the refresh token is being read
+    quint64 obtainSerial_ = 0;   // of the Obtain whose read is awaited
     Report report_;
     SecretKey accountKey_; // whose token is held
     QString accessToken_;

@@ -149,7 +149,7 @@ private slots:
         file.close();
         rig.app.Providers() = OAuth2Providers({folder.path()});
         rig.app.Window().Load({QStringLiteral("--oauth2"), QStringLiteral("pop.example.org"), QStringLiteral("anna")});
-        QCOMPARE(opened.size(), 1);
+        QTRY_COMPARE(opened.size(), 1); // once the secret store said it holds no refresh token
         QCOMPARE(rig.Status(), QStringLiteral(" Warte auf die Anmeldung im Browser ... (Esc bricht ab)"));
         QVERIFY(!rig.Button(0)->isEnabled());
         QVERIFY(rig.app.Browser().Listener());
