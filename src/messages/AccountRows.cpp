@@ -57,6 +57,11 @@ QString AccountRows::RowText(int position) const
     return table_->RowText(TablePosition(position));
 }
 
+qint32 AccountRows::MessageNumber(int position) const
+{
+    return table_->MessageNumber(TablePosition(position));
+}
+
 MessageIdentity AccountRows::Identity(int position) const
 {
     return table_->Identity(TablePosition(position));

@@ -40,6 +40,7 @@ public:
     QString StoredText(int position) const;
     QString RowText(int position) const;
     MessageIdentity Identity(int position) const;
+    qint32 MessageNumber(int position) const;
     bool IsMarked(int position) const;
     void SetJudgement(int position, const RowJudgement& judgement);
     SpamJudge* Judge() const;

@@ -332,6 +332,11 @@ QString MessageTable::StoredText(int position) const
     return DecodeWireText(TextPacker::Unpack(row.packedText, row.textLength));
 }
 
+qint32 MessageTable::MessageNumber(int position) const
+{
+    return IsValidPosition(position) ? rows_[position - 1].number : 0;
+}
+
 MessageIdentity MessageTable::Identity(int position) const
 {
     if (!IsValidPosition(position))

@@ -108,6 +108,8 @@ public:
     // The stored reply as text, each line decoded as UTF-8 or Windows-1252.
     QString StoredText(int position) const;
     MessageIdentity Identity(int position) const;
+    // The message number the row was listed with; 0 for no row.
+    qint32 MessageNumber(int position) const;
     // The spam judgement of a row: what the provider's filters said, and the
     // learned score when the filter gave one.
     void SetJudgement(int position, const RowJudgement& judgement);

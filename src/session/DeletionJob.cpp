@@ -28,28 +28,29 @@ DeletionJob::Plan DeletionJob::PlanForRows(const std::vector<std::pair<qint32, q
     return plan;
 }
 
-DeletionJob::Plan DeletionJob::PlanForMatches(const std::vector<std::pair<qint32, qint32>>& found, bool pipelining)
+DeletionJob::Plan DeletionJob::PlanForMatch(const DeletionMatch& match, bool pipelining)
 {
     Plan plan;
-    for (const auto& [position, number] : found) {
-        plan.push_back({Step::Dele, position, number});
+    for (const DeletionMatch::Deletion& deletion : match.deletions) {
+        plan.push_back({Step::Dele, deletion.position, deletion.number});
         if (!pipelining)
-            plan.push_back({Step::Noop, position, 0});
+            plan.push_back({Step::Noop, deletion.position, 0});
     }
-    if (pipelining && !found.empty())
+    if (pipelining && !match.deletions.empty())
         plan.push_back({Step::Noop, 0, 0});
     return plan;
 }
 
-DeletionJob::DeletionJob(Pop3Connection& connection, SessionContext& session, Plan plan, std::function<void()> done)
+DeletionJob::DeletionJob(Pop3Connection& connection, SessionContext& session, Plan plan)
     : Pop3Job(connection, session)
     , plan_(std::move(plan))
-    , done_(std::move(done))
 {
 }
 
-void DeletionJob::Start()
+void DeletionJob::Begin()
 {
+    session_.SetStatusText(SessionNotes::tr("Die markierten Mails werden gelöscht ..."));
+    session_.SetCurrentMessage(0);
     session_.SetPhase(SessionPhase::Deleting);
     Pop3Connection::Batch batch(connection_);
     Refill();
@@ -57,13 +58,11 @@ void DeletionJob::Start()
 
 void DeletionJob::Refill()
 {
-    if (quitting_)
+    if (Ended() || quitting_)
         return;
-    const quint64 generation = connection_.Generation(); // a command refused when written ends the session
-    while (!plan_.empty() && connection_.CommandsInFlight() < connection_.WindowSize()
-           && generation == connection_.Generation())
-        IssueNext();
-    if (generation != connection_.Generation() || !plan_.empty() || connection_.AwaitsReply())
+    while (!plan_.empty() && connection_.CommandsInFlight() < connection_.WindowSize() && !Ended())
+        IssueNext(); // a command refused when written ends the job
+    if (Ended() || !plan_.empty() || connection_.AwaitsReply())
         return;
     // Every DELE was answered +OK. Anything more from the server would be a
     // reply to no command, and might be read as the reply to QUIT.
@@ -89,8 +88,8 @@ void DeletionJob::IssueNext()
                            .done = [this, next](const Reply& reply, const QString&) {
                                session_.SetCurrentMessage(next.position);
                                if (!reply.ok)
-                                   session_.Abort({.kind = SessionFailure::Kind::RepliesOutOfStep,
-                                                   .serverWords = ServerWords(reply)});
+                                   Fail({.kind = SessionFailure::Kind::RepliesOutOfStep,
+                                         .serverWords = ServerWords(reply)});
                            }});
         return;
     }
@@ -110,18 +109,18 @@ void DeletionJob::HandleDeleReply(qint32 position, qint32 number, const Reply& r
         return;
     }
     if (reply.IsServerTrouble()) {
-        session_.Abort({.kind = SessionFailure::Kind::ServerTroubleDeleting, .serverWords = ServerWords(reply)});
+        Fail({.kind = SessionFailure::Kind::ServerTroubleDeleting, .serverWords = ServerWords(reply)});
         return;
     }
-    session_.Abort({.kind = SessionFailure::Kind::DeleRefused, .number = number});
+    Fail({.kind = SessionFailure::Kind::DeleRefused, .number = number});
 }
 
 void DeletionJob::HandleQuitReply(const Reply& reply)
 {
     if (!reply.ok) {
-        session_.Abort({.kind = SessionFailure::Kind::QuitRefused});
+        Fail({.kind = SessionFailure::Kind::QuitRefused});
         return;
     }
     connection_.LogNote(SessionNotes::tr("Verbindung wurde abgebaut"));
-    done_();
+    Finished(JobOutcome::Completed());
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "session/Pop3Job.h"
+#include "session/UidlMatching.h"
 
 #include <deque>
-#include <functional>
+#include <vector>
 
 struct Reply;
 
@@ -27,19 +28,18 @@ public:
     static Plan PlanForRows(const std::vector<std::pair<qint32, qint32>>& markedPositionsAndNumbers, int rows,
                             bool pipelining);
     // The plan for messages found again after a new logon.
-    static Plan PlanForMatches(const std::vector<std::pair<qint32, qint32>>& positionsAndNumbers, bool pipelining);
+    static Plan PlanForMatch(const DeletionMatch& match, bool pipelining);
 
-    DeletionJob(Pop3Connection& connection, SessionContext& session, Plan plan, std::function<void()> done);
+    DeletionJob(Pop3Connection& connection, SessionContext& session, Plan plan);
 
-    void Start() override;
     void Refill() override;
 
 private:
+    void Begin() override;
     void IssueNext();
     void HandleDeleReply(qint32 position, qint32 number, const Reply& reply);
     void HandleQuitReply(const Reply& reply);
 
     Plan plan_;
-    std::function<void()> done_;
     bool quitting_ = false;
 };

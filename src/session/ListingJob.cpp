@@ -8,16 +8,15 @@
 #include "util/WireText.h"
 
 ListingJob::ListingJob(Pop3Connection& connection, SessionContext& session, const ServerCapabilities& capabilities,
-                       UidlReply& ids, std::function<void(qint32)> done)
+                       UidlReply& ids)
     : Pop3Job(connection, session)
     , capabilities_(capabilities)
     , ids_(ids)
-    , done_(std::move(done))
     , listedNote_(SessionNotes::tr("Info über Nachricht %1 eingelesen"))
 {
 }
 
-void ListingJob::Start()
+void ListingJob::Begin()
 {
     session_.SetPhase(SessionPhase::Listing);
     session_.SetCurrentMessage(1);
@@ -53,24 +52,29 @@ void ListingJob::Start()
 
 void ListingJob::Refill()
 {
-    if (finished_ || session_.CurrentPhase() != SessionPhase::Listing)
+    if (Ended())
         return;
-    const quint64 generation = connection_.Generation(); // a command refused when written ends the session
     const bool pipelining = connection_.Pipelining();
     if (!pipelining) {
-        while (endOfList_ == 0 && !connection_.AwaitsReply() && generation == connection_.Generation())
+        while (endOfList_ == 0 && !connection_.AwaitsReply() && !Ended())
             IssueNextListingCommand();
     } else {
         while (endOfList_ != 0 && nextTop_ < endOfList_ && connection_.CommandsInFlight() < connection_.WindowSize()
-               && generation == connection_.Generation())
+               && !Ended())
             IssueTop(nextTop_++);
     }
-    if (generation != connection_.Generation())
-        return;
-    if (endOfList_ != 0 && !connection_.AwaitsReply() && (!pipelining || nextTop_ >= endOfList_)) {
-        finished_ = true;
-        done_(endOfList_);
-    }
+    if (!Ended() && endOfList_ != 0 && !connection_.AwaitsReply() && (!pipelining || nextTop_ >= endOfList_))
+        Complete();
+}
+
+void ListingJob::Complete()
+{
+    session_.SetPhase(SessionPhase::Ready);
+    connection_.SetStep(StepCode(CommandKind::List));
+    session_.SetCurrentMessage(endOfList_);
+    connection_.LogNote(SessionNotes::tr("Ende der Nachrichtenliste erreicht (Trotz ''-ERR'' ist dies KEIN Fehler!)"));
+    session_.SetStatusText(SessionNotes::tr("Konto komplett eingelesen"));
+    Finished(JobOutcome::Completed());
 }
 
 void ListingJob::IssueNextListingCommand()
@@ -135,18 +139,17 @@ void ListingJob::HandleScanListing(const Reply& reply, const QString& text)
         return;
     }
     const ScanListReply listing = ReadScanListReply(text);
-    const quint64 generation = connection_.Generation();
     qint32 n = 1;
     for (const qint64 size : listing.sizes) {
         if (!AddListedMessage(n, size))
             break;
         ++n;
     }
-    if (generation == connection_.Generation() && listing.badLine)
+    if (!Ended() && listing.badLine)
         ListingFault(n, *listing.badLine);
     // The caption is drawn from the event loop: set once for all the rows.
     session_.ShowRowCount();
-    if (generation != connection_.Generation())
+    if (Ended())
         return;
     session_.SetCurrentMessage(n);
     endOfList_ = n;
@@ -156,9 +159,7 @@ void ListingJob::HandleScanListing(const Reply& reply, const QString& text)
 // is a protocol fault.
 void ListingJob::ListingFault(qint32 n, QStringView line)
 {
-    session_.Abort({.kind = SessionFailure::Kind::BadListing,
-                    .number = n,
-                    .detail = PrintableText(line.left(200).toString())});
+    Fail({.kind = SessionFailure::Kind::BadListing, .number = n, .detail = PrintableText(line.left(200).toString())});
 }
 
 // False, and the session ended, once the rows take more than their bound.
@@ -179,7 +180,7 @@ void ListingJob::HandleTopReply(qint32 n, const Reply& reply)
         return;
     }
     if (reply.IsServerTrouble()) {
-        session_.Abort({.kind = SessionFailure::Kind::ServerTroubleListing, .serverWords = ServerWords(reply)});
+        Fail({.kind = SessionFailure::Kind::ServerTroubleListing, .serverWords = ServerWords(reply)});
         return;
     }
     if (reply.IsErr()) {
@@ -189,7 +190,7 @@ void ListingJob::HandleTopReply(qint32 n, const Reply& reply)
                                 .arg(n));
         return;
     }
-    session_.Abort({.kind = SessionFailure::Kind::TopRefused});
+    Fail({.kind = SessionFailure::Kind::TopRefused});
 }
 
 // The row builder keeps the reply's bytes and shows its header as a reader
@@ -208,8 +209,8 @@ bool ListingJob::TableFull()
     const AccountRows& table = session_.Table();
     if (table.TextBytes() <= MaxTableBytes)
         return false;
-    session_.Abort({.kind = SessionFailure::Kind::TableFull,
-                    .number = table.NumberOfRows(),
-                    .detail = QString::number(MaxTableBytes >> 20)});
+    Fail({.kind = SessionFailure::Kind::TableFull,
+          .number = table.NumberOfRows(),
+          .detail = QString::number(MaxTableBytes >> 20)});
     return true;
 }

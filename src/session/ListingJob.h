@@ -6,8 +6,6 @@
 #include "session/Pop3Job.h"
 #include "session/UidlMatching.h"
 
-#include <functional>
-
 struct Reply;
 
 // Reading the mailbox: UIDL (unless CAPA leaves it out), then for every
@@ -25,15 +23,16 @@ public:
     // messages with 25-line previews take about 330 MB.
     static constexpr qsizetype MaxTableBytes = qsizetype(448) << 20;
 
-    // `done` gets the first number that did not exist. `ids` receives the
-    // UIDL reply the rows' ids come from.
+    // `ids` receives the UIDL reply the rows' ids come from. Once complete,
+    // the current message is the first number that did not exist.
     ListingJob(Pop3Connection& connection, SessionContext& session, const ServerCapabilities& capabilities,
-               UidlReply& ids, std::function<void(qint32 endOfList)> done);
+               UidlReply& ids);
 
-    void Start() override;
     void Refill() override;
 
 private:
+    void Begin() override;
+    void Complete();
     void IssueNextListingCommand();
     void IssueTop(qint32 n);
     void HandleListReply(qint32 n, const Reply& reply, const QString& text);
@@ -46,7 +45,6 @@ private:
 
     ServerCapabilities capabilities_;
     UidlReply& ids_;
-    std::function<void(qint32)> done_;
     RowBuilder rowBuilder_;
     NumberedNote listedNote_;
 
@@ -57,5 +55,4 @@ private:
     bool nextIsTop_ = false;
     qint32 nextTop_ = 1;
     qint32 endOfList_ = 0;
-    bool finished_ = false;
 };

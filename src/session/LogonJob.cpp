@@ -2,10 +2,10 @@
 
 #include "util/TrimBlanks.h"
 #include "session/Pop3Connection.h"
-#include "session/Pop3Session.h"
 #include "session/SaslLogon.h"
 #include "session/SaslResponses.h"
 #include "session/ServerTrust.h"
+#include "session/SessionAccount.h"
 #include "session/SessionMessages.h"
 #include "session/SessionNotes.h"
 #include "session/SessionView.h"
@@ -15,16 +15,40 @@
 
 #include <algorithm>
 
-LogonJob::LogonJob(Pop3Connection& connection, SessionContext& session, Done done)
+LogonJob::LogonJob(Pop3Connection& connection, SessionContext& session, ServerCapabilities& capabilities,
+                   const QString& runStatus)
     : Pop3Job(connection, session)
-    , done_(std::move(done))
+    , capabilities_(capabilities)
+    , runStatus_(runStatus)
 {
+}
+
+void LogonJob::Begin()
+{
+    const SessionAccount& account = session_.AccountInUse();
+    const bool haveServer = !TrimBlanks(account.ServerName).isEmpty();
+    const quint16 port = quint16(account.ServerPort);
+    ServerTrust* trust = session_.Trust();
+    capabilities_ = {};
+    session_.SetPhase(SessionPhase::Greeting);
+    session_.SetStatusText(SessionNotes::tr("Anmeldung an das Mailkonto läuft ..."));
+    connection_.Open(haveServer ? account.ServerName : QString(), port, UsesImplicitTls(account.Security, port),
+                     trust ? trust->PinnedCertificate(account.ServerName, port) : QByteArray(),
+                     [this](const Reply& reply, const QString&) { HandleGreeting(reply); });
+    session_.SetStatusText(runStatus_);
+    const QString crLf = QStringLiteral("\r\n");
+    connection_.Log(QString(90, QLatin1Char('_')) + crLf, LogColour::Black);
+    connection_.Log(QStringLiteral("--> Connecting to ") + account.ServerName + QStringLiteral(", Port ")
+                        + QString::number(account.ServerPort) + crLf + crLf,
+                    LogColour::Red);
+    if (!haveServer)
+        Fail({.kind = SessionFailure::Kind::NoServer});
 }
 
 void LogonJob::HandleGreeting(const Reply& reply)
 {
     if (!reply.ok) {
-        session_.Abort({.kind = SessionFailure::Kind::GreetingRefused});
+        Fail({.kind = SessionFailure::Kind::GreetingRefused});
         return;
     }
     connection_.LogNote(SessionNotes::tr("Verbindung zum Server steht"));
@@ -72,7 +96,7 @@ void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
         return;
     }
     if (account.Security == ConnectionSecurity::StartTls) {
-        session_.Abort({.kind = SessionFailure::Kind::NoStartTls});
+        Fail({.kind = SessionFailure::Kind::NoStartTls});
         return;
     }
     // Anyone on the way can take STLS out of the CAPA reply. A server that
@@ -80,12 +104,12 @@ void LogonJob::HandleCapaReply(const Reply& reply, const QString& text)
     // used in the clear only with the user's consent.
     const quint16 port = quint16(account.ServerPort);
     if (KnownToEncrypt()) {
-        session_.Abort({.kind = SessionFailure::Kind::EncryptionWithdrawn, .number = port});
+        Fail({.kind = SessionFailure::Kind::EncryptionWithdrawn, .number = port});
         return;
     }
     // Nothing to ask about when no logon the server offers would follow.
     if (account.Logon == LogonMethod::OAuth2 && !OffersOAuth2()) {
-        session_.Abort({.kind = SessionFailure::Kind::NoOAuth2Logon});
+        Fail({.kind = SessionFailure::Kind::NoOAuth2Logon});
         return;
     }
     ServerTrust* trust = session_.Trust();
@@ -131,8 +155,8 @@ void LogonJob::LogOnInClear()
 }
 
 // The connection stays open while the user decides; the question is asked
-// from the event loop, and the logon goes on only if it is still the same
-// connection and still waiting.
+// from the event loop, and the logon goes on only if it has not ended
+// meanwhile.
 void LogonJob::AskForClearText()
 {
     session_.SetPhase(SessionPhase::Consent);
@@ -142,22 +166,16 @@ void LogonJob::AskForClearText()
     const LogonMethod method = session_.AccountInUse().Logon;
     const MessageRequest request {MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
                                   ClearTextQuestion(server, port, method), MessageAnswer::No};
-    const quint64 generation = connection_.Generation();
-    Pop3Connection& connection = connection_;
-    SessionContext& session = session_;
+    SessionView& view = session_.View();
     QMetaObject::invokeMethod(
         &connection_,
-        [this, &connection, &session, request, server, port, method, generation] {
-            // The job lives as long as its connection waits for the answer.
-            const auto ended = [&connection, &session, generation] {
-                return generation != connection.Generation() || session.CurrentPhase() != SessionPhase::Consent;
-            };
-            session.View().InTurn([this, &session, request, server, port, method, ended] {
-                if (ended())
-                    return; // the session ended while another question was open
-                const bool agreed = session.View().ShowMessage(request) == MessageAnswer::Yes;
-                if (ended())
-                    return; // the session ended while the question was open
+        [this, &view, running = Liveness(), request, server, port, method] {
+            view.InTurn([this, &view, running, request, server, port, method] {
+                if (!running())
+                    return; // the logon ended while another question was open
+                const bool agreed = view.ShowMessage(request) == MessageAnswer::Yes;
+                if (!running())
+                    return; // the logon ended while the question was open
                 AnswerClearTextQuestion(agreed, server, port, method);
             });
         },
@@ -167,13 +185,12 @@ void LogonJob::AskForClearText()
 void LogonJob::AnswerClearTextQuestion(bool agreed, const QString& server, quint16 port, LogonMethod method)
 {
     if (!agreed) {
-        session_.EndQuietly();
-        session_.SetStatusText(SessionNotes::tr("Anmeldung abgebrochen: keine verschlüsselte Verbindung"));
         connection_.LogNote(method == LogonMethod::OAuth2
                                 ? SessionNotes::tr("Anmeldung abgebrochen; Postfachname und Zugangsschlüssel wurden "
                                                    "nicht gesendet")
                                 : SessionNotes::tr("Anmeldung abgebrochen; Postfachname und Passwort wurden nicht "
                                                    "gesendet"));
+        Finished(JobOutcome::Cancelled(SessionNotes::tr("Anmeldung abgebrochen: keine verschlüsselte Verbindung")));
         return;
     }
     ServerTrust* trust = session_.Trust();
@@ -187,12 +204,12 @@ void LogonJob::AnswerClearTextQuestion(bool agreed, const QString& server, quint
 void LogonJob::HandleStlsReply(const Reply& reply)
 {
     if (!reply.ok) {
-        session_.Abort({.kind = SessionFailure::Kind::StlsRefused});
+        Fail({.kind = SessionFailure::Kind::StlsRefused});
         return;
     }
     // The handshake must follow the reply's own line directly.
     if (connection_.HasUnreadBytes()) {
-        session_.Abort({.kind = SessionFailure::Kind::InjectedText});
+        Fail({.kind = SessionFailure::Kind::InjectedText});
         return;
     }
     session_.SetPhase(SessionPhase::Handshake);
@@ -215,7 +232,7 @@ void LogonJob::Authenticate()
 {
     authentication_ = ChooseAuthentication();
     if (authentication_)
-        authentication_->Start([this] { done_(capabilities_); });
+        authentication_->Start([this](const JobOutcome& outcome) { Finished(outcome); });
 }
 
 bool LogonJob::OffersOAuth2() const
@@ -241,7 +258,7 @@ std::unique_ptr<Authentication> LogonJob::ChooseAuthentication()
         if (OffersOAuth2())
             return std::make_unique<SaslLogon>(connection_, session_, "XOAUTH2",
                                                XOAuth2Response(account.MailboxName, account.AccessToken), "");
-        session_.Abort({.kind = SessionFailure::Kind::NoOAuth2Logon});
+        Fail({.kind = SessionFailure::Kind::NoOAuth2Logon});
         return nullptr;
     }
     if (capabilities_.answered && !capabilities_.offersUser && sasl.contains(QLatin1String("PLAIN")))

@@ -7,7 +7,6 @@
 
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 struct Reply;
@@ -20,16 +19,17 @@ struct Reply;
 class LogonJob : public Pop3Job
 {
 public:
-    using Done = std::function<void(const ServerCapabilities&)>;
+    // `capabilities` receives what the server says of itself; `runStatus` is
+    // the status line's words for the run the logon opens.
+    LogonJob(Pop3Connection& connection, SessionContext& session, ServerCapabilities& capabilities,
+             const QString& runStatus);
 
-    LogonJob(Pop3Connection& connection, SessionContext& session, Done done);
-
-    // The greeting is awaited by the connection; this handles it.
-    void HandleGreeting(const Reply& reply);
-    void Start() override {}
     void Encrypted() override;
 
 private:
+    // Opens the connection and awaits the greeting.
+    void Begin() override;
+    void HandleGreeting(const Reply& reply);
     void SendCapa();
     void HandleCapaReply(const Reply& reply, const QString& text);
     void HandleStlsReply(const Reply& reply);
@@ -44,8 +44,8 @@ private:
     void Authenticate();
     std::unique_ptr<Authentication> ChooseAuthentication();
 
+    ServerCapabilities& capabilities_;
+    QString runStatus_;
     std::unique_ptr<Authentication> authentication_;
-    Done done_;
-    ServerCapabilities capabilities_;
     bool encrypted_ = false;
 };

@@ -11,16 +11,17 @@
 #include <algorithm>
 
 MatchingJob::MatchingJob(Pop3Connection& connection, SessionContext& session, std::vector<MarkedMessage> marked,
-                         const UidlReply& listed, Done done)
+                         const UidlReply& listed, DeletionMatch& match)
     : Pop3Job(connection, session)
     , marked_(std::move(marked))
     , listed_(listed)
-    , done_(std::move(done))
+    , match_(match)
 {
 }
 
-void MatchingJob::Start()
+void MatchingJob::Begin()
 {
+    match_ = {};
     session_.SetPhase(SessionPhase::Matching);
     connection_.Issue({.kind = CommandKind::Uidl,
                        .line = "UIDL\r\n",
@@ -28,7 +29,7 @@ void MatchingJob::Start()
                        .maxReplyBytes = MaxListReplyLength,
                        .done = [this](const Reply& reply, const QString& text) {
                            if (!reply.ok) {
-                               session_.Abort({.kind = SessionFailure::Kind::NoIdsAfterNewLogon});
+                               Fail({.kind = SessionFailure::Kind::NoIdsAfterNewLogon});
                                return;
                            }
                            current_ = ReadUidlReply(text);
@@ -45,7 +46,7 @@ void MatchingJob::Start()
 void MatchingJob::HandleList(const Reply& reply, const QString& text)
 {
     if (!reply.ok) {
-        session_.Abort({.kind = SessionFailure::Kind::ListRefused, .serverWords = ServerWords(reply)});
+        Fail({.kind = SessionFailure::Kind::ListRefused, .serverWords = ServerWords(reply)});
         return;
     }
     currentSizes_ = ReadListReply(text);
@@ -72,13 +73,12 @@ void MatchingJob::HandleList(const Reply& reply, const QString& text)
 
 void MatchingJob::Refill()
 {
-    if (stage_ == Stage::Ids || finished_)
+    if (Ended() || stage_ == Stage::Ids)
         return;
     // Texts are read as the listing read them (ListingJob), to be compared.
     const QByteArray lines = stage_ == Stage::Headers ? " 0\r\n" : " 25\r\n";
-    const quint64 generation = connection_.Generation();
     while (!toRead_.empty() && !topRefused_ && connection_.CommandsInFlight() < connection_.WindowSize()
-           && generation == connection_.Generation()) {
+           && !Ended()) {
         const qint32 number = toRead_.back();
         toRead_.pop_back();
         connection_.Issue({.kind = CommandKind::Top,
@@ -90,7 +90,7 @@ void MatchingJob::Refill()
                                HandleTop(number, reply, text);
                            }});
     }
-    if (generation != connection_.Generation() || connection_.AwaitsReply())
+    if (Ended() || connection_.AwaitsReply())
         return;
     if (toRead_.empty() || topRefused_)
         StageDone();
@@ -161,7 +161,6 @@ std::optional<QHash<QString, int>> MatchingJob::ListedHeaderKeys()
 
 void MatchingJob::Finish()
 {
-    finished_ = true;
     //: %1 messages found of %2 marked
     connection_.LogNote(SessionNotes::tr("Markierte Nachrichten wiedergefunden: %1 von %2")
                             .arg(match_.deletions.size())
@@ -170,8 +169,5 @@ void MatchingJob::Finish()
                                //: %1 of the messages found, by their header lines
                                ? SessionNotes::tr(" (%1 anhand der Kopfzeilen)").arg(match_.foundByHeader)
                                : QString()));
-    std::vector<std::pair<qint32, qint32>> found;
-    for (const DeletionMatch::Deletion& deletion : match_.deletions)
-        found.push_back({deletion.position, deletion.number});
-    done_(match_, DeletionJob::PlanForMatches(found, connection_.Pipelining()));
+    Finished(JobOutcome::Completed());
 }

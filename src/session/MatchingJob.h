@@ -1,10 +1,8 @@
 #pragma once
 
-#include "session/DeletionJob.h"
 #include "session/Pop3Job.h"
 #include "session/UidlMatching.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,21 +15,20 @@ struct Reply;
 // of the listing's ids), the headers of the messages now on the server
 // (TOP n 0, pipelined when the server allows) may find marked rows by header
 // identity (MatchGoneRowsByHeader), and each message so found is read as
-// the listing read it to confirm it (ConfirmFoundByHeader). Ends with the
-// DELE commands for what was found.
+// the listing read it to confirm it (ConfirmFoundByHeader). Completes with
+// the match, from which the deletion is planned (DeletionJob::PlanForMatch).
 class MatchingJob : public Pop3Job
 {
 public:
-    using Done = std::function<void(const DeletionMatch& match, DeletionJob::Plan plan)>;
-
-    // `listed` is the UIDL reply of the listing the rows come from.
+    // `listed` is the UIDL reply of the listing the rows come from; `match`
+    // receives what was found.
     MatchingJob(Pop3Connection& connection, SessionContext& session, std::vector<MarkedMessage> marked,
-                const UidlReply& listed, Done done);
+                const UidlReply& listed, DeletionMatch& match);
 
-    void Start() override;
     void Refill() override;
 
 private:
+    void Begin() override;
     // The TOP commands sent after UIDL and LIST: the header of every
     // message, then the text of those found by their header.
     enum class Stage { Ids, Headers, Texts };
@@ -48,8 +45,7 @@ private:
     const UidlReply& listed_;
     UidlReply current_;
     ListReply currentSizes_;
-    DeletionMatch match_;
-    Done done_;
+    DeletionMatch& match_;
 
     // Reading headers or texts: the numbers still to ask for, and what came.
     Stage stage_ = Stage::Ids;
@@ -57,5 +53,4 @@ private:
     QHash<qint32, QString> currentKeys_;
     QHash<qint32, QString> currentTexts_;
     bool topRefused_ = false;
-    bool finished_ = false;
 };

@@ -6,11 +6,31 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 class AccountRows;
 class Pop3Connection;
 class ServerTrust;
 class SessionView;
 struct SessionAccount;
+
+// How a job ended, told once: completed, failed with its failure value, or
+// stopped at the user's word (no message box; `status` says why on the
+// status line). A session's run ends the same ways, completed meaning its
+// mailbox was listed.
+struct JobOutcome {
+    enum class End { Completed, Failed, Cancelled };
+    End end = End::Completed;
+    std::optional<SessionFailure> failure = {}; // when Failed
+    QString status = {};                        // when Cancelled, if anything is to be said
+
+    static JobOutcome Completed() { return {}; }
+    static JobOutcome Failed(const SessionFailure& failure) { return {.end = End::Failed, .failure = failure}; }
+    static JobOutcome Cancelled(const QString& status = {}) { return {.end = End::Cancelled, .status = status}; }
+    bool IsCompleted() const { return end == End::Completed; }
+};
 
 // What a job may ask of the session it runs for.
 class SessionContext
@@ -33,34 +53,73 @@ public:
     virtual void SetStatusText(const QString& text) = 0;
     // The list's caption names the number of rows shown.
     virtual void ShowRowCount() = 0;
-    // Ends the session without QUIT; the message box follows from the event loop.
-    virtual void Abort(const SessionFailure& failure) = 0;
-    // Ends the session as a failure does, without a message box.
-    virtual void EndQuietly() = 0;
 };
 
 // A job on the connection: it sends commands, handles their replies, and
-// ends by calling back its session (done), or with a failure value through
-// SessionContext::Abort. The session runs one job at a time.
+// ends through Finished, once. Whoever started it (the session, or the logon
+// for its authentication step) learns the outcome and decides what follows.
+//
+// A job that has ended does nothing more: its handlers ask Ended() (the
+// connection failed, the session closed it, or it finished), and what runs
+// later from the event loop asks Liveness(), which stays valid after the job
+// is gone.
 class Pop3Job
 {
 public:
+    using FinishedHandler = std::function<void(const JobOutcome& outcome)>;
+
     Pop3Job(Pop3Connection& connection, SessionContext& session)
         : connection_(connection)
         , session_(session)
     {
     }
-    virtual ~Pop3Job() = default;
+    virtual ~Pop3Job() { *live_ = false; }
     Pop3Job(const Pop3Job&) = delete;
     Pop3Job& operator=(const Pop3Job&) = delete;
 
-    virtual void Start() = 0;
+    // `finished` learns the outcome, once.
+    void Start(FinishedHandler finished)
+    {
+        finished_ = std::move(finished);
+        Begin();
+    }
+    // Ends the job from outside (its connection failed) as if it ended so.
+    void Abort(const JobOutcome& outcome) { Finished(outcome); }
+    // Ends the job without an outcome: its connection was closed for good.
+    void Die() { *live_ = false; }
+    bool Ended() const { return !*live_; }
+
     // After every reply handled: send what the window allows.
     virtual void Refill() {}
     // The TLS handshake finished.
     virtual void Encrypted() {}
 
 protected:
+    virtual void Begin() = 0;
+
+    // The one way a job ends.
+    void Finished(const JobOutcome& outcome)
+    {
+        if (Ended())
+            return;
+        *live_ = false;
+        const FinishedHandler finished = std::move(finished_);
+        finished(outcome);
+    }
+    void Fail(const SessionFailure& failure) { Finished(JobOutcome::Failed(failure)); }
+    // Whether the job still runs, for what the event loop calls later.
+    std::function<bool()> Liveness() const
+    {
+        return [live = std::weak_ptr<bool>(live_)] {
+            const std::shared_ptr<bool> alive = live.lock();
+            return alive && *alive;
+        };
+    }
+
     Pop3Connection& connection_;
     SessionContext& session_;
+
+private:
+    std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
+    FinishedHandler finished_;
 };

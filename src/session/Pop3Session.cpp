@@ -1,7 +1,6 @@
 #include "Pop3Session.h"
 
 #include "session/DeletionJob.h"
-#include "util/TrimBlanks.h"
 #include "session/ListingJob.h"
 #include "session/LogonJob.h"
 #include "messages/HeaderIdentity.h"
@@ -11,12 +10,9 @@
 #include "session/SessionView.h"
 #include "util/CanonicalHost.h"
 #include "util/ProgramInfo.h"
-#include "util/ReadDecimal.h"
 #include "util/WireText.h"
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // CR or LF would end a command early, NUL cuts it short at many servers.
 bool BreaksCommandLine(const QString& text)
@@ -43,7 +39,9 @@ Pop3Session::Pop3Session(AccountRows rows, Transport& transport, SessionView& vi
                                  if (job_)
                                      job_->Refill();
                              },
-                             .failed = [this](const SessionFailure& failure) { Abort(failure); }});
+                             .failed = [this](const SessionFailure& failure) {
+                                 StopRun(JobOutcome::Failed(failure));
+                             }});
     connect(&transport_, &Transport::Failed, this, &Pop3Session::OnTransportFailed);
     connect(&transport_, &Transport::Encrypted, this, &Pop3Session::OnEncrypted);
     connect(&transport_, &Transport::CertificateRejected, this, &Pop3Session::OnCertificateRejected);
@@ -51,12 +49,46 @@ Pop3Session::Pop3Session(AccountRows rows, Transport& transport, SessionView& vi
 
 Pop3Session::~Pop3Session() = default;
 
-// The job before stays alive until the next one: it may be the caller.
-void Pop3Session::Run(std::unique_ptr<Pop3Job> job)
+// ---------------------------------------------------------------------------
+// Runs: chains of jobs
+
+void Pop3Session::RunChain(Chain chain)
 {
+    chain_ = std::move(chain);
+    StartNextJob();
+}
+
+// The job before stays alive until the next one: it may be the caller.
+void Pop3Session::StartNextJob()
+{
+    const auto make = std::move(chain_.jobs.front());
+    chain_.jobs.pop_front();
     retired_ = std::move(job_);
-    job_ = std::move(job);
-    job_->Start();
+    job_ = make();
+    const Pop3Job* started = job_.get();
+    job_->Start([this, started](const JobOutcome& outcome) { JobFinished(started, outcome); });
+}
+
+void Pop3Session::JobFinished(const Pop3Job* job, const JobOutcome& outcome)
+{
+    if (job != job_.get())
+        return;
+    if (!outcome.IsCompleted()) {
+        EndRun(outcome);
+        return;
+    }
+    if (!chain_.jobs.empty()) {
+        StartNextJob();
+        return;
+    }
+    // What follows may start the next run.
+    if (const std::function<void()> completed = std::exchange(chain_.completed, {}))
+        completed();
+}
+
+std::function<std::unique_ptr<Pop3Job>()> Pop3Session::Logon(const QString& runStatus)
+{
+    return [this, runStatus] { return std::make_unique<LogonJob>(connection_, Context(), capabilities_, runStatus); };
 }
 
 // ---------------------------------------------------------------------------
@@ -80,7 +112,6 @@ bool Pop3Session::StartSession()
 // Reads the mailbox of the session's account anew: the table starts empty.
 void Pop3Session::ReadMailbox()
 {
-    purpose_ = Purpose::Listing;
     //: The window's caption while an account is read: %1 the program, %2 the server, %3 the mailbox
     view_.SetWindowCaption(tr("%1 - %2 für %3")
                                .arg(ProgramName(), sessionAccount_.ServerName.toUpper(),
@@ -88,50 +119,22 @@ void Pop3Session::ReadMailbox()
     rows_.RemoveAllRows();
     ShowRowCount();
     listedUidl_ = {};
-    Connect(tr("Das Mailkonto wird eingelesen ..."), [this](const ServerCapabilities& capabilities) {
-        Run(std::make_unique<ListingJob>(connection_, Context(), capabilities, listedUidl_,
-                                         [this](qint32 endOfList) { ListingDone(endOfList); }));
-    });
-}
-
-// Opens a new connection with the session's account and logs on; the table
-// is left as it is.
-void Pop3Session::Connect(const QString& statusText, std::function<void(const ServerCapabilities&)> loggedOn)
-{
     view_.SetLoginButtonEnabled(false);
     sessionIdle_ = false;
-    phase_ = Phase::Greeting;
-    auto logon = std::make_unique<LogonJob>(connection_, Context(), std::move(loggedOn));
-    LogonJob* greeted = logon.get();
-    Run(std::move(logon));
-    const bool haveServer = !TrimBlanks(sessionAccount_.ServerName).isEmpty();
-    const quint16 port = quint16(sessionAccount_.ServerPort);
-    SetStatusText(tr("Anmeldung an das Mailkonto läuft ..."));
-    connection_.Open(haveServer ? sessionAccount_.ServerName : QString(), port,
-                     UsesImplicitTls(sessionAccount_.Security, port),
-                     trust_ ? trust_->PinnedCertificate(sessionAccount_.ServerName, port) : QByteArray(),
-                     [greeted](const Reply& reply, const QString&) { greeted->HandleGreeting(reply); });
-    SetStatusText(statusText);
-    connection_.Log(QString(90, QLatin1Char('_')) + CrLf, LogColour::Black);
-    connection_.Log(QStringLiteral("--> Connecting to ") + sessionAccount_.ServerName + QStringLiteral(", Port ")
-                        + QString::number(sessionAccount_.ServerPort) + CrLf + CrLf,
-                    LogColour::Red);
-    if (!haveServer)
-        Abort({.kind = SessionFailure::Kind::NoServer});
+    RunChain({.jobs = {Logon(tr("Das Mailkonto wird eingelesen ...")),
+                       [this] {
+                           return std::make_unique<ListingJob>(connection_, Context(), capabilities_, listedUidl_);
+                       }},
+              .completed = [this] { ListingDone(); }});
 }
 
-void Pop3Session::ListingDone(qint32 endOfList)
+// The listing job said so on the status line and in the log.
+void Pop3Session::ListingDone()
 {
-    phase_ = Phase::Ready;
-    connection_.SetStep(StepCode(CommandKind::List));
-    currentMsgNo_ = endOfList;
-    connection_.LogNote(tr("Ende der Nachrichtenliste erreicht (Trotz ''-ERR'' ist dies KEIN Fehler!)"));
-    SetStatusText(tr("Konto komplett eingelesen"));
     connection_.StopWatchdog();
     view_.SetDeleteButtonEnabled(true);
     sessionIdle_ = true;
-    // The window may open a box on it: from the event loop, not this handler.
-    QMetaObject::invokeMethod(this, [this] { view_.ListingComplete(); }, Qt::QueuedConnection);
+    ReportEnd(JobOutcome::Completed());
 }
 
 // ---------------------------------------------------------------------------
@@ -147,44 +150,34 @@ bool Pop3Session::RenewAccessToken(const SessionAccount& issuedFor, const QStrin
     return true;
 }
 
-void Pop3Session::DeleteMarkedMessages()
+bool Pop3Session::DeleteMarkedMessages()
 {
     // Only from a complete listing: a second start during a run would put
     // commands of two runs on the wire.
     if (!sessionIdle_ || (phase_ != Phase::Ready && phase_ != Phase::Disconnected))
-        return;
+        return false;
     std::vector<std::pair<qint32, qint32>> marked; // position, message number
     for (int position = 1; position <= rows_.NumberOfRows(); ++position) {
         if (rows_.IsMarked(position))
-            marked.push_back({position, ReadDecimalInt32(rows_.RowText(position)).value_or(0)});
+            marked.push_back({position, rows_.MessageNumber(position)});
     }
     if (marked.empty()) {
         view_.ShowMessage({MessageIcon::Information, MessageButtons::Ok, ProgramName(),
                            tr("Sie haben keine Nachrichten zum Löschen markiert ...")});
-        return;
+        return false;
     }
-    if (phase_ == Phase::Disconnected || !transport_.IsConnected()) {
-        DeleteAfterNewLogon();
-        return;
-    }
+    if (phase_ == Phase::Disconnected || !transport_.IsConnected())
+        return DeleteAfterNewLogon();
     // The run deletes exactly what is marked now, when the user confirmed;
     // marks changed while it runs change nothing on the server.
     DeletionJob::Plan plan = DeletionJob::PlanForRows(marked, rows_.NumberOfRows(), connection_.Pipelining());
     view_.SetDeleteButtonEnabled(false);
     sessionIdle_ = false;
-    SetStatusText(tr("Die markierten Mails werden gelöscht ..."));
-    currentMsgNo_ = 0;
-    Run(std::make_unique<DeletionJob>(connection_, Context(), std::move(plan), [this] { DeletionDone(); }));
-}
-
-void Pop3Session::DeletionDone()
-{
-    if (purpose_ == Purpose::DeletionAfterNewLogon) {
-        const QString summary = DescribeDeletionMatch(match_);
-        if (!summary.isEmpty())
-            Report({MessageIcon::Information, MessageButtons::Ok, ProgramName(), summary});
-    }
-    ReadMailbox();
+    RunChain({.jobs = {[this, plan = std::move(plan)] {
+                  return std::make_unique<DeletionJob>(connection_, Context(), plan);
+              }},
+              .completed = [this] { ReadMailbox(); }});
+    return true;
 }
 
 // The connection ended after a complete listing: its rows and marks stay,
@@ -202,35 +195,42 @@ void Pop3Session::KeepRowsWithoutConnection()
 
 // Message numbers of the ended session may name other messages by now; the
 // marked rows are found again by unique id and size after a new logon.
-void Pop3Session::DeleteAfterNewLogon()
+bool Pop3Session::DeleteAfterNewLogon()
 {
     bool anyId = false;
     for (int position = 1; position <= rows_.NumberOfRows() && !anyId; ++position)
         anyId = !rows_.Identity(position).uniqueId.isEmpty();
     if (!anyId) {
         view_.ShowFailure({.kind = SessionFailure::Kind::NoIdsForNewLogon, .server = sessionAccount_.ServerName});
-        return;
+        return false;
     }
     std::vector<MarkedMessage> marked;
     for (int position = 1; position <= rows_.NumberOfRows(); ++position) {
         if (rows_.IsMarked(position))
             marked.push_back({position, rows_.Identity(position), HeaderIdentityKey(rows_.StoredText(position))});
     }
-    purpose_ = Purpose::DeletionAfterNewLogon;
     view_.SetDeleteButtonEnabled(false);
-    Connect(tr("Neue Anmeldung zum Löschen der markierten Mails ..."),
-            [this, marked](const ServerCapabilities&) {
-                Run(std::make_unique<MatchingJob>(connection_, Context(), marked, listedUidl_,
-                                                  [this](const DeletionMatch& match, DeletionJob::Plan plan) {
-                                                      match_ = match;
-                                                      SetStatusText(tr("Die markierten Mails werden "
-                                                                       "gelöscht ..."));
-                                                      currentMsgNo_ = 0;
-                                                      Run(std::make_unique<DeletionJob>(
-                                                          connection_, Context(), std::move(plan),
-                                                          [this] { DeletionDone(); }));
-                                                  }));
-            });
+    view_.SetLoginButtonEnabled(false);
+    sessionIdle_ = false;
+    RunChain({.jobs = {Logon(tr("Neue Anmeldung zum Löschen der markierten Mails ...")),
+                       [this, marked] {
+                           return std::make_unique<MatchingJob>(connection_, Context(), marked, listedUidl_, match_);
+                       },
+                       [this] {
+                           return std::make_unique<DeletionJob>(
+                               connection_, Context(), DeletionJob::PlanForMatch(match_, connection_.Pipelining()));
+                       }},
+              .completed = [this] { NewLogonDeletionDone(); },
+              .afterNewLogon = true});
+    return true;
+}
+
+void Pop3Session::NewLogonDeletionDone()
+{
+    const QString summary = DescribeDeletionMatch(match_);
+    if (!summary.isEmpty())
+        Report({MessageIcon::Information, MessageButtons::Ok, ProgramName(), summary});
+    ReadMailbox();
 }
 
 // ---------------------------------------------------------------------------
@@ -247,9 +247,32 @@ void Pop3Session::ShowRowCount()
     view_.SetListCaption(tr("Nachrichtenübersicht (%1)").arg(rows_.AllRows()));
 }
 
-void Pop3Session::Abort(const SessionFailure& failure)
+void Pop3Session::CloseConnection()
 {
+    if (job_)
+        job_->Die();
+    connection_.Close();
+}
+
+void Pop3Session::StopRun(const JobOutcome& outcome)
+{
+    if (job_ && !job_->Ended())
+        job_->Abort(outcome);
+    else
+        EndRun(outcome);
+}
+
+void Pop3Session::EndRun(const JobOutcome& outcome)
+{
+    if (!outcome.failure) {
+        EndQuietly();
+        if (!outcome.status.isEmpty())
+            SetStatusText(outcome.status);
+        ReportEnd(outcome);
+        return;
+    }
     using Kind = SessionFailure::Kind;
+    const SessionFailure& failure = *outcome.failure;
     SessionFailure named = failure;
     named.server = sessionAccount_.ServerName;
     // QUIT went out after every DELE was answered: whether the server
@@ -259,7 +282,7 @@ void Pop3Session::Abort(const SessionFailure& failure)
             || failure.kind == Kind::ConnectionDisturbed || failure.kind == Kind::TlsDisturbed))
         named = {.kind = Kind::NoReplyToQuit, .server = sessionAccount_.ServerName};
     EndQuietly();
-    ReportFailure(named);
+    ReportEnd(JobOutcome::Failed(named));
 }
 
 // Stops the session as every failure does, without the message box.
@@ -268,12 +291,30 @@ void Pop3Session::EndQuietly()
     connection_.Close();
     // A failed new logon leaves the rows of the earlier listing as they
     // were: nothing was deleted without QUIT, and the user may try again.
-    const bool rowsStay = purpose_ == Purpose::DeletionAfterNewLogon;
+    const bool rowsStay = chain_.afterNewLogon;
+    chain_.jobs.clear();
+    chain_.completed = {};
     phase_ = rowsStay ? Phase::Disconnected : Phase::Ended;
     view_.SetLoginButtonEnabled(true);
     view_.SetDeleteButtonEnabled(rowsStay);
     sessionIdle_ = true;
     SetStatusText(tr("Abbruch wegen Fehler"));
+}
+
+// From the event loop, once the handler that ended the run has returned:
+// the window may open a box on it.
+void Pop3Session::ReportEnd(const JobOutcome& outcome)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, outcome] {
+            if (outcome.failure)
+                view_.ShowFailure(*outcome.failure);
+            else if (outcome.IsCompleted())
+                view_.ListingComplete();
+            emit RunEnded(outcome);
+        },
+        Qt::QueuedConnection);
 }
 
 // A message box runs an event loop of its own; opened inside a socket or
@@ -297,38 +338,38 @@ void Pop3Session::ReportFailure(const SessionFailure& failure)
 void Pop3Session::OnTransportFailed(Transport::Failure failure, const QString& detail)
 {
     using Kind = SessionFailure::Kind;
+    const auto fail = [this](const SessionFailure& value) { StopRun(JobOutcome::Failed(value)); };
     switch (failure) {
     case Transport::Failure::HostNotFound:
-        Abort({.kind = Kind::HostNotFound});
+        fail({.kind = Kind::HostNotFound});
         return;
     case Transport::Failure::ConnectionRefused:
-        Abort({.kind = Kind::ConnectionRefused, .number = sessionAccount_.ServerPort});
+        fail({.kind = Kind::ConnectionRefused, .number = sessionAccount_.ServerPort});
         return;
     case Transport::Failure::ClosedByServer:
         if (phase_ == Phase::Deleting) {
-            Abort({.kind = purpose_ == Purpose::DeletionAfterNewLogon ? Kind::ClosedWhileDeletingAfterNewLogon
-                                                                      : Kind::ClosedWhileDeleting});
+            fail({.kind = chain_.afterNewLogon ? Kind::ClosedWhileDeletingAfterNewLogon : Kind::ClosedWhileDeleting});
         } else if (phase_ == Phase::Quitting) {
-            Abort({.kind = Kind::ClosedAfterQuit});
+            fail({.kind = Kind::ClosedAfterQuit});
         } else if (connection_.WatchdogRunning() || connection_.AwaitsReply() || connection_.InReply()
                    || phase_ == Phase::Consent) {
-            Abort({.kind = Kind::ClosedUnexpectedly});
+            fail({.kind = Kind::ClosedUnexpectedly});
         } else if (phase_ == Phase::Ready) {
             KeepRowsWithoutConnection();
         }
         return;
     case Transport::Failure::TlsFailed:
         if (phase_ == Phase::Greeting || phase_ == Phase::Handshake)
-            Abort({.kind = Kind::TlsFailedBeforeLogon, .detail = detail});
+            fail({.kind = Kind::TlsFailedBeforeLogon, .detail = detail});
         else
-            Abort({.kind = Kind::TlsDisturbed, .detail = detail});
+            fail({.kind = Kind::TlsDisturbed, .detail = detail});
         return;
     case Transport::Failure::Other:
         if (phase_ == Phase::Ready && !connection_.AwaitsReply()) {
             KeepRowsWithoutConnection(); // the network dropped while the user works on the table
             return;
         }
-        Abort({.kind = Kind::ConnectionDisturbed, .detail = detail});
+        fail({.kind = Kind::ConnectionDisturbed, .detail = detail});
         return;
     }
 }
@@ -354,7 +395,7 @@ QStringList Pop3Session::TrustedNames() const
 
 void Pop3Session::OnCertificateRejected(const QString& reasons, const QByteArray& sha256Hex)
 {
-    EndQuietly();
+    StopRun(JobOutcome::Cancelled());
     const QString server = sessionAccount_.ServerName;
     const quint16 port = quint16(sessionAccount_.ServerPort);
     // The connection accepted only the certificate trusted for this name; one

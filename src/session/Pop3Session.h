@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,11 @@ struct MessageRequest;
 // (phase Disconnected). A deletion then logs on anew, finds the marked
 // messages by unique id and size (MatchingJob) and deletes only those found
 // beyond doubt: numbers of the first session may name other messages by now.
+//
+// A run is a chain of jobs declared when it starts (RunChain): each made once
+// the one before completed, the first failure ending the run. The end of a
+// run is reported once, from the event loop, after every state change it
+// made: RunEnded.
 //
 // Nothing modal is opened from inside a socket or timer handler: the session
 // finishes its state change, then reports to the view from the event loop.
@@ -72,8 +79,10 @@ public:
     // changed, when the account would change the commands sent.
     bool StartSession();
     // Deletes the marked rows: on the open connection by their numbers, or
-    // after a new logon by their unique ids.
-    void DeleteMarkedMessages();
+    // after a new logon by their unique ids; the mailbox is read anew after.
+    // False, and nothing started, when no run can delete them (nothing
+    // marked, a run under way, no ids to find them by after a new logon).
+    bool DeleteMarkedMessages();
     // The account of the connection, and of the rows it listed: after the
     // connection ended, the account a deletion logs on to anew, whatever the
     // dialog has chosen since.
@@ -84,12 +93,30 @@ public:
     // is another account than the rows'.
     bool RenewAccessToken(const SessionAccount& issuedFor, const QString& token);
     // Ends the connection without QUIT, as when the program ends: the server
-    // then removes nothing.
-    void CloseConnection() { connection_.Close(); }
+    // then removes nothing. The run under way ends without a report.
+    void CloseConnection();
     // Logs and sends a line outside the jobs (checked like every command).
     void SendCommand(const QString& command) { connection_.SendLine(command); }
 
+signals:
+    // A run (StartSession, DeleteMarkedMessages) ended: completed once the
+    // mailbox is listed (a deletion ends with the mailbox read anew), failed
+    // with its failure value, or cancelled at the user's word. Sent once per
+    // run, from the event loop, after the view was told (ListingComplete or
+    // ShowFailure).
+    void RunEnded(const JobOutcome& outcome);
+
 private:
+    // A run's jobs in order, each made when the one before has completed,
+    // and what follows the last.
+    struct Chain {
+        std::deque<std::function<std::unique_ptr<Pop3Job>()>> jobs;
+        std::function<void()> completed;
+        // The run logs on anew to delete the rows of an earlier listing: the
+        // rows outlive its failure, since nothing is deleted without QUIT.
+        bool afterNewLogon = false;
+    };
+
     // SessionContext
     const SessionAccount& AccountInUse() const override { return sessionAccount_; }
     ServerTrust* Trust() const override { return trust_; }
@@ -100,17 +127,23 @@ private:
     void SetCurrentMessage(qint32 number) override { currentMsgNo_ = number; }
     void SetStatusText(const QString& text) override;
     void ShowRowCount() override;
-    void Abort(const SessionFailure& failure) override;
-    void EndQuietly() override;
 
     SessionContext& Context() { return *this; }
-    void Run(std::unique_ptr<Pop3Job> job);
+    void RunChain(Chain chain);
+    void StartNextJob();
+    void JobFinished(const Pop3Job* job, const JobOutcome& outcome);
+    std::function<std::unique_ptr<Pop3Job>()> Logon(const QString& runStatus);
     void ReadMailbox();
-    void Connect(const QString& statusText, std::function<void(const ServerCapabilities&)> loggedOn);
-    void ListingDone(qint32 endOfList);
+    void ListingDone();
     void KeepRowsWithoutConnection();
-    void DeleteAfterNewLogon();
-    void DeletionDone();
+    bool DeleteAfterNewLogon();
+    void NewLogonDeletionDone();
+    // Ends the run: through its job while that still runs, so that the job
+    // ends once, or at once.
+    void StopRun(const JobOutcome& outcome);
+    void EndRun(const JobOutcome& outcome);
+    void EndQuietly();
+    void ReportEnd(const JobOutcome& outcome);
 
     void OnTransportFailed(Transport::Failure failure, const QString& detail);
     void OnEncrypted(const QString& description);
@@ -124,6 +157,7 @@ private:
     SessionView& view_;
     ServerTrust* trust_ = nullptr;
     Pop3Connection connection_;
+    Chain chain_;
     std::unique_ptr<Pop3Job> job_;
     std::unique_ptr<Pop3Job> retired_; // the job before, which may still be on the stack
 
@@ -133,10 +167,7 @@ private:
     qint32 currentMsgNo_ = 0;
     bool sessionIdle_ = false;
 
-    // What the connection is for: reading the mailbox, or deleting the
-    // marked rows of an earlier listing after a new logon.
-    enum class Purpose { Listing, DeletionAfterNewLogon };
-    Purpose purpose_ = Purpose::Listing;
-    UidlReply listedUidl_; // UIDL of the listing the rows come from
-    DeletionMatch match_;  // of the last deletion after a new logon
+    ServerCapabilities capabilities_; // of the connection's logon
+    UidlReply listedUidl_;            // UIDL of the listing the rows come from
+    DeletionMatch match_;             // of the last deletion after a new logon
 };

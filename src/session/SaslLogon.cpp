@@ -1,23 +1,20 @@
 #include "SaslLogon.h"
 
 #include "session/Pop3Connection.h"
-#include "session/Pop3Job.h"
 #include "session/ReplyText.h"
 #include "session/SessionNotes.h"
 
 SaslLogon::SaslLogon(Pop3Connection& connection, SessionContext& session, const QByteArray& mechanism,
                      const QByteArray& initialResponse, const QByteArray& errorAnswer)
-    : connection_(connection)
-    , session_(session)
+    : Authentication(connection, session)
     , mechanism_(mechanism)
     , response_(initialResponse)
     , errorAnswer_(errorAnswer)
 {
 }
 
-void SaslLogon::Start(std::function<void()> accepted)
+void SaslLogon::Begin()
 {
-    accepted_ = std::move(accepted);
     session_.SetPhase(SessionPhase::Pass);
     const QByteArray command = "AUTH " + mechanism_;
     const QByteArray oneLine = command + ' ' + response_ + "\r\n";
@@ -49,7 +46,7 @@ void SaslLogon::HandleOutcome(const Reply& reply)
 {
     if (reply.ok) {
         connection_.LogNote(SessionNotes::tr("Anmeldung akzeptiert"));
-        accepted_();
+        Finished(JobOutcome::Completed());
         return;
     }
     if (reply.IsContinuation() && serverError_.isNull()) {
@@ -70,7 +67,5 @@ void SaslLogon::Refused(const Reply& reply)
     QString words = ServerWords(reply);
     if (!serverError_.isEmpty())
         words += QStringLiteral(" (") + serverError_ + QStringLiteral(")");
-    session_.Abort({.kind = SessionFailure::Kind::AuthRefused,
-                    .serverWords = words,
-                    .detail = QString::fromLatin1(mechanism_)});
+    Fail({.kind = SessionFailure::Kind::AuthRefused, .serverWords = words, .detail = QString::fromLatin1(mechanism_)});
 }

@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-class Pop3Connection;
-class SessionContext;
 struct Reply;
 
 // AUTH (RFC 5034) with one SASL mechanism and its initial response. The
@@ -25,19 +23,15 @@ public:
     // (an empty line for XOAUTH2, "AQ==" for OAUTHBEARER, "*" to cancel).
     SaslLogon(Pop3Connection& connection, SessionContext& session, const QByteArray& mechanism,
               const QByteArray& initialResponse, const QByteArray& errorAnswer);
-    void Start(std::function<void()> accepted) override;
 
 private:
-    void SendResponse();
+    void Begin() override;
     void HandleChallenge(const Reply& reply);
     void HandleOutcome(const Reply& reply);
     void Refused(const Reply& reply);
 
-    Pop3Connection& connection_;
-    SessionContext& session_;
     QByteArray mechanism_;
     QByteArray response_;
     QByteArray errorAnswer_;
     QString serverError_; // what the "+ " of an error said, decoded
-    std::function<void()> accepted_;
 };

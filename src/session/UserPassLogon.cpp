@@ -1,19 +1,11 @@
 #include "UserPassLogon.h"
 
 #include "session/Pop3Connection.h"
-#include "session/Pop3Job.h"
-#include "session/Pop3Session.h"
+#include "session/SessionAccount.h"
 #include "session/SessionNotes.h"
 
-UserPassLogon::UserPassLogon(Pop3Connection& connection, SessionContext& session)
-    : connection_(connection)
-    , session_(session)
+void UserPassLogon::Begin()
 {
-}
-
-void UserPassLogon::Start(std::function<void()> accepted)
-{
-    accepted_ = std::move(accepted);
     session_.SetPhase(SessionPhase::User);
     connection_.Issue({.kind = CommandKind::User,
                        .line = EncodeWireText(QStringLiteral("USER ") + session_.AccountInUse().MailboxName
@@ -24,7 +16,7 @@ void UserPassLogon::Start(std::function<void()> accepted)
 void UserPassLogon::HandleUserReply(const Reply& reply)
 {
     if (!reply.ok) {
-        session_.Abort({.kind = SessionFailure::Kind::UserRefused});
+        Fail({.kind = SessionFailure::Kind::UserRefused});
         return;
     }
     connection_.LogNote(SessionNotes::tr("Postfachname akzeptiert"));
@@ -39,9 +31,9 @@ void UserPassLogon::HandleUserReply(const Reply& reply)
 void UserPassLogon::HandlePassReply(const Reply& reply)
 {
     if (!reply.ok) {
-        session_.Abort({.kind = SessionFailure::Kind::PassRefused});
+        Fail({.kind = SessionFailure::Kind::PassRefused});
         return;
     }
     connection_.LogNote(SessionNotes::tr("Passwort akzeptiert"));
-    accepted_();
+    Finished(JobOutcome::Completed());
 }

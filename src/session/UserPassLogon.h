@@ -2,8 +2,6 @@
 
 #include "session/Authentication.h"
 
-class Pop3Connection;
-class SessionContext;
 struct Reply;
 
 // USER and PASS (RFC 1939): the mailbox name and the password, each a
@@ -11,14 +9,10 @@ struct Reply;
 class UserPassLogon : public Authentication
 {
 public:
-    UserPassLogon(Pop3Connection& connection, SessionContext& session);
-    void Start(std::function<void()> accepted) override;
+    using Authentication::Authentication;
 
 private:
+    void Begin() override;
     void HandleUserReply(const Reply& reply);
     void HandlePassReply(const Reply& reply);
-
-    Pop3Connection& connection_;
-    SessionContext& session_;
-    std::function<void()> accepted_;
 };
