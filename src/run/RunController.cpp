@@ -437,7 +437,7 @@ void RunController::SetDeleteButtonEnabled(bool enabled)
 // in the browser, and the logon tried again; a second refusal is shown.
 void RunController::ShowFailure(const SessionFailure& failure)
 {
-    if (!accounts_.Active() && failure.kind == SessionFailure::Kind::AuthRefused && services_.access
+    if (!accounts_.Active() && failure.Category() == FailureCategory::TokenRefused && services_.access
         && session_.RowsAccount().Logon == LogonMethod::OAuth2 && !tokenRetried_) {
         tokenRetried_ = true;
         view_.AppendLogText(
