@@ -289,6 +289,43 @@ private slots:
         QCOMPARE(rig.transport.closes, 2); // the old connection is closed before connecting
     }
 
+    // The end of a run is told once, from the event loop, after the view
+    // learnt of it: the listing complete, or the failure shown; a deletion
+    // ends with the mailbox read anew.
+    void runEndsOnceAfterTheView()
+    {
+        Rig rig;
+        QList<JobOutcome> ends;
+        QList<int> failuresShown;
+        connect(&rig.session, &Pop3Session::RunEnded, [&](const JobOutcome& outcome) {
+            ends.append(outcome);
+            failuresShown.append(rig.view.failures.size());
+        });
+        rig.LogOn();
+        rig.Server("+OK 1 10\r\n");
+        rig.Server(Top1);
+        rig.Server("-ERR\r\n");
+        QVERIFY(ends.isEmpty()); // not from inside the handler
+        QTRY_COMPARE(ends.size(), 1);
+        QVERIFY(ends.at(0).IsCompleted());
+
+        rig.table.SetMarked(1, true);
+        QVERIFY(rig.session.DeleteMarkedMessages());
+        rig.Server("+OK\r\n");            // NOOP
+        rig.Server("+OK deleted\r\n");    // DELE 1
+        rig.Server("+OK\r\n");            // NOOP
+        rig.Server("+OK bye\r\n");        // QUIT
+        rig.Server("-ERR busy\r\n");      // the greeting of the new listing
+        QTRY_COMPARE(ends.size(), 2);
+        QCOMPARE(ends.at(1).end, JobOutcome::End::Failed);
+        QCOMPARE(ends.at(1).failure->kind, SessionFailure::Kind::GreetingRefused);
+        QCOMPARE(failuresShown.at(1), 1);
+        QCOMPARE(rig.view.failures.value(0), *ends.at(1).failure);
+        QTest::qWait(20);
+        QCOMPARE(ends.size(), 2);
+        QVERIFY(!rig.session.DeleteMarkedMessages()); // nothing listed to delete
+    }
+
     void faults_data()
     {
         using Kind = SessionFailure::Kind;
