@@ -11,5 +11,6 @@ class QSslError;
 QByteArray CertificateFingerprint(const QSslCertificate& certificate);
 // "AB:CD:..." for showing to the user.
 QString FormatFingerprint(const QByteArray& sha256Hex);
-// What was wrong with the certificate, in German, one reason per line.
+// What was wrong with the certificate, in the interface's language, one
+// reason per line.
 QString DescribeCertificateErrors(const QList<QSslError>& errors);

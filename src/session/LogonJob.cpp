@@ -241,7 +241,7 @@ bool LogonJob::OffersOAuth2() const
 }
 
 // Only what the server offers is tried. Without CAPA ("Keine") a password
-// goes with USER and PASS, as it always did.
+// goes with USER and PASS, the one logon every server knows.
 std::unique_ptr<Authentication> LogonJob::ChooseAuthentication()
 {
     const SessionAccount& account = session_.AccountInUse();

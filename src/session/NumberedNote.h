@@ -7,7 +7,7 @@
 // of a listing: the translated text is split at its "%1" once, so that each
 // note costs two appends instead of a translation lookup, an argument
 // substitution and a conversion to UTF-8. A translation with another kind of
-// placeholder is filled by arg() as before.
+// placeholder is filled by arg() for every note.
 class NumberedNote
 {
 public:

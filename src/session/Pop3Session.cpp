@@ -302,7 +302,7 @@ void Pop3Session::EndQuietly()
 }
 
 // From the event loop, once the handler that ended the run has returned:
-// the window may open a box on it.
+// the view may open a box on it.
 void Pop3Session::ReportEnd(const JobOutcome& outcome)
 {
     QMetaObject::invokeMethod(

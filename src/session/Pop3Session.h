@@ -23,10 +23,11 @@ class MessageTable;
 class SessionView;
 struct MessageRequest;
 
-// The POP3 session the window talks to. It chains jobs on one connection
+// The POP3 session of one account. It chains jobs on one connection
 // (Pop3Connection): the logon (LogonJob with its authentication step), the
 // listing (ListingJob), and the deletion (DeletionJob) with QUIT, after which
-// the mailbox is read anew. Every row keeps its message's unique id and size.
+// the mailbox is read anew. Every row keeps its message's number, unique id
+// and size.
 //
 // When the server ends the connection after the listing, rows and marks stay
 // (phase Disconnected). A deletion then logs on anew, finds the marked

@@ -12,8 +12,8 @@ ProtocolLogStore::ProtocolLogStore(qsizetype maxBytes)
 
 void ProtocolLogStore::Append(const QString& text, LogColour colour)
 {
-    // UTF-8 of any QString is valid: a lone surrogate becomes U+FFFD, one
-    // unit as before.
+    // UTF-8 of any QString is valid: a lone surrogate becomes U+FFFD, which
+    // is one UTF-16 unit too.
     AppendUtf8(text.toUtf8(), colour);
 }
 
