@@ -6,7 +6,7 @@
 #include "FuzzCheck.h"
 #include "LinearCost.h"
 #include "messages/HeaderExtraction.h"
-#include "messages/ProviderVerdict.h"
+#include "spam/ProviderVerdict.h"
 #include "util/WireText.h"
 
 namespace {

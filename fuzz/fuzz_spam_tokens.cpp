@@ -8,7 +8,7 @@
 #include "LinearCost.h"
 #include "messages/HeaderExtraction.h"
 #include "messages/HeaderTextDecoder.h"
-#include "messages/SpamTokens.h"
+#include "spam/SpamTokens.h"
 #include "util/WireText.h"
 
 #include <QSet>

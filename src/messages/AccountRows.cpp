@@ -77,7 +77,7 @@ void AccountRows::SetJudgement(int position, const RowJudgement& judgement)
     table_->SetJudgement(TablePosition(position), judgement);
 }
 
-SpamJudge* AccountRows::Judge() const
+RowJudge* AccountRows::Judge() const
 {
     return table_->Judge();
 }

@@ -8,7 +8,7 @@
 #include <QString>
 
 class MessageTable;
-class SpamJudge;
+class RowJudge;
 struct HeaderCells;
 
 // The rows of one account in the message table, by positions of their own:
@@ -43,7 +43,7 @@ public:
     qint32 MessageNumber(int position) const;
     bool IsMarked(int position) const;
     void SetJudgement(int position, const RowJudgement& judgement);
-    SpamJudge* Judge() const;
+    RowJudge* Judge() const;
 
 private:
     int TablePosition(int position) const;

@@ -30,3 +30,10 @@ private:
 
     QHash<QByteArray, std::optional<QByteArray>> iconvNames_; // a few charsets per mailbox
 };
+
+// The sender's address and the subject, decoded as the table's cells show
+// them, so that they are not decoded twice.
+struct DecodedHeader {
+    QString sender;
+    QString subject;
+};

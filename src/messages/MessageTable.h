@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-class SpamJudge;
+class RowJudge;
 
 // The header cells of a row, as the columns show them.
 struct HeaderCells {
@@ -115,8 +115,8 @@ public:
     void SetJudgement(int position, const RowJudgement& judgement);
     RowJudgement Judgement(int position) const;
     // What judges each row as its TOP reply comes (not owned); none at first.
-    void SetJudge(SpamJudge* judge) { judge_ = judge; }
-    SpamJudge* Judge() const { return judge_; }
+    void SetJudge(RowJudge* judge) { judge_ = judge; }
+    RowJudge* Judge() const { return judge_; }
     // The moment the date column names (seconds since 1970), if it can be read.
     std::optional<qint64> DateMoment(int position) const;
     bool IsMarked(int position) const;
@@ -185,7 +185,7 @@ private:
     QStringList accountNames_;
     mutable std::vector<std::vector<int>> accountRows_;
     mutable bool accountRowsStale_ = false;
-    SpamJudge* judge_ = nullptr;
+    RowJudge* judge_ = nullptr;
     TextPacker packer_;
     qsizetype textBytes_ = 0;
     int reportedRows_ = 0; // rows the views know of

@@ -3,7 +3,7 @@
 #include "messages/AccountRows.h"
 #include "messages/HeaderExtraction.h"
 #include "messages/MessageTable.h"
-#include "messages/SpamJudge.h"
+#include "messages/RowJudge.h"
 #include "util/WireText.h"
 
 void RowBuilder::AddListed(AccountRows rows, const ListedMessage& message)
@@ -26,6 +26,6 @@ void RowBuilder::AddTopReply(AccountRows rows, qint32 number, const QByteArray& 
     if (fields.date)
         cells.date = *fields.date;
     rows.SetHeaderCells(number, cells);
-    if (SpamJudge* judge = rows.Judge())
+    if (RowJudge* judge = rows.Judge())
         judge->Enqueue(rows, number, reply, {cells.from, cells.subject});
 }

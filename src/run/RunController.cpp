@@ -1,7 +1,7 @@
 #include "RunController.h"
 
 #include "messages/MessageTable.h"
-#include "messages/SpamJudge.h"
+#include "spam/SpamJudge.h"
 #include "run/RunTexts.h"
 #include "settings/AccountList.h"
 #include "settings/SenderListSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/SpamJudge.h"
+#include "spam/SpamJudge.h"
 #include "settings/SenderListSettings.h"
 
 #include <QString>

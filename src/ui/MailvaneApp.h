@@ -1,7 +1,7 @@
 #pragma once
 
 #include "messages/MessageTable.h"
-#include "messages/SpamJudge.h"
+#include "spam/SpamJudge.h"
 #include "run/RunController.h"
 #include "session/Transport.h"
 #include "settings/AccountList.h"

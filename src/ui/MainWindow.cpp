@@ -14,7 +14,7 @@
 #include "util/Addresses.h"
 #include "util/DesktopShell.h"
 #include "messages/MarkingRules.h"
-#include "messages/SpamJudge.h"
+#include "spam/SpamJudge.h"
 #include "settings/SpamSettings.h"
 #include "ui/SpamOptionsForm.h"
 #include "settings/SenderListSettings.h"

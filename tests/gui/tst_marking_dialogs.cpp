@@ -5,7 +5,7 @@
 #include "WhenDialogOpens.h"
 #include "WindowRig.h"
 #include "messages/RowBuilder.h"
-#include "messages/SpamJudge.h"
+#include "spam/SpamJudge.h"
 #include "settings/SenderListSettings.h"
 #include "settings/SpamSettings.h"
 #include "ui/BodyForm.h"

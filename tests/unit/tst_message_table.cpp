@@ -3,7 +3,7 @@
 #include "messages/MessageTable.h"
 #include "messages/PackedText.h"
 #include "messages/RowBuilder.h"
-#include "messages/SpamJudge.h"
+#include "spam/SpamJudge.h"
 #include "util/WireText.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // The provider's verdict: spam and authentication fields read only inside
 // the provider's zone of the header, never from copies a sender or a mailing
 // list wrote further down.
-#include "messages/ProviderVerdict.h"
+#include "spam/ProviderVerdict.h"
 
 #include <QTest>
 

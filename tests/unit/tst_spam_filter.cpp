@@ -6,9 +6,9 @@
 #include "messages/MarkingRules.h"
 #include "messages/MessageTable.h"
 #include "messages/RowBuilder.h"
-#include "messages/SpamFilter.h"
-#include "messages/SpamJudge.h"
-#include "messages/SpamTokens.h"
+#include "spam/SpamFilter.h"
+#include "spam/SpamJudge.h"
+#include "spam/SpamTokens.h"
 #include "util/WireText.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/TokenStore.h"
+#include "spam/TokenStore.h"
 
 #include <QHash>
 #include <QList>

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "messages/HeaderTextDecoder.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
-class HeaderTextDecoder;
 
 // What the learning filter looks at in a TOP reply: the decoded sender and
 // its domain, the words of the subject (of the last From and Subject field,
@@ -20,13 +20,6 @@ class HeaderTextDecoder;
 // tokens end after the first 2000 found (with repeats): a message of
 // megabytes teaches no more than its beginning.
 QStringList MessageTokens(QStringView topReply, HeaderTextDecoder& decoder);
-
-// The sender's address and the subject, decoded as the table's cells show
-// them, so that they are not decoded twice.
-struct DecodedHeader {
-    QString sender;
-    QString subject;
-};
 
 // The same tokens as 64-bit hashes (TokenHash of each), each once, without
 // making a text of any: what scoring a whole listing needs.

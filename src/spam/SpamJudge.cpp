@@ -3,7 +3,7 @@
 #include "messages/HeaderExtraction.h"
 #include "messages/MarkingRules.h"
 #include "messages/MessageTable.h"
-#include "messages/SpamTokens.h"
+#include "spam/SpamTokens.h"
 #include "util/WireText.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "util/ProgramInfo.h"
 
-#include "messages/SpamTokens.h"
+#include "spam/SpamTokens.h"
 
 #include <QCoreApplication>
 #include <QDir>

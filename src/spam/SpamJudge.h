@@ -2,12 +2,12 @@
 
 #include "messages/AccountRows.h"
 #include "messages/HeaderTextDecoder.h"
-#include "messages/ProviderVerdict.h"
-#include "messages/RowJudgement.h"
-#include "messages/SpamFilter.h"
-#include "messages/SpamTokens.h"
-
 #include "messages/MessageIdentity.h"
+#include "messages/RowJudge.h"
+#include "messages/RowJudgement.h"
+#include "spam/ProviderVerdict.h"
+#include "spam/SpamFilter.h"
+#include "spam/SpamTokens.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,11 +29,11 @@ struct SenderLists;
 // score of each, as its TOP reply comes and again after the filter learned.
 // Teaches the filter from rows the user names. Marks nothing and deletes
 // nothing.
-class SpamJudge
+class SpamJudge : public RowJudge
 {
 public:
     explicit SpamJudge(SpamFilter& filter);
-    ~SpamJudge();
+    ~SpamJudge() override;
     SpamJudge(const SpamJudge&) = delete;
     SpamJudge& operator=(const SpamJudge&) = delete;
 
@@ -53,8 +53,8 @@ public:
     // the program no time to wait in. The judgement reaches the row from the
     // event loop, unless the row was read anew meanwhile. JudgePending waits
     // for the rest and puts it in place, at the end of the listing.
-    void Enqueue(AccountRows rows, int position, const QByteArray& reply, const DecodedHeader& decoded);
-    void JudgePending();
+    void Enqueue(AccountRows rows, int position, const QByteArray& reply, const DecodedHeader& decoded) override;
+    void JudgePending() override;
     bool HasPending() const;
 
     // Every row judged anew, after learning, undo or reset.
