@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/LogColour.h"
+#include "log/LogColour.h"
 #include "session/NumberedNote.h"
 #include "session/Pop3Command.h"
 #include "session/ReplyReader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/LogColour.h"
+#include "log/LogColour.h"
 #include "session/SessionFailure.h"
 #include "session/SessionMessages.h"
 #include "util/MessageBox.h"

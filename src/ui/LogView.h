@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/ProtocolLogStore.h"
+#include "log/ProtocolLogStore.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "session/ProtocolLogStore.h"
+#include "log/ProtocolLogStore.h"
 
 #include <QTest>
 

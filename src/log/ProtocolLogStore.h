@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/LogColour.h"
+#include "log/LogColour.h"
 
 #include <QByteArray>
 #include <QString>
