@@ -42,6 +42,11 @@ bool StartsWithWhitespace(QStringView line)
     return !line.isEmpty() && (line.front() == QLatin1Char(' ') || line.front() == QLatin1Char('\t'));
 }
 
+bool EndsWithWhitespace(QStringView text)
+{
+    return !text.isEmpty() && (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('\t'));
+}
+
 // Whether the text unfolded so far ends inside an encoded word
 // ("=?charset?Q?..." without its "?="): a sender that folded there meant no
 // blank, and the word decodes only without it. Kept up to date as text is
@@ -156,11 +161,18 @@ void ForEachHeaderField(QStringView topReply, const std::function<void(QStringVi
             }
             if (folded.size() >= LongestField)
                 return;
-            // Unfolding takes away the line break only, unless the break
-            // split an encoded word.
-            if (tail.Open()) {
-                while (StartsWithWhitespace(line))
-                    line = line.sliced(1);
+            // The blanks around a line break are one blank, as mail readers
+            // show them: a fold's tab is no gap in the subject. None where
+            // the break split an encoded word. Blanks within a line stay.
+            while (StartsWithWhitespace(line))
+                line = line.sliced(1);
+            if (line.isEmpty())
+                return;
+            if (!tail.Open()) {
+                while (EndsWithWhitespace(folded))
+                    folded.chop(1);
+                folded += QLatin1Char(' ');
+                tail.Add(u" ");
             }
             line = CutTo(line, LongestField - folded.size());
             folded += line;

@@ -204,7 +204,21 @@ private slots:
             << "Mon, 7 Dec 2026 10:00:00 +0100";
         QTest::newRow("folded subject")
             << "+OK\r\nSubject: Ein langer\r\n\tBetreff\r\n  in drei Zeilen\r\nTo: b@example.org\r\n\r\n.\r\n"
-            << none << "Ein langer\tBetreff  in drei Zeilen" << none;
+            << none << "Ein langer Betreff in drei Zeilen" << none;
+        // The blanks a fold leaves are one blank, as mail readers show them;
+        // blanks within one line are the sender's and stay.
+        QTest::newRow("folded with a tab")
+            << "+OK\r\nSubject: Ein sehr langer Betreff Nummer 2\r\n\tder auf zwei Zeilen steht\r\n\r\n.\r\n" << none
+            << "Ein sehr langer Betreff Nummer 2 der auf zwei Zeilen steht" << none;
+        QTest::newRow("folded with spaces") << "+OK\r\nSubject: Ein Betreff\r\n        mit Einzug\r\n\r\n.\r\n"
+                                            << none << "Ein Betreff mit Einzug" << none;
+        QTest::newRow("blanks before the fold and after it")
+            << "+OK\r\nSubject: Ende \t\r\n \tAnfang\r\n\r\n.\r\n" << none << "Ende Anfang" << none;
+        QTest::newRow("a line of blanks only")
+            << "+OK\r\nSubject: eins\r\n \t\r\n zwei\r\n\r\n.\r\n" << none << "eins zwei" << none;
+        QTest::newRow("double blanks within a line stay")
+            << "+OK\r\nSubject: zwei  Leerzeichen\r\n\tund ein Umbruch\r\n\r\n.\r\n" << none
+            << "zwei  Leerzeichen und ein Umbruch" << none;
         QTest::newRow("folded address") << "+OK\r\nFrom: \"Anna Beispiel\"\r\n <anna@example.org>\r\n\r\n.\r\n"
                                         << "\"Anna Beispiel\" <anna@example.org>" << none << none;
         QTest::newRow("fold inside an encoded word") << "+OK\r\nSubject: =?UTF-8?Q?Gr=C3=BC\r\n =C3=9Fe?=\r\n\r\n.\r\n"
@@ -218,8 +232,8 @@ private slots:
             << none;
         QTest::newRow("fold after a closed encoded word keeps the blank")
             << "+OK\r\nSubject: =?UTF-8?Q?a?=\r\n b\r\n\r\n.\r\n" << none << "=?UTF-8?Q?a?= b" << none;
-        QTest::newRow("fold after a blank keeps it")
-            << "+OK\r\nSubject: =?UTF-8?Q?a \r\n b?=\r\n\r\n.\r\n" << none << "=?UTF-8?Q?a  b?=" << none;
+        QTest::newRow("fold after a blank: one blank")
+            << "+OK\r\nSubject: =?UTF-8?Q?a \r\n b?=\r\n\r\n.\r\n" << none << "=?UTF-8?Q?a b?=" << none;
         QTest::newRow("fold in the charset keeps the blank")
             << "+OK\r\nSubject: =?UTF-8\r\n ?Q?a?=\r\n\r\n.\r\n" << none << "=?UTF-8 ?Q?a?=" << none;
     }
@@ -234,6 +248,30 @@ private slots:
         QCOMPARE(fields.from.value_or(none), from);
         QCOMPARE(fields.subject.value_or(none), subject);
         QCOMPARE(fields.date.value_or(none), date);
+    }
+
+    // The subject as the table's cell shows it: unfolded, then decoded.
+    void shownSubject_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the fold's tab is one blank")
+            << "+OK\r\nSubject: Ein sehr langer Betreff Nummer 2\r\n\tder auf zwei Zeilen steht\r\n\r\n.\r\n"
+            << "Ein sehr langer Betreff Nummer 2 der auf zwei Zeilen steht";
+        QTest::newRow("encoded words across a fold")
+            << "+OK\r\nSubject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?=\r\n\t =?UTF-8?Q?_aus_Berlin?=\r\n\r\n.\r\n"
+            << "Grüße aus Berlin";
+        QTest::newRow("encoded word, fold, plain text")
+            << "+OK\r\nSubject: =?ISO-8859-1?Q?Gr=FC=DFe?=\r\n\t\taus Berlin\r\n\r\n.\r\n" << "Grüße aus Berlin";
+        QTest::newRow("plain text, fold, encoded word")
+            << "+OK\r\nSubject: Viele\r\n    =?UTF-8?Q?Gr=C3=BC=C3=9Fe?=\r\n\r\n.\r\n" << "Viele Grüße";
+    }
+    void shownSubject()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, shown);
+        HeaderTextDecoder decoder;
+        QCOMPARE(decoder.Decode(ReadHeaderFields(reply).subject.value_or(QString())), shown);
     }
 
     // Every continuation line costs the same however long the field grew: a

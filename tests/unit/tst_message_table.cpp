@@ -334,7 +334,7 @@ private slots:
             << QStringList {"", "", "Café für 5 €", ""};
         QTest::newRow("folded subject and address")
             << QByteArray("+OK\r\nSubject: Ein langer\r\n\tBetreff\r\nFrom: \"Anna\"\r\n <anna@example.org>\r\n\r\n.\r\n")
-            << QStringList {"anna@example.org", "", "Ein langer\tBetreff", ""};
+            << QStringList {"anna@example.org", "", "Ein langer Betreff", ""};
         QTest::newRow("fold inside an encoded word")
             << QByteArray("+OK\r\nSubject: =?UTF-8?Q?Gr=C3=BC\r\n =C3=9Fe?=\r\n\r\n.\r\n")
             << QStringList {"", "", "Grüße", ""};
