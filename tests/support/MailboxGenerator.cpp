@@ -62,7 +62,7 @@ QList<GeneratedMessage> GenerateMessages(int count, int bodyLines, bool variedSi
             m.from = QStringLiteral("news@example.com");
             m.to = QStringLiteral("Undisclosed recipients:;");
             m.subject = QStringLiteral("Ein sehr langer Betreff Nummer ") + QString::number(i)
-                + QStringLiteral("\tder auf der naechsten Zeile weitergeht"); // unfolded
+                + QStringLiteral(" der auf der naechsten Zeile weitergeht"); // the fold shown as one blank
             special = "Gr\xc3\xbc\xc3\x9f" "e in UTF-8 im Text.\n";
             break;
         case 3:
