@@ -20,12 +20,6 @@
 
 namespace {
 
-bool WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
 struct Identity {
     QString internalUser, internalGroup, loginUser;
     uid_t mailUid;
@@ -49,7 +43,10 @@ Identity ProcessIdentity()
 
 } // namespace
 
-DovecotFixture::DovecotFixture() = default;
+DovecotFixture::DovecotFixture()
+    : Pop3ServerFixture(QStringLiteral("dovecot.log"), "pop3")
+{
+}
 
 DovecotFixture::~DovecotFixture()
 {
@@ -107,18 +104,6 @@ bool DovecotFixture::Start(const QList<GeneratedMessage>& messages, const QStrin
     return Launch();
 }
 
-void DovecotFixture::UseTls(const QString& certificateFile, const QString& keyFile)
-{
-    certificateFile_ = certificateFile;
-    keyFile_ = keyFile;
-}
-
-bool DovecotFixture::Restart()
-{
-    Stop();
-    return Launch();
-}
-
 bool DovecotFixture::Launch()
 {
     if (!WriteConfiguration())
@@ -151,7 +136,7 @@ bool DovecotFixture::WriteMailFolders(const QList<GeneratedMessage>& messages)
 
 bool DovecotFixture::WriteConfiguration()
 {
-    const bool tls = !certificateFile_.isEmpty();
+    const bool tls = UsesTls();
     ChooseServerPorts(port_, tlsPort_, tls);
     const QString sslSettings = tls ? QStringLiteral("ssl = yes\nssl_cert = <%1\nssl_key = <%2\n")
                                           .arg(certificateFile_, keyFile_)
@@ -239,16 +224,6 @@ service anvil {
     return true;
 }
 
-void DovecotFixture::Stop()
-{
-    StopServerProcess(process_);
-}
-
-int DovecotFixture::EndConnections()
-{
-    return KillChildProcesses(process_.processId(), "pop3");
-}
-
 QString DovecotFixture::SignedToken(const QString& user, const QDateTime& expires, int padding) const
 {
     constexpr auto Base64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
@@ -263,10 +238,4 @@ QString DovecotFixture::SignedToken(const QString& user, const QDateTime& expire
         header.toBase64(Base64Url) + '.' + QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(Base64Url);
     const QByteArray signature = QMessageAuthenticationCode::hash(signedPart, oauth2Key_, QCryptographicHash::Sha256);
     return QString::fromLatin1(signedPart + '.' + signature.toBase64(Base64Url));
-}
-
-QString DovecotFixture::LogText() const
-{
-    QFile log(root_ + QStringLiteral("/dovecot.log"));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QProcess>
 #include <QTemporaryDir>
 
 // A throwaway Dovecot POP3 server on 127.0.0.1 at a free port: its own
@@ -24,9 +23,6 @@ public:
     bool Start(const QList<GeneratedMessage>& messages) override { return Start(messages, {}); }
     // With the configuration and maildir in `directory` (a temporary one when empty).
     bool Start(const QList<GeneratedMessage>& messages, const QString& directory);
-    void Stop() override;
-    void UseTls(const QString& certificateFile, const QString& keyFile) override;
-    bool Restart() override;
     // Before Start: bearer tokens too (AUTH XOAUTH2 and OAUTHBEARER), checked
     // by Dovecot itself as JWTs signed with HS256 and `key`, for the user
     // named in their "sub". See SignedToken.
@@ -42,18 +38,10 @@ public:
     using Pop3ServerFixture::RemainingSequences;
     QList<int> RemainingSequences(const QString& user) const;
 
-    quint16 Port() const override { return port_; }
-    quint16 TlsPort() const override { return tlsPort_; }
     QString User() const override { return QStringLiteral("mailvane"); }
-    QString Password() const override { return QStringLiteral("Geheim123"); }
-    QString ErrorText() const override { return error_; }
     QString MaildirPath() const override;
-
-    int EndConnections() override;
-
-    // Logons, and per connection at its end "top=N/..." for the TOP commands
-    // it answered.
-    QString LogText() const override;
+    // LogText(): logons, and per connection at its end "top=N/..." for the
+    // TOP commands it answered.
 
 private:
     struct Mailbox {
@@ -64,16 +52,9 @@ private:
 
     bool WriteMailFolders(const QList<GeneratedMessage>& messages);
     bool WriteConfiguration();
-    bool Launch();
+    bool Launch() override;
 
     std::unique_ptr<QTemporaryDir> temporary_;
-    QString root_;
-    QProcess process_;
-    quint16 port_ = 0;
-    quint16 tlsPort_ = 0;
-    QString certificateFile_;
-    QString keyFile_;
     QByteArray oauth2Key_;
     QList<Mailbox> furtherMailboxes_;
-    QString error_;
 };

@@ -16,12 +16,6 @@ namespace {
 const char* const PasswordHash =
     "$6$mailvanetest$.DF9ziNQ2.soPwQ/ern1W0rx0hGwXFG1wHmQJN5ZtfkbzCEPDEfzhQmqSW2Ttzil6SloxwPVxTS7k4eRT6Aoc.";
 
-bool WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
 // The account's owner: "nobody", not root.
 std::pair<uid_t, gid_t> MailOwner()
 {
@@ -32,9 +26,10 @@ std::pair<uid_t, gid_t> MailOwner()
 } // namespace
 
 MailutilsFixture::MailutilsFixture()
-    : temporary_(QDir::tempPath() + QStringLiteral("/mailvane-mailutils-XXXXXX"))
-    , root_(temporary_.path())
+    : Pop3ServerFixture(QStringLiteral("pop3d.log"), "pop3d")
+    , temporary_(QDir::tempPath() + QStringLiteral("/mailvane-mailutils-XXXXXX"))
 {
+    root_ = temporary_.path();
 }
 
 MailutilsFixture::~MailutilsFixture()
@@ -84,21 +79,9 @@ bool MailutilsFixture::Start(const QList<GeneratedMessage>& messages)
     return Launch();
 }
 
-void MailutilsFixture::UseTls(const QString& certificateFile, const QString& keyFile)
-{
-    certificateFile_ = certificateFile;
-    keyFile_ = keyFile;
-}
-
-bool MailutilsFixture::Restart()
-{
-    Stop();
-    return Launch();
-}
-
 bool MailutilsFixture::WriteConfiguration()
 {
-    const bool tls = !certificateFile_.isEmpty();
+    const bool tls = UsesTls();
     ChooseServerPorts(port_, tlsPort_, tls);
     const QString tlsBlock = QStringLiteral("  tls {\n    ssl-certificate-file \"%1\";\n    ssl-key-file \"%2\";\n  };\n")
                                  .arg(certificateFile_, keyFile_);
@@ -157,16 +140,5 @@ void MailutilsFixture::Stop()
 {
     // The connection processes hold the maildir open; they end with the server.
     EndConnections();
-    StopServerProcess(process_);
-}
-
-int MailutilsFixture::EndConnections()
-{
-    return KillChildProcesses(process_.processId(), "pop3d");
-}
-
-QString MailutilsFixture::LogText() const
-{
-    QFile log(root_ + QStringLiteral("/pop3d.log"));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    Pop3ServerFixture::Stop();
 }
