@@ -238,8 +238,8 @@ private slots:
         QCOMPARE(verdict.Text(), text);
     }
 
-    // The preview shows the trusted fields as they came, unfolded, and none
-    // of the copies below the zone.
+    // The preview shows the trusted fields as they came, unfolded (a fold is
+    // one blank), and none of the copies below the zone.
     void trustedFieldsForThePreview()
     {
         const QStringList header {ProviderLmtp,
@@ -251,7 +251,7 @@ private slots:
                                   SenderHop};
         const ProviderVerdict verdict = ProviderVerdictReader().Read(TopReply(header + Message));
         QCOMPARE(verdict.trustedFields,
-                 QStringList({"X-Spam-Status: Yes, score=7.3\trequired=5.0",
+                 QStringList({"X-Spam-Status: Yes, score=7.3 required=5.0",
                               "Authentication-Results: mx01.mail.provider.de; dmarc=pass"}));
     }
 };
