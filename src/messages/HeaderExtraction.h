@@ -11,9 +11,11 @@
 // Only the header section counts (up to the first empty line; a reply
 // without one is all header): a quoted "From:" in the body must not pass for
 // the sender. A field continued on lines that start with a blank or a tab is
-// one value. The last field of a name wins. Values are the server's text,
-// not yet decoded. A field is cut after 64 Ki characters (unfolded), as mail
-// readers cut it; each step is linear in the size of the header.
+// one value, the blanks around each line break one blank (none inside an
+// encoded word); blanks within a line stay. The last field of a name wins.
+// Values are the server's text, not yet decoded. A field is cut after 64 Ki
+// characters (unfolded), as mail readers cut it; each step is linear in the
+// size of the header.
 struct HeaderFields {
     std::optional<QString> from;
     std::optional<QString> to;
