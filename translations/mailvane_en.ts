@@ -272,6 +272,10 @@ Sie stehen nach dem neuen Einlesen wieder in der Liste.</source>
 
 They are back in the list after the new listing.</translation>
     </message>
+    <message>
+        <source>mit denselben Kopfzeilen (Message-ID, Absender, Datum, Betreff) auf dem Server, aber einem anderen Text als in der Liste</source>
+        <translation>with the same header lines (Message-ID, sender, date, subject) on the server, but another text than in the list</translation>
+    </message>
 </context>
 <context>
     <name>ExampleAccount</name>
@@ -452,11 +456,6 @@ They are back in the list after the new listing.</translation>
         <translation>New account …</translation>
     </message>
     <message>
-        <source>Das Konto „%1“ entfernen? Sein Passwort wird dabei aus dem Schlüsselbund gelöscht.</source>
-        <extracomment>%1: the account&apos;s name</extracomment>
-        <translation>Remove the account “%1”? Its password is deleted from the keyring as well.</translation>
-    </message>
-    <message>
         <source>Die Einstellungen konnten nicht gespeichert werden; das Konto bleibt eingerichtet.</source>
         <translation>The settings could not be saved; the account stays set up.</translation>
     </message>
@@ -464,17 +463,18 @@ They are back in the list after the new listing.</translation>
         <source>Die Einstellungen konnten nicht gespeichert werden; das Konto bleibt ohne Namen.</source>
         <translation>The settings could not be saved; the account stays without a name.</translation>
     </message>
+    <message>
+        <source>&amp;Speichern</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>Das Konto „%1“ entfernen? Sein Passwort und seine Anmeldung im Browser werden dabei aus dem Schlüsselbund gelöscht.</source>
+        <extracomment>%1: the account&apos;s name</extracomment>
+        <translation>Remove the account “%1”? Its password and its sign-in in the browser are deleted from the keyring.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>1 Nachricht</source>
-        <translation>1 message</translation>
-    </message>
-    <message>
-        <source>%1 Nachrichten</source>
-        <translation>%1 messages</translation>
-    </message>
     <message>
         <source>Nachrichtenübersicht</source>
         <translation>Message overview</translation>
@@ -560,46 +560,6 @@ They are back in the list after the new listing.</translation>
         <source>Größe und Lage des Fensters konnten nicht gespeichert werden:
 </source>
         <translation>The size and position of the window could not be saved:
-</translation>
-    </message>
-    <message>
-        <source>Alle markierten Nachrichten löschen?</source>
-        <translation>Delete all marked messages?</translation>
-    </message>
-    <message>
-        <source>
-
-1 markierte Nachricht ist durch den Filter ausgeblendet.</source>
-        <translation>
-
-1 marked message is hidden by the filter.</translation>
-    </message>
-    <message>
-        <source>
-
-%1 markierte Nachrichten sind durch den Filter ausgeblendet.</source>
-        <translation>
-
-%1 marked messages are hidden by the filter.</translation>
-    </message>
-    <message>
-        <source>Gelöschte Nachrichten als &amp;Spam lernen</source>
-        <translation>Learn deleted messages as &amp;spam</translation>
-    </message>
-    <message>
-        <source> Anmeldung im Browser abgebrochen</source>
-        <translation> Sign-in in the browser cancelled</translation>
-    </message>
-    <message>
-        <source> Anmeldung beim Anbieter gescheitert</source>
-        <translation> Sign-in with the provider failed</translation>
-    </message>
-    <message>
-        <source>     [ Der Server hat den Zugangsschlüssel abgelehnt; er wird einmal erneuert ]<byte value="xd"/>
-<byte value="xd"/>
-</source>
-        <translation>     [ The server refused the access token; it is renewed once ]<byte value="xd"/>
-<byte value="xd"/>
 </translation>
     </message>
     <message>
@@ -690,24 +650,6 @@ They are back in the list after the new listing.</translation>
         <translation>Automatic &amp;marking …</translation>
     </message>
     <message>
-        <source> %1 als %2 gelernt</source>
-        <extracomment>%1 &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;, %2 &quot;Spam&quot; or &quot;erwünscht&quot;</extracomment>
-        <translation> %1 learned as %2</translation>
-    </message>
-    <message>
-        <source>Spam</source>
-        <translation>spam</translation>
-    </message>
-    <message>
-        <source>erwünscht</source>
-        <translation>wanted</translation>
-    </message>
-    <message>
-        <source>; %1 von Absendern der Vertrauensliste nicht als Spam gelernt</source>
-        <extracomment>%1 &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;</extracomment>
-        <translation>; %1 from senders on the trust list not learned as spam</translation>
-    </message>
-    <message>
         <source> Zuletzt Gelerntes rückgängig gemacht</source>
         <translation> Last learning undone</translation>
     </message>
@@ -723,11 +665,6 @@ They are back in the list after the new listing.</translation>
     <message>
         <source>Die Einstellung konnte nicht gespeichert werden.</source>
         <translation>The setting could not be saved.</translation>
-    </message>
-    <message>
-        <source> Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert</source>
-        <extracomment>%1 &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;, %2 the spam score from which rows are marked</extracomment>
-        <translation> Account read completely; %1 marked from spam score %2</translation>
     </message>
     <message>
         <source>Die Listen konnten nicht gespeichert werden; „%1“ steht daher nicht auf der Liste.</source>
@@ -749,11 +686,6 @@ They are back in the list after the new listing.</translation>
         <translation>The lists could not be saved; they stay as they were.</translation>
     </message>
     <message>
-        <source> Konto komplett eingelesen; %1 nach der Sperrliste markiert</source>
-        <extracomment>%1 &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;</extracomment>
-        <translation> Account read completely; %1 marked by the block list</translation>
-    </message>
-    <message>
         <source>Pro&amp;tokoll:</source>
         <translation>Lo&amp;g:</translation>
     </message>
@@ -766,53 +698,13 @@ They are back in the list after the new listing.</translation>
         <translation>No account named “%1” is set up.</translation>
     </message>
     <message>
-        <source>%1 in %2</source>
-        <extracomment>%1: &quot;1 Nachricht&quot;, &quot;3 Nachrichten&quot; or, after the first account, a bare number; %2: the account&apos;s name</extracomment>
-        <translation>%1 in %2</translation>
-    </message>
-    <message>
-        <source>Sie haben keine Nachrichten zum Löschen markiert ...</source>
-        <translation>You have not marked any messages for deletion ...</translation>
-    </message>
-    <message>
-        <source>Es ist noch kein Konto eingerichtet. Legen Sie im Anmeldedialog („Bei POP3-Server anmelden“) unter „Konto:“ eines an.</source>
-        <translation>No account is set up yet. Set one up in the logon dialog (“Log on to POP3 server”) under “Account:”.</translation>
-    </message>
-    <message>
-        <source>Anmeldung im Browser abgebrochen</source>
-        <translation>Sign-in in the browser cancelled</translation>
-    </message>
-    <message>
         <source>Kommunikationsprotokoll: %1</source>
         <extracomment>%1: the account&apos;s name</extracomment>
         <translation>Communication log: %1</translation>
     </message>
     <message>
-        <source>%1; %2 nach der Sperrliste markiert</source>
-        <extracomment>%1: the accounts&apos; outcome, %2: &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;</extracomment>
-        <translation>%1; %2 marked by the block list</translation>
-    </message>
-    <message>
-        <source>
-
-In %1 wird nichts gelöscht: nicht vollständig eingelesen.</source>
-        <extracomment>%1: names of accounts whose listing failed</extracomment>
-        <translation>
-
-Nothing is deleted in %1: not read completely.</translation>
-    </message>
-    <message>
-        <source>Das Passwort konnte nicht aus dem Schlüsselbund gelesen werden.</source>
-        <translation>The password could not be read from the keyring.</translation>
-    </message>
-    <message>
-        <source>Diese Konten wurden nicht eingelesen:</source>
-        <translation>These accounts were not read:</translation>
-    </message>
-    <message>
-        <source>%1; %2 ab Spam-Wert %3 markiert</source>
-        <extracomment>%1: the accounts&apos; outcome, %2: &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;, %3 the spam score from which rows are marked</extracomment>
-        <translation>%1; %2 marked from spam score %3</translation>
+        <source>Ko&amp;nten …</source>
+        <translation>A&amp;ccounts …</translation>
     </message>
 </context>
 <context>
@@ -947,24 +839,8 @@ Nothing is deleted in %1: not read completely.</translation>
         <translation>Reading the mail account ...</translation>
     </message>
     <message>
-        <source>Anmeldung an das Mailkonto läuft ...</source>
-        <translation>Logging on to the mail account ...</translation>
-    </message>
-    <message>
-        <source>Ende der Nachrichtenliste erreicht (Trotz &apos;&apos;-ERR&apos;&apos; ist dies KEIN Fehler!)</source>
-        <translation>End of the message list reached (despite &apos;&apos;-ERR&apos;&apos; this is NOT an error!)</translation>
-    </message>
-    <message>
-        <source>Konto komplett eingelesen</source>
-        <translation>Account read completely</translation>
-    </message>
-    <message>
         <source>Sie haben keine Nachrichten zum Löschen markiert ...</source>
         <translation>You have not marked any messages for deletion ...</translation>
-    </message>
-    <message>
-        <source>Die markierten Mails werden gelöscht ...</source>
-        <translation>Deleting the marked mails ...</translation>
     </message>
     <message>
         <source>Die Verbindung zum Server wurde beendet. Zum Löschen meldet sich Mailvane neu an.</source>
@@ -1014,6 +890,11 @@ Whoever passes Mailvane on registers an application of their own with the provid
 %3
 (key ClientId, if needed ClientSecret). The help has the details.</translation>
     </message>
+    <message>
+        <source>Die Adresse „%1“ (Schlüssel %2 in der Datei %3) wird nicht verwendet: Sie muss mit https:// beginnen. Unverschlüsselt (http://) geht nur eine Adresse auf diesem Rechner (127.0.0.1, ::1 oder localhost).</source>
+        <extracomment>%1: the address as written, %2: its key, %3: the file</extracomment>
+        <translation>The address “%1” (key %2 in the file %3) is not used: it must begin with https://. Only an address on this computer (127.0.0.1, ::1 or localhost) may be reached unencrypted (http://).</translation>
+    </message>
 </context>
 <context>
     <name>RedirectListener</name>
@@ -1042,6 +923,10 @@ Whoever passes Mailvane on registers an application of their own with the provid
         <source>Die Antwort enthält keinen Zugangsschlüssel.</source>
         <translation>The answer contains no access token.</translation>
     </message>
+    <message>
+        <source>Die Antwort des Anbieters ist größer als 1 MB und wurde nicht weiter gelesen.</source>
+        <translation>The provider&apos;s reply is larger than 1 MB and was not read any further.</translation>
+    </message>
 </context>
 <context>
     <name>RowJudgement</name>
@@ -1055,7 +940,130 @@ Whoever passes Mailvane on registers an application of their own with the provid
     </message>
 </context>
 <context>
-    <name>SenderListsForm</name>
+    <name>RunController</name>
+    <message>
+        <source>Es ist noch kein Konto eingerichtet. Legen Sie im Anmeldedialog („Bei POP3-Server anmelden“) unter „Konto:“ eines an.</source>
+        <translation>No account is set up yet. Set one up in the logon dialog (“Log on to POP3 server”) under “Account:”.</translation>
+    </message>
+    <message>
+        <source>Das Passwort konnte nicht aus dem Schlüsselbund gelesen werden.</source>
+        <translation>The password could not be read from the keyring.</translation>
+    </message>
+    <message>
+        <source>Diese Konten wurden nicht eingelesen:</source>
+        <translation>These accounts were not read:</translation>
+    </message>
+    <message>
+        <source> Anmeldung im Browser abgebrochen</source>
+        <translation> Sign-in in the browser cancelled</translation>
+    </message>
+    <message>
+        <source> Anmeldung beim Anbieter gescheitert</source>
+        <translation> Sign-in with the provider failed</translation>
+    </message>
+    <message>
+        <source>Anmeldung im Browser abgebrochen</source>
+        <translation>Sign-in in the browser cancelled</translation>
+    </message>
+    <message>
+        <source>Alle markierten Nachrichten löschen?</source>
+        <translation>Delete all marked messages?</translation>
+    </message>
+    <message>
+        <source>
+
+1 markierte Nachricht ist durch den Filter ausgeblendet.</source>
+        <translation>
+
+1 marked message is hidden by the filter.</translation>
+    </message>
+    <message>
+        <source>
+
+%1 markierte Nachrichten sind durch den Filter ausgeblendet.</source>
+        <translation>
+
+%1 marked messages are hidden by the filter.</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <extracomment>%1: &quot;1 Nachricht&quot;, &quot;3 Nachrichten&quot; or, after the first account, a bare number; %2: the account&apos;s name</extracomment>
+        <translation>%1 in %2</translation>
+    </message>
+    <message>
+        <source>
+
+In %1 wird nichts gelöscht: nicht vollständig eingelesen.</source>
+        <extracomment>%1: names of accounts whose listing failed</extracomment>
+        <translation>
+
+Nothing is deleted in %1: not read completely.</translation>
+    </message>
+    <message>
+        <source>Gelöschte Nachrichten als &amp;Spam lernen</source>
+        <translation>Learn deleted messages as &amp;spam</translation>
+    </message>
+    <message>
+        <source>Sie haben keine Nachrichten zum Löschen markiert ...</source>
+        <translation>You have not marked any messages for deletion ...</translation>
+    </message>
+    <message>
+        <source>     [ Der Server hat den Zugangsschlüssel abgelehnt; er wird einmal erneuert ]<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>     [ The server refused the access token; it is renewed once ]<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>%1; %2 nach der Sperrliste markiert</source>
+        <extracomment>%1: the accounts&apos; outcome, %2: &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;</extracomment>
+        <translation>%1; %2 marked by the block list</translation>
+    </message>
+    <message>
+        <source> Konto komplett eingelesen; %1 nach der Sperrliste markiert</source>
+        <extracomment>%1 &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;</extracomment>
+        <translation> Account read completely; %1 marked by the block list</translation>
+    </message>
+    <message>
+        <source>%1; %2 ab Spam-Wert %3 markiert</source>
+        <extracomment>%1: the accounts&apos; outcome, %2: &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;, %3 the spam score from which rows are marked</extracomment>
+        <translation>%1; %2 marked from spam score %3</translation>
+    </message>
+    <message>
+        <source> Konto komplett eingelesen; %1 ab Spam-Wert %2 markiert</source>
+        <extracomment>%1 &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;, %2 the spam score from which rows are marked</extracomment>
+        <translation> Account read completely; %1 marked from spam score %2</translation>
+    </message>
+</context>
+<context>
+    <name>RunTexts</name>
+    <message>
+        <source>1 Nachricht</source>
+        <translation>1 message</translation>
+    </message>
+    <message>
+        <source>%1 Nachrichten</source>
+        <translation>%1 messages</translation>
+    </message>
+    <message>
+        <source> %1 als %2 gelernt</source>
+        <extracomment>%1 &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;, %2 &quot;Spam&quot; or &quot;erwünscht&quot;</extracomment>
+        <translation> %1 learned as %2</translation>
+    </message>
+    <message>
+        <source>Spam</source>
+        <translation>spam</translation>
+    </message>
+    <message>
+        <source>erwünscht</source>
+        <translation>wanted</translation>
+    </message>
+    <message>
+        <source>; %1 von Absendern der Vertrauensliste nicht als Spam gelernt</source>
+        <extracomment>%1 &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;</extracomment>
+        <translation>; %1 from senders on the trust list not learned as spam</translation>
+    </message>
     <message>
         <source>Die Sperrliste und die Vertrauensliste in der Einstellungsdatei „%1“ enthalten</source>
         <translation>The block list and the trust list in the settings file “%1” contain</translation>
@@ -1085,6 +1093,9 @@ Mailvane verwendet die übrigen Einträge und %2. Änderungen daran speichert Ma
 <byte value="xd"/>
 Mailvane uses the other entries and %2. Mailvane saves changes to them only once these entries are corrected in the file.</translation>
     </message>
+</context>
+<context>
+    <name>SenderListsForm</name>
     <message>
         <source>%1: Listen bearbeiten</source>
         <translation>%1: Edit lists</translation>
@@ -1451,6 +1462,18 @@ Do you want to trust exactly this certificate for this server and port from now 
         <source>Diese Konten konnten nicht eingelesen werden:</source>
         <translation>These accounts could not be read:</translation>
     </message>
+    <message>
+        <source>Der POP3-Server %1 (Port %2) bietet keine verschlüsselte Verbindung an.
+
+Wenn Sie fortfahren, werden Postfachname und Zugangsschlüssel (OAuth2) unverschlüsselt übertragen und können auf dem Weg zum Server mitgelesen werden. Wer den Zugangsschlüssel mitliest, kann sich damit an Ihrem Postfach anmelden, solange er gilt.
+
+Möchten Sie sich trotzdem unverschlüsselt anmelden? Mailvane merkt sich ein „Ja“ für die Anmeldung mit Zugangsschlüssel bei diesem Server und Port.</source>
+        <translation>The POP3 server %1 (port %2) does not offer an encrypted connection.
+
+If you go on, mailbox name and access token (OAuth2) are sent unencrypted and can be read on the way to the server. Whoever reads the access token can log on to your mailbox with it while it is valid.
+
+Do you want to log on unencrypted anyway? Mailvane remembers a “Yes” for logging on with an access token to this server and port.</translation>
+    </message>
 </context>
 <context>
     <name>SessionNotes</name>
@@ -1523,6 +1546,35 @@ Do you want to trust exactly this certificate for this server and port from now 
     <message>
         <source>Passwort akzeptiert</source>
         <translation>Password accepted</translation>
+    </message>
+    <message>
+        <source>Die markierten Mails werden gelöscht ...</source>
+        <translation>Deleting the marked mails ...</translation>
+    </message>
+    <message>
+        <source>Ende der Nachrichtenliste erreicht (Trotz &apos;&apos;-ERR&apos;&apos; ist dies KEIN Fehler!)</source>
+        <translation>End of the message list reached (despite &apos;&apos;-ERR&apos;&apos; this is NOT an error!)</translation>
+    </message>
+    <message>
+        <source>Konto komplett eingelesen</source>
+        <translation>Account read completely</translation>
+    </message>
+    <message>
+        <source>Anmeldung an das Mailkonto läuft ...</source>
+        <translation>Logging on to the mail account ...</translation>
+    </message>
+    <message>
+        <source>WARNUNG: Der Server bietet keine Verschlüsselung an - Postfachname und Zugangsschlüssel werden unverschlüsselt übertragen</source>
+        <translation>WARNING: The server offers no encryption - mailbox name and access token are sent unencrypted</translation>
+    </message>
+    <message>
+        <source>Anmeldung abgebrochen; Postfachname und Zugangsschlüssel wurden nicht gesendet</source>
+        <translation>Logon cancelled; mailbox name and access token were not sent</translation>
+    </message>
+    <message>
+        <source>Anhand der Kopfzeilen gefunden: %1; ihr Text wird mit der Liste verglichen</source>
+        <extracomment>%1 the number of marked messages found by their header lines</extracomment>
+        <translation>Found by their header lines: %1; their text is compared with the list</translation>
     </message>
 </context>
 <context>
@@ -1672,6 +1724,10 @@ Do you want to trust exactly this certificate for this server and port from now 
     <message>
         <source>keine Ausgabe</source>
         <translation>no output</translation>
+    </message>
+    <message>
+        <source>mehr als 1 MB Ausgabe</source>
+        <translation>more than 1 MB of output</translation>
     </message>
 </context>
 <context>
