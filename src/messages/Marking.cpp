@@ -2,26 +2,24 @@
 
 #include "messages/MessageTable.h"
 
-void ApplyMarking(MessageTable& table, int mode)
+void ApplyMarking(MessageTable& table, MarkingMode mode)
 {
     const int count = table.NumberOfRows();
     for (int position = 1; position <= count; ++position) {
         switch (mode) {
-        case ClearSelection:
-        case SelectAll:
-            table.SetSelected(position, mode == SelectAll);
+        case MarkingMode::ClearSelection:
+        case MarkingMode::SelectAll:
+            table.SetSelected(position, mode == MarkingMode::SelectAll);
             break;
-        case InvertSelection:
+        case MarkingMode::InvertSelection:
             table.SetSelected(position, !table.IsSelected(position));
             break;
-        case MarkSelection:
+        case MarkingMode::MarkSelection:
             if (table.IsSelected(position))
                 table.SetMarked(position, true);
             break;
-        case ClearMarks:
+        case MarkingMode::ClearMarks:
             table.SetMarked(position, false);
-            break;
-        default:
             break;
         }
     }

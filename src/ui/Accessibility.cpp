@@ -117,6 +117,9 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     // "filler"; its name is the window title.
     if (className == QLatin1String("MainWindow"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    // The list's notice of a changed mark is read as a notification.
+    if (className == QLatin1String("MarkNotice"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     // The time-out bar is an indicator without a value: nothing to announce.
     if (className == QLatin1String("TimeOutBar"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Indicator);

@@ -21,7 +21,10 @@ ListAnnouncer::ListAnnouncer(QTreeView* list, MessageTable& table, std::function
     , list_(list)
     , table_(table)
     , showStatus_(std::move(showStatus))
+    , notice_(new MarkNotice(list->parentWidget() ? list->parentWidget() : list))
 {
+    notice_->setObjectName(QStringLiteral("MarkNotice"));
+    notice_->hide();
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
     connect(&table_, &MessageTable::dataChanged, this,
@@ -55,10 +58,9 @@ void ListAnnouncer::OnDataChanged(const QModelIndex& topLeft, const QModelIndex&
     if (marked == currentRowMarked_)
         return; // the selection or a text changed, not the mark
     currentRowMarked_ = marked;
+    const QString state = marked ? AnnouncerTexts::tr("markiert") : AnnouncerTexts::tr("nicht markiert");
     //: %1 the row's text, %2 "markiert" or "nicht markiert"
-    showStatus_(AnnouncerTexts::tr(" Nachricht %1 %2")
-                    .arg(table_.RowText(position), marked ? AnnouncerTexts::tr("markiert")
-                                                          : AnnouncerTexts::tr("nicht markiert")));
+    showStatus_(AnnouncerTexts::tr(" Nachricht %1 %2").arg(table_.RowText(position), state));
     if (!active_())
         return;
     // The check box is the first cell's: its "checked" changes.
@@ -68,6 +70,7 @@ void ListAnnouncer::OnDataChanged(const QModelIndex& topLeft, const QModelIndex&
         QAccessibleStateChangeEvent event(cell, changed);
         notify_(&event);
     }
+    Notify(state);
 }
 
 QAccessibleInterface* ListAnnouncer::Cell(const QModelIndex& index) const
@@ -75,4 +78,11 @@ QAccessibleInterface* ListAnnouncer::Cell(const QModelIndex& index) const
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list_);
     QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
     return table ? table->cellAt(index.row(), index.column()) : nullptr;
+}
+
+void ListAnnouncer::Notify(const QString& text)
+{
+    notice_->setAccessibleName(text);
+    QAccessibleEvent event(notice_, QAccessible::ObjectShow);
+    notify_(&event);
 }

@@ -1,77 +1,66 @@
 #pragma once
 
-#include "messages/ColumnSorter.h"
-#include "messages/MarkingRules.h"
 #include "run/RunController.h"
 #include "ui/AnchoredLayout.h"
 #include "ui/BodyForm.h"
 #include "ui/InfoForm.h"
 
-#include <QPointer>
 #include <QAccessible>
-#include <functional>
+#include <QPointer>
 #include <QWidget>
-#include <map>
+#include <functional>
+#include <memory>
 
 class AccountList;
+class AccountLogs;
 class AccountSettings;
-class QComboBox;
-class OAuth2Access;
-class OAuth2Providers;
+class DesktopShell;
+class LayoutKeeper;
+class ListAnnouncer;
 class ListColumnFitter;
+class ListFilter;
+class ListKeyboard;
+class ListSelectionSync;
+class ListSortOrder;
+class MessageTable;
+class OAuth2Providers;
+class QGroupBox;
 class QMenu;
+class QProgressBar;
+class QPushButton;
+class QShortcut;
+class QTimer;
+class QTreeView;
+class RowMenu;
 class SenderListSettings;
 class SpamJudge;
 class SpamSettings;
-class DesktopShell;
-class Picture;
-class QItemSelection;
-class ListAnnouncer;
-class LogView;
-class MessageTable;
-class Pop3Session;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QShortcut;
-class QPushButton;
-class QStatusBar;
-class QTimer;
-class QTreeView;
+class StatusLine;
 class WindowLayoutSettings;
+enum class MarkingMode;
 
 // The main window: message table with its marking buttons, protocol log,
-// watchdog bar, command buttons and status bar. It owns no protocol logic:
-// it shows the table and what the run controller reports, and forwards the
-// user's actions to it.
+// watchdog bar, command buttons and status bar. It builds the controls and
+// wires them: what the buttons do is the run controller's or one of the
+// small classes beside the window (filter, row menu, layout keeping).
 class MainWindow : public QWidget, public RunView
 {
     Q_OBJECT
 
 public:
     MainWindow(MessageTable& table, DesktopShell& shell, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // What runs the work on the mailboxes; the account the logon dialog
     // writes, the named accounts, and which servers take a sign-in in the
     // browser (the dialog suggests it for them).
     void AttachRun(RunController* run, AccountSettings* account, AccountList* accounts,
-                   const OAuth2Providers* providers)
-    {
-        run_ = run;
-        account_ = account;
-        accountList_ = accounts;
-        providers_ = providers;
-    }
+                   const OAuth2Providers* providers);
     // Where the block list and the trust list are kept.
-    void AttachSenderLists(SenderListSettings* lists) { senderLists_ = lists; }
+    void AttachSenderLists(SenderListSettings* lists);
     // What judges the rows and learns from the user (not owned), and where
     // the spam options are kept.
-    void AttachSpamJudge(SpamJudge* judge, SpamSettings* settings)
-    {
-        spamJudge_ = judge;
-        spamSettings_ = settings;
-    }
+    void AttachSpamJudge(SpamJudge* judge, SpamSettings* settings);
     // Where the window's size and place, the list's columns and the sort
     // order are kept for the present screens. Puts the window as it was left
     // on these screens; before the window is first shown.
@@ -92,6 +81,7 @@ public:
     void SetAssistiveTechnologyProbe(std::function<bool()> probe);
     // Where the list's events for assistive technology go; tests record them.
     void SetAccessibilityNotifier(std::function<void(QAccessibleEvent*)> notify);
+    // The button of that object name ("Btn<index>"), for tests.
     QPushButton* Button(int index) const;
     // The preview and About windows while they are open.
     BodyForm* Preview() const { return preview_; }
@@ -116,108 +106,84 @@ public:
     void ListingComplete() override;
     int HiddenMarkedRows() const override;
 
-private:
-    QPushButton* AddButton(int index, QWidget* parent, const QString& caption, const QRect& geometry);
-    void OnButtonClicked(int index);
-    void UpdateClock();
-    void OnHeaderClicked(int logicalIndex);
-    void ShowPreview();
-    // The list's selection and the table's selection flags are kept equal.
-    void OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void SelectRowsFromTable();
-    void ShowRowMenu(const QPoint& position);
-    // Puts an entry on one list (and takes it off the other), stores both.
-    void PutOnList(const QString& entry, bool blocked);
-    void EditLists();
-    // The spam filter's submenu of the row menu.
-    void AddSpamFilterMenu(QMenu* menu, int position);
-    // The selected rows (or the row at `position` when none is) learned as
-    // spam or as wanted, in one step.
-    void LearnRows(QList<int> positions, bool spam);
-    void UndoLearning();
-    void ResetLearning();
-    void EditSpamOptions();
-    // A failure of the filter's database, once.
-    void TellOfSpamFilterFailure();
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // The filter above the list (Ctrl+F): rows whose sender, recipient and
-    // subject do not contain its text are hidden; their marks stay.
-    void FocusList();
-    void MoveToNeighbourCell(int step);
-    // Home: the first row shown, at its first cell, which is read.
-    void MoveToFirstRow();
-    // Space: the current row's mark, whichever cell is current.
-    void ToggleCurrentMark();
-    void ShowFilter();
-    void HideFilter();
-    void ApplyFilter();
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void ShowPendingListState();
-    // The status line's text, announced to assistive technology.
-    void SetStatusLine(const QString& text);
-    void ShowSortIndicator();
-    // Every control where the window's present size puts it.
-    void PlaceControls();
+    void BuildListFrame();
+    void BuildLogFrame();
+    void BuildCommands();
+    void BuildStatusBar();
+    void AnchorControls();
+    void WireKeys();
+    void SetTabOrder();
+    QPushButton* AddButton(const QString& objectName, QWidget* parent, const QString& caption, const QRect& geometry);
+
+    // The buttons' and keys' actions.
+    void OpenLogonDialog();
+    void ListAllAccounts();
+    void DeleteMarked();
+    void ApplyMarkingMode(MarkingMode mode);
+    void ShowInfo();
+    void ShowHelp();
+    void EndProgram();
+    void EditAccounts();
     // F5: the mailbox of the present account read anew.
     void ReadAnew();
-    // The account list, edited without a logon.
-    void EditAccounts();
-    // The logon dialog; a logon starts when it is confirmed.
-    void OpenLogonDialog();
-    void RestoreLayout();
-    // The log of one account shown, under the log's chooser.
-    void ShowAccountLog(int account);
-    void SetUpAccountLogs(const QStringList& names);
+    void ShowPreview();
+    void ShowRowMenu(const QPoint& position);
 
-    void EndProgram();
-    void ShowInfo();
+    void ShowPendingListState();
+    // Every control where the window's present size puts it.
+    void PlaceControls();
 
     MessageTable& table_;
     DesktopShell& shell_;
     RunController* run_ = nullptr;
     AccountSettings* account_ = nullptr;
-    const OAuth2Providers* providers_ = nullptr;
-    QShortcut* cancelSignIn_ = nullptr;
-    QPushButton* accountsButton_ = nullptr;
-    SenderListSettings* senderLists_ = nullptr;
-    SpamJudge* spamJudge_ = nullptr;
-    SpamSettings* spamSettings_ = nullptr;
-    WindowLayoutSettings* layouts_ = nullptr;
     AccountList* accountList_ = nullptr;
-    QWidget* logChooserBox_ = nullptr;
-    QComboBox* logChooser_ = nullptr;
-    std::vector<LogView*> accountLogs_; // the first is the window's own log
+    const OAuth2Providers* providers_ = nullptr;
+    SpamJudge* spamJudge_ = nullptr;
     MessageBoxSeam messageBox_;
-    ColumnSorter sorter_;
     QPointer<BodyForm> preview_;
     QPointer<InfoForm> info_;
     bool ending_ = false;
-    bool selectingFromTable_ = false;
 
     AnchoredLayout layout_;
-    ListColumnFitter* columns_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
+    QGroupBox* listFrame_ = nullptr;
     QTreeView* list_ = nullptr;
-    ListAnnouncer* announcer_ = nullptr;
-    QGroupBox* frame3_ = nullptr;
-    LogView* log_ = nullptr;
+    QPushButton* clearMarksButton_ = nullptr;
+    QPushButton* markSelectionButton_ = nullptr;
+    QPushButton* clearSelectionButton_ = nullptr;
+    QPushButton* selectAllButton_ = nullptr;
+    QPushButton* invertSelectionButton_ = nullptr;
+    QGroupBox* logFrame_ = nullptr;
+    AccountLogs* logs_ = nullptr;
     QWidget* logo_ = nullptr;
     QWidget* banner_ = nullptr;
+    QWidget* allAccountsFrame_ = nullptr;
+    QPushButton* allAccountsButton_ = nullptr;
+    QPushButton* accountsButton_ = nullptr;
     QProgressBar* tickBar_ = nullptr;
-    QStatusBar* statusBar_ = nullptr;
-    QLabel* statusPanel_ = nullptr;
-    QLabel* timePanel_ = nullptr;
-    QLabel* datePanel_ = nullptr;
-    std::map<int, QPushButton*> buttons_;
+    QPushButton* logonButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* infoButton_ = nullptr;
+    QPushButton* helpButton_ = nullptr;
+    QPushButton* endButton_ = nullptr;
+    StatusLine* statusBar_ = nullptr;
+    QShortcut* cancelSignIn_ = nullptr;
     // The frame caption changes with every row; it is shown a few times a
     // second, like the rows themselves.
     QString pendingListCaption_;
     QTimer* listCaptionTimer_ = nullptr;
-    std::function<bool()> assistiveTechnologyActive_ = [] { return QAccessible::isActive(); };
-    QLineEdit* filter_ = nullptr;
+
+    ListColumnFitter* columns_ = nullptr;
+    ListAnnouncer* announcer_ = nullptr;
+    ListKeyboard* keyboard_ = nullptr;
+    ListSelectionSync* selection_ = nullptr;
+    ListSortOrder* sortOrder_ = nullptr;
+    ListFilter* filter_ = nullptr;
+    RowMenu* rowMenu_ = nullptr;
+    std::unique_ptr<LayoutKeeper> layoutKeeper_;
 };

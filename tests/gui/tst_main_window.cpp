@@ -2,6 +2,7 @@
 // server, marking buttons and the Enter key on the list, F5 and Delete, header
 // clicks, preview.
 #include "FakeTransport.h"
+#include "ListedRig.h"
 #include "ScriptedPop3Server.h"
 #include "WhenDialogOpens.h"
 #include "TableTexts.h"
@@ -51,29 +52,6 @@ S: -ERR no such message
 const QString Complete = QStringLiteral(" Konto komplett eingelesen");
 const QString Question = QStringLiteral("Alle markierten Nachrichten löschen?");
 
-// A rig on an in-memory connection that has listed three messages, the third
-// of which never finished its TOP reply (the server went silent; aborted).
-struct ListedRig : WindowRig {
-    FakeTransport* transport;
-
-    ListedRig()
-        : ListedRig(new FakeTransport)
-    {
-    }
-    explicit ListedRig(FakeTransport* fake)
-        : WindowRig(std::unique_ptr<Transport>(fake))
-        , transport(fake)
-    {
-        Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
-        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n.\r\n", "+OK 1 10\r\n", "+OK\r\nSubject: Eins\r\n.\r\n",
-                                  "+OK 2 30\r\n", "+OK\r\nSubject: Zwei\r\n.\r\n", "+OK 3 20\r\n", "+OK\r\nSubj"})
-            transport->Feed(reply);
-        transport->Fail(Transport::Failure::ClosedByServer);
-        QCoreApplication::processEvents(); // the error box comes from the event loop
-        app.Table().ReportPendingRows();
-    }
-};
-
 // A key pressed on the list, as the user would in the active window.
 void PressKey(WindowRig& rig, Qt::Key key)
 {
@@ -91,6 +69,7 @@ struct ListEvent {
     int row = -1;
     int column = -1;
     bool checkedChanged = false;
+    QString notice; // what a notification says as it shows
     bool operator==(const ListEvent&) const = default;
 };
 
@@ -106,6 +85,8 @@ std::shared_ptr<QList<ListEvent>> RecordListEvents(WindowRig& rig)
         }
         if (event->type() == QAccessible::StateChanged)
             recorded.checkedChanged = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked;
+        if (event->type() == QAccessible::ObjectShow && event->accessibleInterface()->role() == QAccessible::Notification)
+            recorded.notice = event->accessibleInterface()->text(QAccessible::Name);
         events->append(recorded);
     });
     return events;
@@ -114,11 +95,11 @@ std::shared_ptr<QList<ListEvent>> RecordListEvents(WindowRig& rig)
 // Found by argument lookup when a comparison fails.
 char* toString(const ListEvent& event)
 {
-    return QTest::toString(QStringLiteral("%1 at %2,%3%4")
+    return QTest::toString(QStringLiteral("%1 at %2,%3%4 %5")
                                .arg(int(event.type))
                                .arg(event.row)
                                .arg(event.column)
-                               .arg(event.checkedChanged ? QStringLiteral(" checked") : QString()));
+                               .arg(event.checkedChanged ? QStringLiteral(" checked") : QString(), event.notice));
 }
 
 QAccessibleInterface* AccessibleCell(WindowRig& rig, int row, int column)
@@ -430,8 +411,10 @@ private slots:
 
     // A mark is read with its row (the first cell is a checkable, checked
     // cell named "2 markiert"), and a change of the current row's mark is
-    // announced however it is made: the cell's "checked" changes, and the
-    // status line says it. Only the current row's mark changes.
+    // announced however it is made, at once: the cell's "checked" changes, a
+    // notification says "markiert" or "nicht markiert" (what a screen reader
+    // reads at that moment), and the status line says it. Only the current
+    // row's mark changes.
     void markIsReadAndItsChangeAnnounced_data()
     {
         QTest::addColumn<QString>("way");
@@ -462,7 +445,8 @@ private slots:
             menu->actions().at(2)->trigger(); // "Alle mit diesem Betreff markieren"
         }
         QCOMPARE(MarkedPositions(table), QList<int> {2});
-        QCOMPARE(*events, (QList<ListEvent> {{QAccessible::StateChanged, 1, 0, true}}));
+        QCOMPARE(*events, (QList<ListEvent> {{QAccessible::StateChanged, 1, 0, true},
+                                             {QAccessible::ObjectShow, -1, -1, false, QStringLiteral("markiert")}}));
         QVERIFY(cell->state().checked);
         QVERIFY(cell->state().checkable);
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("2 markiert"));
@@ -473,7 +457,8 @@ private slots:
 
         QTest::keyClick(rig.List(), Qt::Key_Space);
         QCOMPARE(MarkedPositions(table), QList<int>());
-        QCOMPARE(events->size(), 2);
+        QCOMPARE(events->size(), 4);
+        QCOMPARE(events->last(), (ListEvent {QAccessible::ObjectShow, -1, -1, false, QStringLiteral("nicht markiert")}));
         QVERIFY(!cell->state().checked);
         QCOMPARE(rig.Status(), QStringLiteral(" Nachricht 2 nicht markiert"));
         // Neither key moved the current cell or changed the selection.
@@ -482,7 +467,7 @@ private slots:
 
         // Another row's mark is not the current one's: nothing to announce.
         table.SetMarked(3, true);
-        QCOMPARE(events->size(), 2);
+        QCOMPARE(events->size(), 4);
         QCOMPARE(rig.Status(), QStringLiteral(" Nachricht 2 nicht markiert"));
     }
 

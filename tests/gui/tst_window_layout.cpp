@@ -1,6 +1,6 @@
 // The main window's size and layout: its first size, growing, and the
 // layout kept from one start to the next. Offscreen on a screen of 1280×1024.
-#include "FakeTransport.h"
+#include "ListedRig.h"
 #include "WindowRig.h"
 #include "settings/WindowLayoutSettings.h"
 #include "util/WindowGeometry.h"
@@ -18,39 +18,6 @@
 #include <map>
 
 namespace {
-
-// A window that has read a mailbox of three messages of 300, 100 and 200 bytes.
-struct ListedRig : WindowRig {
-    FakeTransport* transport;
-
-    ListedRig()
-        : ListedRig(new FakeTransport)
-    {
-    }
-    explicit ListedRig(FakeTransport* fake)
-        : WindowRig(std::unique_ptr<Transport>(fake))
-        , transport(fake)
-    {
-        ReadMailbox();
-    }
-    void ReadMailbox()
-    {
-        Start(QStringLiteral("pop.example.org"), 110, QStringLiteral("anna"), QStringLiteral("x"));
-        for (const char* reply : {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n.\r\n", "+OK 1 300\r\n", "+OK\r\n.\r\n",
-                                  "+OK 2 100\r\n", "+OK\r\n.\r\n", "+OK 3 200\r\n", "+OK\r\n.\r\n", "-ERR\r\n"})
-            transport->Feed(reply);
-        app.Table().ReportPendingRows();
-    }
-    MainWindow& Window() { return app.Window(); }
-    QHeaderView* Header() { return List()->header(); }
-    QStringList RowTexts()
-    {
-        QStringList texts;
-        for (int position = 1; position <= app.Table().NumberOfRows(); ++position)
-            texts.append(app.Table().RowText(position));
-        return texts;
-    }
-};
 
 QList<int> SectionSizes(QHeaderView* header)
 {
@@ -83,7 +50,7 @@ private slots:
 
     void firstStartAtTheFirstSize()
     {
-        ListedRig rig;
+        ListedRig rig(ListedMailbox::BySize);
         QCOMPARE(rig.Window().size(), QSize(626, 415));
         QCOMPARE(rig.Window().minimumSize(), QSize(626, 415));
         const QList<std::pair<const char*, QRect>> places = {
@@ -98,7 +65,7 @@ private slots:
 
     void growingGivesTheListTheRoom()
     {
-        ListedRig rig;
+        ListedRig rig(ListedMailbox::BySize);
         MainWindow& window = rig.Window();
         window.Load({}); // the banner takes the logo's place
         const auto first = ControlGeometries(&window);
@@ -158,7 +125,7 @@ private slots:
         QRect geometry;
         QList<int> columns;
         {
-            ListedRig rig;
+            ListedRig rig(ListedMailbox::BySize);
             rig.Window().setGeometry(40, 60, 1000, 760);
             QTRY_COMPARE(rig.Window().size(), QSize(1000, 760));
             rig.Header()->resizeSection(MessageTable::FromColumn, 400); // as the user drags a column's edge
@@ -170,7 +137,7 @@ private slots:
             rig.Button(22)->click(); // Ende
             QVERIFY(rig.messages.isEmpty());
         }
-        ListedRig again;
+        ListedRig again(ListedMailbox::BySize);
         QTRY_COMPARE(again.Window().geometry(), geometry);
         QCOMPARE(SectionSizes(again.Header()), columns);
         QTRY_COMPARE(again.RowTexts(), (QStringList {"1", "3", "2"})); // sorted once the listing is done
@@ -184,12 +151,12 @@ private slots:
     void maximisedComesBackMaximised()
     {
         {
-            ListedRig rig;
+            ListedRig rig(ListedMailbox::BySize);
             rig.Window().showMaximized();
             QTRY_VERIFY(rig.Window().isMaximized());
             rig.Window().close();
         }
-        ListedRig again;
+        ListedRig again(ListedMailbox::BySize);
         QVERIFY(again.Window().isMaximized());
         QTRY_VERIFY(again.List()->width() > 1000);
     }
@@ -198,12 +165,12 @@ private slots:
     void windowOffTheScreenIsMovedOntoIt()
     {
         {
-            ListedRig rig;
+            ListedRig rig(ListedMailbox::BySize);
             rig.Window().move(1250, 300);
             QTRY_COMPARE(rig.Window().pos(), QPoint(1250, 300));
             rig.Window().close();
         }
-        ListedRig again;
+        ListedRig again(ListedMailbox::BySize);
         const QRect screen = again.Window().screen()->availableGeometry();
         // Placed before its frame is known: the frame may stand out by its few pixels.
         const QRect shown = screen.intersected(again.Window().geometry());
@@ -219,7 +186,7 @@ private slots:
         const QString path = AppSettings::DefaultFilePath();
         QVERIFY(QDir().mkpath(path)); // a folder where the settings file should be
         const auto removeFolder = qScopeGuard([&path] { QDir().rmdir(path); });
-        ListedRig rig;
+        ListedRig rig(ListedMailbox::BySize);
         QSignalSpy ended(&rig.Window(), &MainWindow::ProgramEndRequested);
         rig.Button(22)->click();
         QCOMPARE(rig.MessageTexts(), QStringList {"Größe und Lage des Fensters konnten nicht gespeichert werden:\n" + path});
@@ -241,7 +208,7 @@ private slots:
         QFETCH(int, extraColumns);
         QList<int> columns;
         {
-            ListedRig rig;
+            ListedRig rig(ListedMailbox::BySize);
             columns = SectionSizes(rig.Header());
             rig.Window().resize(900, 700);
             rig.Header()->resizeSection(MessageTable::FromColumn, 400);
@@ -253,7 +220,7 @@ private slots:
                                  {rig.Window().saveGeometry(), rig.Header()->saveState(),
                                   rig.Header()->count() + extraColumns, 0, true}));
         }
-        ListedRig again;
+        ListedRig again(ListedMailbox::BySize);
         QCOMPARE(again.Window().size(), otherScreens ? QSize(626, 415) : QSize(900, 700));
         QCOMPARE(SectionSizes(again.Header()), FilledColumnWidths(columns, again.List()->viewport()->width()));
     }

@@ -43,24 +43,24 @@ class MarkingTest : public QObject
 private slots:
     void modes_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<MarkingMode>("mode");
         QTest::addColumn<QString>("marks");
         QTest::addColumn<QString>("selection");
         QTest::addColumn<QString>("expectedMarks");
         QTest::addColumn<QString>("expectedSelection");
-        QTest::newRow("ClearSelection") << 1 << "0101" << "0011" << "0101" << "0000";
-        QTest::newRow("SelectAll") << 2 << "0101" << "0011" << "0101" << "1111";
-        QTest::newRow("InvertSelection") << 3 << "0101" << "0011" << "0101" << "1100";
-        QTest::newRow("MarkSelection") << 4 << "0101" << "0011" << "0111" << "0011";
-        QTest::newRow("MarkSelection, nothing selected") << 4 << "0101" << "0000" << "0101" << "0000";
-        QTest::newRow("MarkSelection, all selected") << 4 << "0101" << "1111" << "1111" << "1111";
-        QTest::newRow("ClearMarks") << 5 << "0111" << "0011" << "0000" << "0011";
-        QTest::newRow("unknown mode") << 6 << "0101" << "0011" << "0101" << "0011";
-        QTest::newRow("mode 0") << 0 << "0101" << "0011" << "0101" << "0011";
+        QTest::newRow("ClearSelection") << MarkingMode::ClearSelection << "0101" << "0011" << "0101" << "0000";
+        QTest::newRow("SelectAll") << MarkingMode::SelectAll << "0101" << "0011" << "0101" << "1111";
+        QTest::newRow("InvertSelection") << MarkingMode::InvertSelection << "0101" << "0011" << "0101" << "1100";
+        QTest::newRow("MarkSelection") << MarkingMode::MarkSelection << "0101" << "0011" << "0111" << "0011";
+        QTest::newRow("MarkSelection, nothing selected") << MarkingMode::MarkSelection << "0101" << "0000" << "0101" << "0000";
+        QTest::newRow("MarkSelection, all selected") << MarkingMode::MarkSelection << "0101" << "1111" << "1111" << "1111";
+        QTest::newRow("ClearMarks") << MarkingMode::ClearMarks << "0111" << "0011" << "0000" << "0011";
+        QTest::newRow("unknown mode") << MarkingMode(99) << "0101" << "0011" << "0101" << "0011";
+        QTest::newRow("mode -1") << MarkingMode(-1) << "0101" << "0011" << "0101" << "0011";
     }
     void modes()
     {
-        QFETCH(int, mode);
+        QFETCH(MarkingMode, mode);
         QFETCH(QString, marks);
         QFETCH(QString, selection);
         QFETCH(QString, expectedMarks);
@@ -85,8 +85,8 @@ private slots:
     {
         MessageTable table;
         Fill(table, "0110", "1010");
-        ApplyMarking(table, InvertSelection);
-        ApplyMarking(table, InvertSelection);
+        ApplyMarking(table, MarkingMode::InvertSelection);
+        ApplyMarking(table, MarkingMode::InvertSelection);
         QCOMPARE(Selection(table), QStringLiteral("1010"));
         QCOMPARE(Marks(table), QStringLiteral("0110"));
     }
