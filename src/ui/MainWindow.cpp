@@ -194,18 +194,18 @@ void MainWindow::BuildCommands()
     connect(allAccountsButton_, &QPushButton::clicked, this, &MainWindow::ListAllAccounts);
 
     // The account list at any time: it stores, and starts nothing.
-    accountsButton_ = AddButton(QStringLiteral("KontenBtn"), this, tr("Ko&nten …"), {172, 364, 76, 25});
+    accountsButton_ = AddButton(QStringLiteral("KontenBtn"), this, tr("Ko&nten …"), {172, 364, 80, 25});
     connect(accountsButton_, &QPushButton::clicked, this, &MainWindow::EditAccounts);
 
     tickBar_ = new TimeOutBar(this);
     tickBar_->setObjectName(QStringLiteral("TickBar"));
-    tickBar_->setGeometry(252, 364, 81, 25);
+    tickBar_->setGeometry(256, 364, 77, 25);
     tickBar_->setTextVisible(false);
     tickBar_->setToolTip(tr("Zeit bis Time-Out"));
     tickBar_->setAccessibleName(tr("Zeit bis Time-Out"));
 
-    logonButton_ = AddButton(QStringLiteral("Btn0"), this, tr("Bei &POP3-Server anmelden"), {340, 332, 169, 25});
-    deleteButton_ = AddButton(QStringLiteral("Btn1"), this, tr("Markierte Mails &löschen"), {340, 364, 169, 25});
+    logonButton_ = AddButton(QStringLiteral("Btn0"), this, tr("Bei &POP3-Server anmelden"), {338, 332, 171, 25});
+    deleteButton_ = AddButton(QStringLiteral("Btn1"), this, tr("Markierte Mails &löschen"), {338, 364, 171, 25});
     infoButton_ = AddButton(QStringLiteral("Btn20"), this, tr("&Info"), {516, 332, 49, 25});
     helpButton_ = AddButton(QStringLiteral("Btn21"), this, tr("&Hilfe"), {572, 332, 49, 25});
     endButton_ = AddButton(QStringLiteral("Btn22"), this, tr("&Ende"), {516, 364, 105, 25});

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
 #include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -279,6 +281,38 @@ private slots:
         Check(QStringLiteral("status line"), {rig.Status()});
         QCOMPARE(rig.Status(), german_ ? QStringLiteral(" 1 Nachricht von diesem Absender markiert")
                                        : QStringLiteral(" 1 message from this sender marked"));
+    }
+
+    // Every button of the main window shows its whole text, at the first
+    // size and when the window is larger.
+    void buttonTextsFit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("first size") << QSize(626, 415);
+        QTest::newRow("1200x800") << QSize(1200, 800);
+    }
+    void buttonTextsFit()
+    {
+        QFETCH(QSize, size);
+        WindowRig rig {std::make_unique<FakeTransport>()};
+        rig.app.Window().Load({});
+        rig.app.Window().resize(size);
+        QTRY_COMPARE(rig.app.Window().size(), size);
+        const QList<QPushButton*> buttons = rig.app.Window().findChildren<QPushButton*>();
+        QVERIFY(buttons.size() >= 12);
+        for (const QPushButton* button : buttons) {
+            // The width the size hint gives the text: its advance, the
+            // button's margin and frame; the style's least width for any
+            // button (80 in Fusion) is no part of the text.
+            const QStyle* style = button->style();
+            const int needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width()
+                               + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                               + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            QVERIFY2(needed <= button->width(), qPrintable(QStringLiteral("%1 \"%2\": %3 wide, needs %4")
+                                                               .arg(button->objectName(), button->text())
+                                                               .arg(button->width())
+                                                               .arg(needed)));
+        }
     }
 
     void loginDialog()

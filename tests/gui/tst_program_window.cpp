@@ -103,7 +103,7 @@ private slots:
     {
         ProgramRig rig;
         const QList<std::tuple<int, QString, QRect>> buttons = {
-            {0, "Bei &POP3-Server anmelden", {340, 332, 169, 25}}, {1, "Markierte Mails &löschen", {340, 364, 169, 25}},
+            {0, "Bei &POP3-Server anmelden", {338, 332, 171, 25}}, {1, "Markierte Mails &löschen", {338, 364, 171, 25}},
             {2, "Aus&wahl löschen", {304, 188, 97, 20}},           {3, "&Alle auswählen", {404, 188, 89, 20}},
             {4, "Auswahl &umkehren", {496, 188, 113, 20}},         {5, "Auswahl der &Markierung hinzufügen", {116, 188, 185, 20}},
             {6, "Mar&kierung löschen", {8, 188, 105, 20}},         {20, "&Info", {516, 332, 49, 25}},

@@ -55,8 +55,8 @@ private slots:
         QCOMPARE(rig.Window().minimumSize(), QSize(626, 415));
         const QList<std::pair<const char*, QRect>> places = {
             {"Frame2", {4, 4, 617, 213}}, {"LV", {8, 16, 601, 169}},     {"Frame3", {4, 224, 617, 101}},
-            {"T", {8, 16, 601, 73}},      {"Frame1", {172, 324, 161, 33}}, {"TickBar", {252, 364, 81, 25}},
-            {"KontenBtn", {172, 364, 76, 25}},
+            {"T", {8, 16, 601, 73}},      {"Frame1", {172, 324, 161, 33}}, {"TickBar", {256, 364, 77, 25}},
+            {"KontenBtn", {172, 364, 80, 25}},
             {"Sbar", {0, 394, 626, 21}},
         };
         for (const auto& [name, geometry] : places)
