@@ -2,6 +2,22 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="de_DE">
 <context>
+    <name>AccountLogs</name>
+    <message>
+        <source>Kommunikationsprotokoll</source>
+        <translation>Communication log</translation>
+    </message>
+    <message>
+        <source>Pro&amp;tokoll:</source>
+        <translation>Lo&amp;g:</translation>
+    </message>
+    <message>
+        <source>Kommunikationsprotokoll: %1</source>
+        <extracomment>%1: the account&apos;s name</extracomment>
+        <translation>Communication log: %1</translation>
+    </message>
+</context>
+<context>
     <name>AccountTexts</name>
     <message>
         <source>Die Anmeldedaten konnten nicht gespeichert werden:
@@ -349,6 +365,17 @@ They are back in the list after the new listing.</translation>
     </message>
 </context>
 <context>
+    <name>ListFilter</name>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Absender, Empfänger oder Betreff enthält …</source>
+        <translation>Sender, recipient or subject contains …</translation>
+    </message>
+</context>
+<context>
     <name>LogView</name>
     <message>
         <source>&amp;Kopieren</source>
@@ -545,18 +572,6 @@ They are back in the list after the new listing.</translation>
         <translation>&amp;Quit</translation>
     </message>
     <message>
-        <source>Status</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>Filter</source>
-        <translation>Filter</translation>
-    </message>
-    <message>
-        <source>Absender, Empfänger oder Betreff enthält …</source>
-        <translation>Sender, recipient or subject contains …</translation>
-    </message>
-    <message>
         <source>Größe und Lage des Fensters konnten nicht gespeichert werden:
 </source>
         <translation>The size and position of the window could not be saved:
@@ -568,139 +583,12 @@ They are back in the list after the new listing.</translation>
         <translation>%1, message %2</translation>
     </message>
     <message>
-        <source> %1 %2 %3 markiert</source>
-        <extracomment>%1 a number, %2 &quot;Nachricht&quot; or &quot;Nachrichten&quot;, %3 the rule (&quot;von diesem Absender&quot;, ...)</extracomment>
-        <translation> %1 %2 %3 marked</translation>
-    </message>
-    <message>
-        <source>Nachricht</source>
-        <translation>message</translation>
-    </message>
-    <message>
-        <source>Nachrichten</source>
-        <translation>messages</translation>
-    </message>
-    <message>
-        <source>Alle von diesem &amp;Absender markieren</source>
-        <extracomment>The access keys (&amp;) of the row menu are unique within the menu.</extracomment>
-        <translation>Mark all from this &amp;sender</translation>
-    </message>
-    <message>
-        <source>von diesem Absender</source>
-        <translation>from this sender</translation>
-    </message>
-    <message>
-        <source>Alle von dieser &amp;Domain markieren</source>
-        <translation>Mark all from this &amp;domain</translation>
-    </message>
-    <message>
-        <source>von dieser Domain</source>
-        <translation>from this domain</translation>
-    </message>
-    <message>
-        <source>Alle mit diesem &amp;Betreff markieren</source>
-        <translation>Mark all with this s&amp;ubject</translation>
-    </message>
-    <message>
-        <source>mit diesem Betreff</source>
-        <translation>with this subject</translation>
-    </message>
-    <message>
-        <source>Absender auf die &amp;Sperrliste setzen</source>
-        <translation>Put sender on the &amp;block list</translation>
-    </message>
-    <message>
-        <source>D&amp;omain auf die Sperrliste setzen</source>
-        <translation>Put d&amp;omain on the block list</translation>
-    </message>
-    <message>
-        <source>Absender auf die &amp;Vertrauensliste setzen</source>
-        <translation>Put sender on the &amp;trust list</translation>
-    </message>
-    <message>
-        <source>&amp;Markieren nach Bedingung …</source>
-        <translation>&amp;Mark by condition …</translation>
-    </message>
-    <message>
-        <source>&amp;Listen bearbeiten …</source>
-        <translation>Edit &amp;lists …</translation>
-    </message>
-    <message>
-        <source>Spam&amp;filter</source>
-        <translation>Spam &amp;filter</translation>
-    </message>
-    <message>
-        <source>Als &amp;Spam lernen</source>
-        <translation>Learn as &amp;spam</translation>
-    </message>
-    <message>
-        <source>Als &amp;erwünscht lernen</source>
-        <translation>Learn as &amp;wanted</translation>
-    </message>
-    <message>
-        <source>Zuletzt Gelerntes &amp;rückgängig</source>
-        <translation>&amp;Undo last learning</translation>
-    </message>
-    <message>
-        <source>Gelerntes &amp;zurücksetzen …</source>
-        <translation>&amp;Reset learning …</translation>
-    </message>
-    <message>
-        <source>Automatisch &amp;markieren …</source>
-        <translation>Automatic &amp;marking …</translation>
-    </message>
-    <message>
-        <source> Zuletzt Gelerntes rückgängig gemacht</source>
-        <translation> Last learning undone</translation>
-    </message>
-    <message>
-        <source>Alles Gelernte des Spamfilters vergessen? Die Spam-Werte werden erst wieder angezeigt, wenn je %1 Nachrichten als Spam und als erwünscht gelernt sind.</source>
-        <extracomment>%1 the number of messages needed of each kind</extracomment>
-        <translation>Forget everything the spam filter has learned? Spam scores are shown again only once %1 messages each have been learned as spam and as wanted.</translation>
-    </message>
-    <message>
-        <source> Gelerntes zurückgesetzt</source>
-        <translation> Learning reset</translation>
-    </message>
-    <message>
-        <source>Die Einstellung konnte nicht gespeichert werden.</source>
-        <translation>The setting could not be saved.</translation>
-    </message>
-    <message>
-        <source>Die Listen konnten nicht gespeichert werden; „%1“ steht daher nicht auf der Liste.</source>
-        <extracomment>%1 the sender or domain to be put on a list</extracomment>
-        <translation>The lists could not be saved; “%1” is therefore not on the list.</translation>
-    </message>
-    <message>
-        <source> „%1“ steht auf der Sperrliste; %2 markiert</source>
-        <extracomment>%1 the sender or domain, %2 &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;</extracomment>
-        <translation> “%1” is on the block list; %2 marked</translation>
-    </message>
-    <message>
-        <source> „%1“ steht auf der Vertrauensliste</source>
-        <extracomment>%1 the sender</extracomment>
-        <translation> “%1” is on the trust list</translation>
-    </message>
-    <message>
-        <source>Die Listen konnten nicht gespeichert werden; sie bleiben, wie sie waren.</source>
-        <translation>The lists could not be saved; they stay as they were.</translation>
-    </message>
-    <message>
-        <source>Pro&amp;tokoll:</source>
-        <translation>Lo&amp;g:</translation>
-    </message>
-    <message>
         <source>Alle K&amp;onten prüfen</source>
         <translation>Check all acc&amp;ounts</translation>
     </message>
     <message>
         <source>Ein Konto namens „%1“ ist nicht eingerichtet.</source>
         <translation>No account named “%1” is set up.</translation>
-    </message>
-    <message>
-        <source>Kommunikationsprotokoll: %1</source>
-        <extracomment>%1: the account&apos;s name</extracomment>
-        <translation>Communication log: %1</translation>
     </message>
     <message>
         <source>Ko&amp;nten …</source>
@@ -937,6 +825,86 @@ Whoever passes Mailvane on registers an application of their own with the provid
     <message>
         <source>DMARC fehlgeschlagen</source>
         <translation>DMARC failed</translation>
+    </message>
+</context>
+<context>
+    <name>RowMenu</name>
+    <message>
+        <source> %1 %2 %3 markiert</source>
+        <extracomment>%1 a number, %2 &quot;Nachricht&quot; or &quot;Nachrichten&quot;, %3 the rule (&quot;von diesem Absender&quot;, ...)</extracomment>
+        <translation> %1 %2 %3 marked</translation>
+    </message>
+    <message>
+        <source>Nachricht</source>
+        <translation>message</translation>
+    </message>
+    <message>
+        <source>Nachrichten</source>
+        <translation>messages</translation>
+    </message>
+    <message>
+        <source>Alle von diesem &amp;Absender markieren</source>
+        <extracomment>The access keys (&amp;) of the row menu are unique within the menu.</extracomment>
+        <translation>Mark all from this &amp;sender</translation>
+    </message>
+    <message>
+        <source>von diesem Absender</source>
+        <translation>from this sender</translation>
+    </message>
+    <message>
+        <source>Alle von dieser &amp;Domain markieren</source>
+        <translation>Mark all from this &amp;domain</translation>
+    </message>
+    <message>
+        <source>von dieser Domain</source>
+        <translation>from this domain</translation>
+    </message>
+    <message>
+        <source>Alle mit diesem &amp;Betreff markieren</source>
+        <translation>Mark all with this s&amp;ubject</translation>
+    </message>
+    <message>
+        <source>mit diesem Betreff</source>
+        <translation>with this subject</translation>
+    </message>
+    <message>
+        <source>Absender auf die &amp;Sperrliste setzen</source>
+        <translation>Put sender on the &amp;block list</translation>
+    </message>
+    <message>
+        <source>D&amp;omain auf die Sperrliste setzen</source>
+        <translation>Put d&amp;omain on the block list</translation>
+    </message>
+    <message>
+        <source>Absender auf die &amp;Vertrauensliste setzen</source>
+        <translation>Put sender on the &amp;trust list</translation>
+    </message>
+    <message>
+        <source>&amp;Markieren nach Bedingung …</source>
+        <translation>&amp;Mark by condition …</translation>
+    </message>
+    <message>
+        <source>&amp;Listen bearbeiten …</source>
+        <translation>Edit &amp;lists …</translation>
+    </message>
+    <message>
+        <source>Die Listen konnten nicht gespeichert werden; „%1“ steht daher nicht auf der Liste.</source>
+        <extracomment>%1 the sender or domain to be put on a list</extracomment>
+        <translation>The lists could not be saved; “%1” is therefore not on the list.</translation>
+    </message>
+    <message>
+        <source> „%1“ steht auf der Sperrliste; %2 markiert</source>
+        <extracomment>%1 the sender or domain, %2 &quot;1 Nachricht&quot; or &quot;%1 Nachrichten&quot;</extracomment>
+        <translation> “%1” is on the block list; %2 marked</translation>
+    </message>
+    <message>
+        <source> „%1“ steht auf der Vertrauensliste</source>
+        <extracomment>%1 the sender</extracomment>
+        <translation> “%1” is on the trust list</translation>
+    </message>
+    <message>
+        <source>Die Listen konnten nicht gespeichert werden; sie bleiben, wie sie waren.</source>
+        <translation>The lists could not be saved; they stay as they were.</translation>
     </message>
 </context>
 <context>
@@ -1662,6 +1630,50 @@ Do you want to log on unencrypted anyway? Mailvane remembers a “Yes” for log
     </message>
 </context>
 <context>
+    <name>SpamLearningMenu</name>
+    <message>
+        <source>Spam&amp;filter</source>
+        <translation>Spam &amp;filter</translation>
+    </message>
+    <message>
+        <source>Als &amp;Spam lernen</source>
+        <translation>Learn as &amp;spam</translation>
+    </message>
+    <message>
+        <source>Als &amp;erwünscht lernen</source>
+        <translation>Learn as &amp;wanted</translation>
+    </message>
+    <message>
+        <source>Zuletzt Gelerntes &amp;rückgängig</source>
+        <translation>&amp;Undo last learning</translation>
+    </message>
+    <message>
+        <source>Gelerntes &amp;zurücksetzen …</source>
+        <translation>&amp;Reset learning …</translation>
+    </message>
+    <message>
+        <source>Automatisch &amp;markieren …</source>
+        <translation>Automatic &amp;marking …</translation>
+    </message>
+    <message>
+        <source> Zuletzt Gelerntes rückgängig gemacht</source>
+        <translation> Last learning undone</translation>
+    </message>
+    <message>
+        <source>Alles Gelernte des Spamfilters vergessen? Die Spam-Werte werden erst wieder angezeigt, wenn je %1 Nachrichten als Spam und als erwünscht gelernt sind.</source>
+        <extracomment>%1 the number of messages needed of each kind</extracomment>
+        <translation>Forget everything the spam filter has learned? Spam scores are shown again only once %1 messages each have been learned as spam and as wanted.</translation>
+    </message>
+    <message>
+        <source> Gelerntes zurückgesetzt</source>
+        <translation> Learning reset</translation>
+    </message>
+    <message>
+        <source>Die Einstellung konnte nicht gespeichert werden.</source>
+        <translation>The setting could not be saved.</translation>
+    </message>
+</context>
+<context>
     <name>SpamOptionsForm</name>
     <message>
         <source>%1: Spamfilter</source>
@@ -1686,6 +1698,13 @@ Do you want to log on unencrypted anyway? Mailvane remembers a “Yes” for log
     <message>
         <source>&amp;Abbrechen</source>
         <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLine</name>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
     </message>
 </context>
 <context>
