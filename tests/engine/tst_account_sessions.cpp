@@ -4,6 +4,7 @@
 // and questions wait for each other.
 
 #include "FakeTransport.h"
+#include "LockStepMailbox.h"
 #include "MemoryServerTrust.h"
 #include "RecordingView.h"
 #include "messages/MessageTable.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-QByteArray Top(const QByteArray& subject)
-{
-    return "+OK\r\nFrom: a@example.org\r\nSubject: " + subject + "\r\n\r\nBody\r\n.\r\n";
-}
+using LockStepMailbox::Top;
 
 // A view whose message boxes run an event loop of their own, as real ones
 // do, and which counts how many are open at once.
@@ -65,32 +63,9 @@ struct AccountsRig {
         accounts.ListAll(list);
     }
     FakeTransport& Server(int account) { return *transports.at(account); }
-    void LogOn(int account)
-    {
-        Server(account).Feed("+OK ready\r\n");
-        Server(account).Feed("+OK\r\n");
-        Server(account).Feed("+OK Logged in.\r\n");
-        Server(account).Feed("+OK\r\n.\r\n"); // UIDL: none
-    }
-    // Lock-step: LIST n and TOP n 25 for each subject, then the end.
-    void List(int account, const QList<QByteArray>& subjects)
-    {
-        for (int n = 1; n <= subjects.size(); ++n) {
-            Server(account).Feed("+OK " + QByteArray::number(n) + " 100\r\n");
-            Server(account).Feed(Top(subjects.at(n - 1)));
-        }
-        Server(account).Feed("-ERR no such message\r\n");
-    }
-    // Answers every command of a deletion run with +OK up to QUIT; the DELE
-    // commands it sent.
-    QStringList AnswerDeletion(int account)
-    {
-        for (int guard = 0; guard < 50 && !Server(account).sent.isEmpty()
-             && Server(account).sent.last() != QLatin1String("QUIT\r\n");
-             ++guard)
-            Server(account).Feed("+OK\r\n");
-        return Server(account).sent.filter(QStringLiteral("DELE"));
-    }
+    void LogOn(int account) { LockStepMailbox::LogOn(Server(account)); }
+    void List(int account, const QList<QByteArray>& subjects) { LockStepMailbox::List(Server(account), subjects); }
+    QStringList AnswerDeletion(int account) { return LockStepMailbox::AnswerDeletion(Server(account)); }
     QStringList Subjects(int account) const
     {
         QStringList subjects;

@@ -4,6 +4,7 @@
 
 #include "FakePasswordStore.h"
 #include "FakeTransport.h"
+#include "LockStepMailbox.h"
 #include "MemoryServerTrust.h"
 #include "MessageBoxAnswers.h"
 #include "messages/MessageTable.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-QByteArray Top(const QByteArray& subject)
-{
-    return "+OK\r\nFrom: a@example.org\r\nSubject: " + subject + "\r\n\r\nBody\r\n.\r\n";
-}
 
 // Records what the controller reports; answers its questions from a script.
 class RecordingRunView : public RunView, public MessageBoxAnswers
@@ -88,27 +85,9 @@ struct ControllerRig {
     }
     // The connection of account `account`: the program's own for one account.
     FakeTransport& Server(int account) { return transports.empty() ? single : *transports.at(account); }
-    void LogOn(int account)
-    {
-        for (const char* reply : {"+OK ready\r\n", "+OK\r\n", "+OK Logged in.\r\n", "+OK\r\n.\r\n"})
-            Server(account).Feed(reply);
-    }
-    void List(int account, const QList<QByteArray>& subjects)
-    {
-        for (int n = 1; n <= subjects.size(); ++n) {
-            Server(account).Feed("+OK " + QByteArray::number(n) + " 100\r\n");
-            Server(account).Feed(Top(subjects.at(n - 1)));
-        }
-        Server(account).Feed("-ERR no such message\r\n");
-    }
-    QStringList AnswerDeletion(int account)
-    {
-        for (int guard = 0; guard < 50 && !Server(account).sent.isEmpty()
-             && Server(account).sent.last() != QLatin1String("QUIT\r\n");
-             ++guard)
-            Server(account).Feed("+OK\r\n");
-        return Server(account).sent.filter(QStringLiteral("DELE"));
-    }
+    void LogOn(int account) { LockStepMailbox::LogOn(Server(account)); }
+    void List(int account, const QList<QByteArray>& subjects) { LockStepMailbox::List(Server(account), subjects); }
+    QStringList AnswerDeletion(int account) { return LockStepMailbox::AnswerDeletion(Server(account)); }
     int Position(const QString& subject) const
     {
         for (int position = 1; position <= table.NumberOfRows(); ++position) {

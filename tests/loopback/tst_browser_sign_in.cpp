@@ -178,14 +178,7 @@ private slots:
     void declinedSignIn()
     {
         SignInRig rig;
-        rig.browser.alterRedirect = [](const QUrl& url) {
-            QUrlQuery query(url);
-            query.removeQueryItem(QStringLiteral("code"));
-            query.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
-            QUrl changed = url;
-            changed.setQuery(query);
-            return changed;
-        };
+        rig.browser.alterRedirect = DeclinedRedirect;
         rig.signIn.SignIn(rig.Provider(), rig.Record());
         QVERIFY(rig.Wait());
         QCOMPARE(rig.outcome->kind, TokenOutcome::Kind::AuthorizationRefused);

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -312,14 +311,7 @@ private slots:
         QVERIFY(world.dovecot.EndConnections() > 0);
         QTRY_VERIFY_WITH_TIMEOUT(run.Status().startsWith(QStringLiteral(" Die Verbindung zum Server wurde beendet")), 10000);
 
-        run.browser.alterRedirect = [](const QUrl& url) {
-            QUrlQuery query(url);
-            query.removeQueryItem(QStringLiteral("code"));
-            query.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
-            QUrl declined = url;
-            declined.setQuery(query);
-            return declined;
-        };
+        run.browser.alterRedirect = DeclinedRedirect;
         run.app.Window().Load({QStringLiteral("--oauth2"), QStringLiteral("127.0.0.1:%1").arg(world.dovecot.Port()),
                                QStringLiteral("bert")});
         QTRY_COMPARE_WITH_TIMEOUT(run.browser.opened, 2, 10000);

@@ -212,3 +212,13 @@ void FollowingBrowser::Open(const QUrl& url)
         });
     });
 }
+
+QUrl DeclinedRedirect(const QUrl& redirect)
+{
+    QUrlQuery query(redirect);
+    query.removeQueryItem(QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
+    QUrl declined = redirect;
+    declined.setQuery(query);
+    return declined;
+}

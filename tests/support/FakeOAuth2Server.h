@@ -65,6 +65,10 @@ private:
     QStringList refreshTokens_;
 };
 
+// A redirect as the provider sends it when the user declines: the code
+// taken out, "error=access_denied" put in.
+QUrl DeclinedRedirect(const QUrl& redirect);
+
 // Follows an address as a browser would: the provider's page, its redirect
 // (which `alterRedirect` may change on the way), and the page the program's
 // listener shows.
