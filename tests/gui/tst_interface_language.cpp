@@ -362,7 +362,7 @@ private slots:
         bool learn = false;
         MessageRequest question {MessageIcon::Question, MessageButtons::YesNo, ProgramName(),
                                  ClearTextQuestion(QStringLiteral("pop3.example.org"), 110)};
-        question.checkBoxText = QCoreApplication::translate("MainWindow", "Gelöschte Nachrichten als &Spam lernen");
+        question.checkBoxText = QCoreApplication::translate("RunController", "Gelöschte Nachrichten als &Spam lernen");
         question.checked = &learn;
         QStringList texts;
         WhenDialogOpens<QMessageBox>([&](QMessageBox* box) {
